@@ -1,0 +1,123 @@
+#include "platform/BlockFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+static void ClearNonBlocking(int fd)
+{
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0)
+        fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+}
+
+bool TBlockFile::OpenRead(const QString& path)
+{
+    Close();
+    if (path.isEmpty())
+        return false;
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ClearNonBlocking(fd);
+    m_fd = fd;
+    return true;
+}
+
+bool TBlockFile::Create(const QString& path)
+{
+    Close();
+    if (path.isEmpty())
+        return false;
+    const int fd = ::open(Native(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    ClearNonBlocking(fd);
+    m_fd = fd;
+    return true;
+}
+
+int TBlockFile::Read(void* buffer, int count)
+{
+    if (m_fd < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, size_t(count));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return int(n);
+    }
+}
+
+int TBlockFile::Write(const void* buffer, int count)
+{
+    if (m_fd < 0)
+        return -1;
+    int done = 0;
+    const char* p = static_cast<const char*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::write(m_fd, p + done, size_t(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return done > 0 ? done : -1;
+        done += int(n);
+    }
+    return done;
+}
+
+bool TBlockFile::Close()
+{
+    if (m_fd < 0)
+        return true;
+    const int r = ::close(m_fd);
+    m_fd = -1;
+    return r == 0;
+}
+
+bool RenameFile(const QString& from, const QString& to)
+{
+    if (from.isEmpty() || to.isEmpty())
+        return false;
+    const QByteArray f = Native(from), t = Native(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without RENAME_NOREPLACE: a hard link refuses an
+    // existing name as well.
+    if (::link(f.constData(), t.constData()) != 0)
+        return false;
+    return ::unlink(f.constData()) == 0;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa, sb;
+    if (::stat(Native(a).constData(), &sa) != 0 || ::stat(Native(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool FileExists(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}

@@ -1,0 +1,25 @@
+#include "platform/Clock.h"
+
+#include <QDateTime>
+
+static std::function<TClockSample()>& Source()
+{
+    static std::function<TClockSample()> source;
+    return source;
+}
+
+void SetClock(std::function<TClockSample()> source)
+{
+    Source() = std::move(source);
+}
+
+TClockSample ClockNow()
+{
+    if (Source())
+        return Source()();
+    const QDateTime now = QDateTime::currentDateTime();
+    TClockSample s;
+    s.Time = now.time().msecsSinceStartOfDay() / 86400000.0;
+    s.DayOfWeek = now.date().dayOfWeek() % 7 + 1; // Qt: 1 Monday ... 7 Sunday
+    return s;
+}

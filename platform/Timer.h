@@ -1,0 +1,28 @@
+#pragma once
+// The component library's window timer. Enabling an enabled timer keeps its
+// phase; disabling then enabling restarts the interval. Every event loop
+// serves it (modal forms, message boxes, processEvents).
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class TTimer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TTimer(QObject* owner = nullptr);
+
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    int Interval() const { return m_interval; }
+    void SetInterval(int ms);
+
+    // Runs through the handler guard.
+    std::function<void()> OnTimer;
+
+private:
+    void Update();
+    QTimer m_timer;
+    bool m_enabled = true;
+    int m_interval = 1000;
+};

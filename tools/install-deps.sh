@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what building, running and testing need on Debian 12.
+set -e
+PKGS="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
+libsndfile1-dev libsdl2-dev libbenchmark-dev xvfb xauth faketime xdotool \
+fonts-liberation2 python3"
+missing=""
+for p in $PKGS; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
