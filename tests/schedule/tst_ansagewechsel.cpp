@@ -1,0 +1,275 @@
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "platform/Timer.h"
+#include "schedule/Ansagewechsel.h"
+#include "support/ScriptedMessages.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int So = 1, Mo = 2, Mi = 4, Sa = 7;
+
+double Uhr(int h, int m, int s = 0)
+{
+    return (h * 3600 + m * 60 + s) / 86400.0;
+}
+
+} // namespace
+
+class TstAnsagewechsel : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    TEintragListe m_liste;
+    QString m_ziel;
+    QString m_akt;
+    TZielInhalt m_inhalt;
+    TTimer m_timer;
+
+    QString Datei(const QString& name, const QByteArray& inhalt)
+    {
+        const QString p = m_dir.filePath(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(inhalt);
+        return p;
+    }
+    static QByteArray Lies(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    }
+    void Neu(std::initializer_list<int> tage, double start, double ende, const QString& ansage)
+    {
+        auto e = std::make_unique<TEintrag>();
+        for (int t : tage)
+            e->Tage[t] = true;
+        e->Start = start;
+        e->Ende = ende;
+        e->Ansage = ansage;
+        m_liste.push_back(std::move(e));
+    }
+    void Tick(int tag, double zeit)
+    {
+        SetClock([=] { return TClockSample{zeit, tag}; });
+        WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, m_timer);
+    }
+    // Modification counter of the target: every create/truncate changes it.
+    qint64 Aenderung()
+    {
+        struct stat st;
+        return ::stat(QFile::encodeName(m_ziel).constData(), &st) == 0
+                   ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec
+                   : -1;
+    }
+
+private slots:
+    void init()
+    {
+        m_liste.clear();
+        m_akt.clear();
+        m_inhalt.Vergessen();
+        m_timer.SetEnabled(true);
+        m_ziel = Datei("ziel.wav", "ANRUFBEANTWORTER");
+    }
+    void cleanup() { SetClock({}); }
+
+    void werktagsFenster()
+    {
+        const QString buero = Datei("buero.wav", QByteArray(5000, 'B'));
+        Neu({Mo, 3, Mi, 5, 6}, Uhr(8, 0), Uhr(17, 59), buero);
+        Tick(Sa, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));
+        Tick(Mi, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray(5000, 'B'));
+        QCOMPARE(m_akt, buero);
+        // Later ticks in the same window copy nothing.
+        Datei("ziel.wav", "VERAENDERT");
+        Tick(Mi, Uhr(12, 1));
+        QCOMPARE(Lies(m_ziel), QByteArray("VERAENDERT"));
+    }
+
+    void grenzen_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<double>("jetzt");
+        QTest::addColumn<bool>("gilt");
+        QTest::newRow("start") << Mo << Uhr(8, 0) << true;
+        QTest::newRow("vor start") << Mo << Uhr(7, 59, 59) << false;
+        QTest::newRow("17:59:00") << Mo << Uhr(17, 59) << true;
+        QTest::newRow("17:59:30") << Mo << Uhr(17, 59, 30) << false;
+        QTest::newRow("anderer tag") << So << Uhr(12, 0) << false;
+    }
+    void grenzen()
+    {
+        QFETCH(int, tag);
+        QFETCH(double, jetzt);
+        QFETCH(bool, gilt);
+        const QString buero = Datei("buero.wav", "BUERO");
+        Neu({Mo}, Uhr(8, 0), Uhr(17, 59), buero);
+        Tick(tag, jetzt);
+        QCOMPARE(Lies(m_ziel), gilt ? QByteArray("BUERO") : QByteArray("ANRUFBEANTWORTER"));
+    }
+
+    void keinTagNieGueltig()
+    {
+        Neu({}, Uhr(0, 0), Uhr(23, 59), Datei("a.wav", "A"));
+        for (int t = 1; t <= 7; ++t)
+            Tick(t, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));
+    }
+
+    void leereListeLaesstTimerAn()
+    {
+        m_timer.SetEnabled(false);
+        Tick(Mo, Uhr(12, 0));
+        QVERIFY(m_timer.Enabled());
+    }
+
+    void timerAuchBeiFehlerWiederAn()
+    {
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), Datei("a.wav", "A"));
+        SetClock([]() -> TClockSample { throw ERangeError(); });
+        bool geworfen = false;
+        try {
+            WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, m_timer);
+        } catch (const ERangeError&) {
+            geworfen = true;
+        }
+        QVERIFY(geworfen);
+        QVERIFY(m_timer.Enabled());
+    }
+
+    void spaetererEintragGewinnt()
+    {
+        const QString a = Datei("a.wav", "A"), b = Datei("b.wav", "B");
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), a);
+        Neu({Mo}, Uhr(8, 0), Uhr(17, 59), b);
+        Tick(Mo, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("B"));
+        QCOMPARE(m_akt, b);
+    }
+
+    // Overlapping windows: the file the answering machine plays is written
+    // once, not truncated and rewritten every minute.
+    void ueberlappungSchreibtEinmal()
+    {
+        const QString a = Datei("a.wav", "A"), b = Datei("b.wav", QByteArray(10000, 'B'));
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), a);
+        Neu({Mo}, Uhr(8, 0), Uhr(17, 59), b);
+        Tick(Mo, Uhr(12, 0));
+        const qint64 vorher = Aenderung();
+        QTest::qSleep(20);
+        for (int m = 1; m <= 3; ++m)
+            Tick(Mo, Uhr(12, m));
+        QCOMPARE(Aenderung(), vorher);
+        QCOMPARE(Lies(m_ziel), QByteArray(10000, 'B'));
+        // When the later window ends, the earlier one takes over again.
+        Tick(Mo, Uhr(18, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("A"));
+    }
+
+    void gleicheDateiEinmal()
+    {
+        const QString a = Datei("a.wav", "A");
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), a);
+        Neu({Mo}, Uhr(8, 0), Uhr(17, 59), a);
+        Tick(Mo, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("A"));
+        const qint64 vorher = Aenderung();
+        QTest::qSleep(20);
+        Tick(Mo, Uhr(12, 1));
+        QCOMPARE(Aenderung(), vorher);
+    }
+
+    void nullByteAnsage()
+    {
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), Datei("leer.wav", ""));
+        Tick(Mo, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray(""));
+    }
+
+    // Sources that cannot be read leave the target as it was, and the next
+    // tick tries again.
+    void quelleNichtLesbar_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("fehlt") << "fehlt";
+        QTest::newRow("ordner") << "ordner";
+        QTest::newRow("fifo") << "fifo";
+    }
+    void quelleNichtLesbar()
+    {
+        QFETCH(QString, art);
+        const QString q = m_dir.filePath(art + ".wav");
+        if (art == "ordner")
+            QVERIFY(QDir().mkdir(q));
+        else if (art == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(q).constData(), 0600), 0);
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), q);
+        Tick(Mo, Uhr(12, 0)); // a FIFO must not block here
+        QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));
+        QVERIFY(m_akt.isEmpty());
+        if (art == "ordner")
+            QVERIFY(QDir().rmdir(q));
+        else
+            QFile::remove(q);
+        Datei(art + ".wav", "JETZT DA");
+        Tick(Mo, Uhr(12, 1));
+        QCOMPARE(Lies(m_ziel), QByteArray("JETZT DA"));
+    }
+
+    void schreibgeschuetzteAnsage()
+    {
+        const QString q = Datei("ro.wav", "NUR LESEN");
+        QFile::setPermissions(q, QFile::ReadOwner);
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), q);
+        Tick(Mo, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("NUR LESEN"));
+    }
+
+    void zielNichtAnlegbar()
+    {
+        m_ziel = m_dir.filePath("gibtsnicht/ziel.wav");
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), Datei("a.wav", "A"));
+        Tick(Mo, Uhr(12, 0));
+        QVERIFY(m_akt.isEmpty());
+        m_ziel.clear();
+        Tick(Mo, Uhr(12, 1));
+        QVERIFY(m_akt.isEmpty());
+    }
+
+    // An empty announcement, or the target itself under another spelling,
+    // copies nothing and is no failure.
+    void schreibtNichts_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("leer") << "leer";
+        QTest::newRow("gleicher name") << "gleich";
+        QTest::newRow("anderer weg") << "weg";
+        QTest::newRow("symlink") << "link";
+    }
+    void schreibtNichts()
+    {
+        QFETCH(QString, art);
+        QString q;
+        if (art == "gleich")
+            q = m_ziel;
+        else if (art == "weg")
+            q = m_dir.path() + "/./unter/../ziel.wav", QDir().mkdir(m_dir.filePath("unter"));
+        else if (art == "link")
+            q = m_dir.filePath("link.wav"), QFile::link(m_ziel, q);
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), q);
+        Tick(Mo, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));
+        QCOMPARE(m_akt, q);
+    }
+};
+
+QTEST_MAIN(TstAnsagewechsel)
+#include "tst_ansagewechsel.moc"
