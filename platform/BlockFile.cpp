@@ -90,20 +90,27 @@ bool TBlockFile::Close()
     return r == 0;
 }
 
-bool RenameFile(const QString& from, const QString& to)
+static bool Fail(int* error, int e)
+{
+    if (error)
+        *error = e;
+    return false;
+}
+
+bool RenameFile(const QString& from, const QString& to, int* error)
 {
     if (from.isEmpty() || to.isEmpty())
-        return false;
+        return Fail(error, ENOENT);
     const QByteArray f = Native(from), t = Native(to);
     if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
-        return false;
+        return Fail(error, errno);
     // File systems without RENAME_NOREPLACE: a hard link refuses an
     // existing name as well.
     if (::link(f.constData(), t.constData()) != 0)
-        return false;
-    return ::unlink(f.constData()) == 0;
+        return Fail(error, errno);
+    return ::unlink(f.constData()) == 0 || Fail(error, errno);
 }
 
 bool SameFile(const QString& a, const QString& b)

@@ -27,8 +27,9 @@ private:
     int m_fd = -1;
 };
 
-// Renames a file; never replaces an existing one.
-bool RenameFile(const QString& from, const QString& to);
+// Renames a file; never replaces an existing one. On failure *error gets
+// the system's error number.
+bool RenameFile(const QString& from, const QString& to, int* error = nullptr);
 // The same file on disk (device and inode, through symlinks). False when
 // either does not exist.
 bool SameFile(const QString& a, const QString& b);
