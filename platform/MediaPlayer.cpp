@@ -206,7 +206,8 @@ void TMediaPlayer::Poll()
         m_poll.stop();
         return;
     }
-    // A device that went away (unplugged, write error) never drains its queue.
+    // A device that went away (unplugged, write error) ends playback at once;
+    // SDL would go on emptying its queue into nothing.
     if (SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED || !Feed()) {
         Finish(nvFailure);
         return;
