@@ -4,9 +4,9 @@
 #include "platform/HandlerGuard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
@@ -41,9 +41,9 @@ int TForm::ShowModal()
     if (m_loop)
         throw Exception(QStringLiteral("Das Fenster wird bereits modal angezeigt"));
     m_modalResult = mrNone;
+    QPointer<QWidget> previous = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
     activateWindow();
 
     QEventLoop loop;
@@ -56,6 +56,10 @@ int TForm::ShowModal()
     }
     m_loop = nullptr;
     hide();
+    // Back to the window that opened the form, as the system does for an
+    // owned window (not every window system does it by itself).
+    if (previous && previous != this && previous->isVisible())
+        previous->activateWindow();
     return m_modalResult;
 }
 

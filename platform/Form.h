@@ -42,6 +42,7 @@ public:
         poScreenCenter
     };
     Q_ENUM(TPosition)
+    Q_PROPERTY(TPosition Position READ Position WRITE SetPosition)
 
     explicit TForm(QWidget* parent = nullptr);
     ~TForm() override;

@@ -166,10 +166,15 @@ int ShowMessageBox(const TMessageBox& box)
         parent = QApplication::activeWindow();
     // On the heap: a parent destroyed while the box is open takes the box
     // with it.
+    QPointer<QWidget> previous = QApplication::activeWindow();
     QPointer<TMessageDialog> dlg = new TMessageDialog(box, parent);
     const int result = dlg->exec();
     if (!dlg)
         return mrCancel;
     delete dlg;
+    // Back to the window the box interrupted, as the system does for an
+    // owned window (not every window system does it by itself).
+    if (previous && previous->isVisible())
+        previous->activateWindow();
     return result == QDialog::Rejected ? int(mrCancel) : result;
 }

@@ -16,15 +16,15 @@ class TstFileDialog : public QObject
 private slots:
     void filters_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("qt");
-        QTest::newRow("program's filter")
-            << WavFilter << QStringList{"WAV-Dateien (*.wav) (*.wav)", "Alle Dateien (*.*) (*)"};
-        QTest::newRow("several patterns")
-            << "Klang|*.wav;*.au" << QStringList{"Klang (*.wav *.au)"};
+        QTest::newRow("program's filter") << WavFilter << QStringList{"WAV-Dateien (*.wav) (*.wav)", "Alle Dateien (*.*) (*)"};
+        QTest::newRow("several patterns") << "Klang|*.wav;*.au" << QStringList{"Klang (*.wav *.au)"};
         QTest::newRow("trailing bar") << "Alle|*.*|" << QStringList{"Alle (*)"};
         QTest::newRow("name without pattern") << "Alle" << QStringList{"Alle (*)"};
         QTest::newRow("empty") << "" << QStringList{};
+        // clang-format on
     }
     void filters()
     {
@@ -35,9 +35,11 @@ private slots:
 
     void realDialog_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("accept");
         QTest::newRow("chosen") << true;
         QTest::newRow("cancelled") << false;
+        // clang-format on
     }
     void realDialog()
     {

@@ -1,5 +1,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
+#include "platform/MaskEdit.h"
+#include "platform/Timer.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -18,6 +20,9 @@ struct TTestForm : TForm
         SetClientSize(361, 228);
         Edit = new QLineEdit(this);
         Edit->setGeometry(10, 10, 100, 24);
+        Time = new TMaskEdit(this);
+        Time->SetEditMask(QStringLiteral("!90:00;1;_"));
+        Time->setGeometry(120, 10, 39, 24);
         Check = new QCheckBox(QStringLiteral("Montag"), this);
         Check->setGeometry(10, 40, 100, 20);
         Play = new QPushButton(QStringLiteral("&Anhören"), this);
@@ -36,6 +41,7 @@ struct TTestForm : TForm
         });
     }
     QLineEdit* Edit;
+    TMaskEdit* Time;
     QCheckBox* Check;
     QPushButton* Play;
     QPushButton* Ok;
@@ -55,15 +61,18 @@ class TstForm : public QObject
 private slots:
     void endings_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("result");
         QTest::newRow("OK clicked") << "ok" << int(mrOk);
         QTest::newRow("Abbruch clicked") << "abort" << int(mrAbort);
         QTest::newRow("Enter in edit field") << "enter edit" << int(mrOk);
+        QTest::newRow("Enter in masked field") << "enter time" << int(mrOk);
         QTest::newRow("Enter on check box") << "enter check" << int(mrOk);
         QTest::newRow("Enter on focused Abbruch") << "enter abort" << int(mrAbort);
         QTest::newRow("title bar close") << "close" << int(mrCancel);
         QTest::newRow("reject()") << "reject" << int(mrCancel);
+        // clang-format on
     }
     void endings()
     {
@@ -78,6 +87,8 @@ private slots:
                 QTest::mouseClick(f.Abort, Qt::LeftButton);
             else if (action == QStringLiteral("enter edit"))
                 QTest::keyClick(f.Edit, Qt::Key_Return);
+            else if (action == QStringLiteral("enter time"))
+                QTest::keyClick(f.Time, Qt::Key_Return);
             else if (action == QStringLiteral("enter check"))
                 QTest::keyClick(f.Check, Qt::Key_Return);
             else if (action == QStringLiteral("enter abort"))
@@ -100,6 +111,7 @@ private slots:
         TTestForm f;
         QTimer::singleShot(0, &f, [&] {
             QTest::keyClick(f.Edit, Qt::Key_Escape);
+            QTest::keyClick(f.Time, Qt::Key_Escape);
             QTest::keyClick(f.Ok, Qt::Key_Escape);
             QTimer::singleShot(0, &f, [&] {
                 QVERIFY(f.isVisible());
@@ -122,12 +134,13 @@ private slots:
 
     void handlerKeepsTheFormOpen_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("message");
         QTest::newRow("CancelClose") << "cancel" << QString();
         QTest::newRow("EAbort") << "abort" << QString();
-        QTest::newRow("exception") << "throw"
-                                   << "Bereichsüberschreitung";
+        QTest::newRow("exception") << "throw" << "Bereichsüberschreitung";
+        // clang-format on
     }
     void handlerKeepsTheFormOpen()
     {
@@ -190,6 +203,20 @@ private slots:
         QCOMPARE(f.ShowModal(), int(mrAbort));
         QCOMPARE(seen, (QList<int>{mrOk, mrCancel, mrAbort}));
         QVERIFY(openWhilePlaying);
+    }
+
+    void timerRunsWhileFormIsOpen()
+    {
+        TTestForm f;
+        int ticks = 0;
+        TTimer timer;
+        timer.SetInterval(5);
+        timer.OnTimer = [&] {
+            if (++ticks == 3)
+                f.Abort->click();
+        };
+        QCOMPARE(f.ShowModal(), int(mrAbort));
+        QCOMPARE(ticks, 3);
     }
 
     void centredWithFixedClientSize()

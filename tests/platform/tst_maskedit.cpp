@@ -4,6 +4,8 @@
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -22,7 +24,7 @@ struct TWindow
         Time->SetEditMask(QString::fromLatin1(Mask));
         Time->SetText(QStringLiteral("00:00"));
         Other = new QLineEdit(&Window);
-        Button = new QPushButton(QStringLiteral("OK"), &Window);
+        Button = new QPushButton(QStringLiteral("&OK"), &Window);
         QObject::connect(Button, &QPushButton::clicked, [this] { ++Clicks; });
         layout->addWidget(Time);
         layout->addWidget(Other);
@@ -51,42 +53,20 @@ private slots:
 
     void typing_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("zeit"); // empty: incomplete
-        QTest::newRow("leading digit omitted") << "8:05"
-                                               << "_8:05"
-                                               << " 8:05"
-                                               << "08:05";
-        QTest::newRow("blank typed") << " 805"
-                                     << "_8:05"
-                                     << " 8:05"
-                                     << "08:05";
-        QTest::newRow("four digits") << "0805"
-                                     << "08:05"
-                                     << "08:05"
-                                     << "08:05";
-        QTest::newRow("with separator") << "18:05"
-                                        << "18:05"
-                                        << "18:05"
-                                        << "18:05";
-        QTest::newRow("at most five") << "123456"
-                                      << "12:34"
-                                      << "12:34"
-                                      << "12:34";
-        QTest::newRow("letters refused") << "x8a:0b5"
-                                         << "_8:05"
-                                         << " 8:05"
-                                         << "08:05";
-        QTest::newRow("one digit") << "1"
-                                   << "1_:__"
-                                   << "1 :  "
-                                   << "";
-        QTest::newRow("minutes missing") << "8:"
-                                         << "_8:__"
-                                         << " 8:  "
-                                         << "";
+        QTest::newRow("leading digit omitted") << "8:05" << "_8:05" << " 8:05" << "08:05";
+        QTest::newRow("blank typed") << " 805" << "_8:05" << " 8:05" << "08:05";
+        QTest::newRow("four digits") << "0805" << "08:05" << "08:05" << "08:05";
+        QTest::newRow("with separator") << "18:05" << "18:05" << "18:05" << "18:05";
+        QTest::newRow("at most five") << "123456" << "12:34" << "12:34" << "12:34";
+        QTest::newRow("letters refused") << "x8a:0b5" << "_8:05" << " 8:05" << "08:05";
+        QTest::newRow("one digit") << "1" << "1_:__" << "1 :  " << "";
+        QTest::newRow("minutes missing") << "8:" << "_8:__" << " 8:  " << "";
+        // clang-format on
     }
     void typing()
     {
@@ -113,22 +93,17 @@ private slots:
 
     void setText_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("text");
-        QTest::newRow("hh:mm") << "08:05"
-                               << "08:05";
-        QTest::newRow("leading blank") << " 8:05"
-                                       << " 8:05";
-        QTest::newRow("short, aligned right") << "8:05"
-                                              << " 8:05";
-        QTest::newRow("blank character") << "_8:05"
-                                         << " 8:05";
-        QTest::newRow("empty") << ""
-                               << "  :  ";
-        QTest::newRow("not digits") << "ab:cd"
-                                    << "  :  ";
-        QTest::newRow("too long, right part") << "118:05"
-                                              << "18:05";
+        QTest::newRow("hh:mm") << "08:05" << "08:05";
+        QTest::newRow("leading blank") << " 8:05" << " 8:05";
+        QTest::newRow("short, aligned right") << "8:05" << " 8:05";
+        QTest::newRow("blank character") << "_8:05" << " 8:05";
+        QTest::newRow("empty") << "" << "  :  ";
+        QTest::newRow("not digits") << "ab:cd" << "  :  ";
+        QTest::newRow("too long, right part") << "118:05" << "18:05";
+        // clang-format on
     }
     void setText()
     {
@@ -187,25 +162,20 @@ private slots:
 
     void leaving_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("keys"); // typed over the whole text
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("incomplete, Tab") << "1"
-                                         << "tab" << true;
-        QTest::newRow("incomplete, Shift+Tab") << "1"
-                                               << "backtab" << true;
-        QTest::newRow("incomplete, click on field") << "1"
-                                                    << "click field" << true;
-        QTest::newRow("incomplete, click on button") << "1"
-                                                     << "click button" << true;
-        QTest::newRow("incomplete, setFocus") << "1"
-                                              << "setFocus" << true;
-        QTest::newRow("complete, Tab") << "8:05"
-                                       << "tab" << false;
-        QTest::newRow("complete, click on button") << "8:05"
-                                                   << "click button" << false;
-        QTest::newRow("unchanged") << ""
-                                   << "tab" << false;
+        QTest::newRow("incomplete, Tab") << "1" << "tab" << true;
+        QTest::newRow("incomplete, Shift+Tab") << "1" << "backtab" << true;
+        QTest::newRow("incomplete, click on field") << "1" << "click field" << true;
+        QTest::newRow("incomplete, click on button") << "1" << "click button" << true;
+        QTest::newRow("incomplete, setFocus") << "1" << "setFocus" << true;
+        QTest::newRow("incomplete, button's mnemonic") << "1" << "mnemonic" << true;
+        QTest::newRow("complete, Tab") << "8:05" << "tab" << false;
+        QTest::newRow("complete, click on button") << "8:05" << "click button" << false;
+        QTest::newRow("unchanged") << "" << "tab" << false;
+        // clang-format on
     }
     void leaving()
     {
@@ -238,6 +208,8 @@ private slots:
         } else if (how == QStringLiteral("click button")) {
             target = w.Button;
             clickAt(w.Button);
+        } else if (how == QStringLiteral("mnemonic")) {
+            QTest::keyClick(w.Time, Qt::Key_O, Qt::AltModifier);
         } else {
             w.Other->setFocus();
         }
@@ -261,6 +233,29 @@ private slots:
         QApplication::processEvents();
         QVERIFY(w.Other->hasFocus());
         QCOMPARE(msgs.Shown.size(), 1);
+    }
+
+    // With the real error box the field has the focus again once the box is
+    // answered.
+    void refusalWithTheRealBox()
+    {
+        SetMessageResponder({});
+        TWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.Window));
+        w.Time->selectAll();
+        QTest::keyClicks(w.Time, QStringLiteral("1"));
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->findChild<QLabel*>(QStringLiteral("Text"))->text();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(w.Time, Qt::Key_Tab);
+        QCOMPARE(shown, Refusal);
+        QVERIFY(QTest::qWaitForWindowActive(&w.Window));
+        QTRY_VERIFY(w.Time->hasFocus());
+        QCOMPARE(w.Display(), QStringLiteral("1_:__"));
     }
 };
 

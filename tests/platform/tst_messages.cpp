@@ -37,20 +37,20 @@ private slots:
 
     void looks_data()
     {
+        // clang-format off
         QTest::addColumn<TMessageBox::TKind>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<int>("icon");
-        QTest::newRow("information") << TMessageBox::Information << "Information"
-                                     << QStringList{"&OK"} << int(QStyle::SP_MessageBoxInformation);
+        QTest::newRow("information") << TMessageBox::Information << "Information" << QStringList{"&OK"}
+            << int(QStyle::SP_MessageBoxInformation);
         QTest::newRow("error") << TMessageBox::Error << "Fehler" << QStringList{"&OK"}
-                               << int(QStyle::SP_MessageBoxCritical);
-        QTest::newRow("confirmation")
-            << TMessageBox::Confirmation << "Bestätigen" << QStringList{"&Ja", "&Nein"}
+            << int(QStyle::SP_MessageBoxCritical);
+        QTest::newRow("confirmation") << TMessageBox::Confirmation << "Bestätigen" << QStringList{"&Ja", "&Nein"}
             << int(QStyle::SP_MessageBoxQuestion);
-        QTest::newRow("standard error")
-            << TMessageBox::StandardError << "Sagotron - Anrufbeantworter-Extension"
-            << QStringList{"&OK"} << int(QStyle::SP_MessageBoxCritical);
+        QTest::newRow("standard error") << TMessageBox::StandardError << "Sagotron - Anrufbeantworter-Extension" << QStringList{"&OK"}
+            << int(QStyle::SP_MessageBoxCritical);
+        // clang-format on
     }
     void looks()
     {
@@ -89,22 +89,21 @@ private slots:
 
     void results_data()
     {
+        // clang-format off
         QTest::addColumn<TMessageBox::TKind>("kind");
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("result");
         QTest::newRow("confirmation Escape") << TMessageBox::Confirmation << "escape" << int(mrNo);
-        QTest::newRow("confirmation title bar")
-            << TMessageBox::Confirmation << "close" << int(mrCancel);
+        QTest::newRow("confirmation title bar") << TMessageBox::Confirmation << "close" << int(mrCancel);
         QTest::newRow("confirmation Ja") << TMessageBox::Confirmation << "&Ja" << int(mrYes);
         QTest::newRow("confirmation Nein") << TMessageBox::Confirmation << "&Nein" << int(mrNo);
         QTest::newRow("confirmation Enter") << TMessageBox::Confirmation << "enter" << int(mrYes);
         QTest::newRow("information Escape") << TMessageBox::Information << "escape" << int(mrOk);
-        QTest::newRow("information title bar")
-            << TMessageBox::Information << "close" << int(mrCancel);
+        QTest::newRow("information title bar") << TMessageBox::Information << "close" << int(mrCancel);
         QTest::newRow("error OK") << TMessageBox::Error << "&OK" << int(mrOk);
         QTest::newRow("error Escape") << TMessageBox::Error << "escape" << int(mrOk);
-        QTest::newRow("standard error title bar")
-            << TMessageBox::StandardError << "close" << int(mrCancel);
+        QTest::newRow("standard error title bar") << TMessageBox::StandardError << "close" << int(mrCancel);
+        // clang-format on
     }
     void results()
     {
