@@ -14,6 +14,18 @@ static const char* const Mask = "!90:00;1;_";
 static const QString Refusal = QStringLiteral(
     "Ungültiger Eingabewert. Benutzen Sie die ESC-Taste, um die Änderungen rückgängig zu machen.");
 
+// Counts the focus a widget gets.
+struct TFocusCounter : QObject
+{
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
 // A window with the time field, a plain field and a button after it.
 struct TWindow
 {
@@ -29,11 +41,14 @@ struct TWindow
         layout->addWidget(Time);
         layout->addWidget(Other);
         layout->addWidget(Button);
+        Other->installEventFilter(&OthersFocus);
+        Button->installEventFilter(&OthersFocus);
         Window.show();
         Window.activateWindow();
         Time->setFocus(Qt::TabFocusReason);
     }
     QString Display() const { return static_cast<const QLineEdit*>(Time)->text(); }
+    TFocusCounter OthersFocus;
     QWidget Window;
     TMaskEdit* Time;
     QLineEdit* Other;
@@ -225,6 +240,8 @@ private slots:
         QCOMPARE(msgs.Shown[0].Text, Refusal);
         QVERIFY(w.Time->hasFocus());
         QCOMPARE(w.Clicks, 0);
+        // Refused before the focus moved, except where code moved it.
+        QCOMPARE(w.OthersFocus.Count, how == QStringLiteral("setFocus") ? 1 : 0);
         QCOMPARE(w.Display(), QStringLiteral("1_:__"));
         // Escape undoes the change; then the field lets the focus go.
         QTest::keyClick(w.Time, Qt::Key_Escape);
