@@ -5,7 +5,9 @@
 // looks at ModalResult only when control is back in that loop. A handler that
 // processes events itself (the preview playback) therefore keeps the form
 // open although a result was set meanwhile; the last result set decides.
-// Afterwards the form is hidden (not destroyed) and the result returned.
+// Afterwards the form is hidden (not destroyed), the window that was active
+// before is activated again, and the result returned. A form hidden from
+// outside while its loop runs ends with mrCancel.
 //
 // Keys and closing:
 // - Enter presses the default button (SetDefaultButton) from any control
@@ -15,12 +17,14 @@
 // - The title bar's close sets mrCancel; it does not close the form by
 //   itself (the loop does, when it sees the result).
 // - QDialog's accept()/reject()/done(r) only set the result (mrOk, mrCancel,
-//   r); exec() is ShowModal().
+//   r); exec() is ShowModal(). QDialog::open() is not for these forms.
 //
 // Buttons: SetButtonKind makes a button a standard OK/Abort kind button; its
 // click runs the OnClick handler first and then sets ModalResult to the
-// kind's result, unless the handler called CancelClose() or raised. Every
-// handler runs through the handler guard (HandlerGuard.h).
+// kind's result, unless the handler called CancelClose() or raised (a failed
+// handler does not close the form). A kind button without an icon gets the
+// style's OK or cancel icon. Every handler runs through the handler guard
+// (HandlerGuard.h), so no exception crosses Qt's event loop.
 #include "platform/Messages.h"
 
 #include <QDialog>
