@@ -3,8 +3,13 @@
 #include "platform/Application.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 static TMessageResponder& Responder()
 {
@@ -65,28 +70,111 @@ void ShowException(const QString& message)
     Show(DescribeMessage(TMessageBox::StandardError, message));
 }
 
+namespace {
+
+int ButtonResult(const QString& caption)
+{
+    if (caption == QStringLiteral("&Ja"))
+        return mrYes;
+    if (caption == QStringLiteral("&Nein"))
+        return mrNo;
+    return mrOk;
+}
+
+// QMessageBox turns the title bar's close into a click on its escape button;
+// this box keeps the two apart.
+class TMessageDialog : public QDialog
+{
+public:
+    TMessageDialog(const TMessageBox& box, QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("MessageBox"));
+        setWindowTitle(box.Title);
+        setWindowModality(Qt::ApplicationModal);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        m_escapeResult = box.Kind == TMessageBox::Confirmation ? mrNo : mrOk;
+
+        QStyle::StandardPixmap icon = QStyle::SP_MessageBoxCritical;
+        if (box.Kind == TMessageBox::Information)
+            icon = QStyle::SP_MessageBoxInformation;
+        else if (box.Kind == TMessageBox::Confirmation)
+            icon = QStyle::SP_MessageBoxQuestion;
+        auto* iconLabel = new QLabel(this);
+        iconLabel->setObjectName(QStringLiteral("Icon"));
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        iconLabel->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(size, size));
+        iconLabel->setAlignment(Qt::AlignTop);
+
+        // Plain text: a message such as "Keine Einträge im Profil <>" must not
+        // be taken for markup.
+        auto* text = new QLabel(box.Text, this);
+        text->setObjectName(QStringLiteral("Text"));
+        text->setTextFormat(Qt::PlainText);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        QPushButton* first = nullptr;
+        for (const QString& caption : box.Buttons) {
+            auto* b = new QPushButton(caption, this);
+            const int result = ButtonResult(caption);
+            connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
+            buttons->addWidget(b);
+            if (!first)
+                first = b;
+        }
+        buttons->addStretch();
+        if (first) {
+            first->setDefault(true);
+            first->setFocus();
+        }
+
+        auto* top = new QHBoxLayout;
+        top->addWidget(iconLabel);
+        top->addSpacing(10);
+        top->addWidget(text, 1);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(top);
+        layout->addSpacing(10);
+        layout->addLayout(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            done(m_escapeResult);
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+    // Reached from the title bar's close (closeEvent) and nothing else.
+    void reject() override { done(mrCancel); }
+
+private:
+    int m_escapeResult = mrOk;
+};
+
+} // namespace
+
 int ShowMessageBox(const TMessageBox& box)
 {
-    QMessageBox mb;
-    mb.setWindowTitle(box.Title);
-    mb.setText(box.Text);
-    switch (box.Kind) {
-    case TMessageBox::Information:
-        mb.setIcon(QMessageBox::Information);
-        break;
-    case TMessageBox::Confirmation:
-        mb.setIcon(QMessageBox::Question);
-        break;
-    default:
-        mb.setIcon(QMessageBox::Critical);
-        break;
-    }
-    QList<QPushButton*> buttons;
-    for (const QString& b : box.Buttons)
-        buttons << mb.addButton(b, QMessageBox::AcceptRole);
-    mb.exec();
-    const int i = buttons.indexOf(qobject_cast<QPushButton*>(mb.clickedButton()));
-    if (box.Kind == TMessageBox::Confirmation)
-        return i == 0 ? mrYes : mrNo;
-    return mrOk;
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    // On the heap: a parent destroyed while the box is open takes the box
+    // with it.
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QPointer<TMessageDialog> dlg = new TMessageDialog(box, parent);
+    const int result = dlg->exec();
+    if (!dlg)
+        return mrCancel;
+    delete dlg;
+    // Back to the window the box interrupted, as the system does for an
+    // owned window (not every window system does it by itself).
+    if (previous && previous->isVisible())
+        previous->activateWindow();
+    return result == QDialog::Rejected ? int(mrCancel) : result;
 }
