@@ -221,7 +221,7 @@ void THSmoothScroll::Paint()
     // its far corner so that it lies inside at the same coordinates.
     const QRect area(QPoint(inset, inset), QPoint(width() - inset - 1, height() - inset - 1));
     if (area.isEmpty())
-        return; // too small for any text
+        return; // the frames have covered the whole banner
     const qreal dpr = devicePixelRatioF();
     const QSize size = QSize(width() - inset, height() - inset) * dpr;
     if (FBuffer.size() != size || FBuffer.devicePixelRatio() != dpr) {

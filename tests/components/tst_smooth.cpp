@@ -451,8 +451,18 @@ private slots:
     {
         THSmoothScroll s;
         s.resize(2, 2);
-        const QImage img = Render(s); // bevels only, no crash
+        QImage img = Render(s); // bevels only, no crash
         QCOMPARE(img.pixel(0, 0), s.palette().color(QPalette::Light).rgb());
+        QCOMPARE(img.pixel(1, 1), s.palette().color(QPalette::Dark).rgb());
+        // Inset 6 leaves no text area in 12 x 12; the frames cover it all.
+        s.resize(12, 12);
+        s.SetBevelInner(B::bvRaised);
+        s.SetBevelWidth(2);
+        s.SetBorderWidth(2);
+        img = Render(s);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                QVERIFY(img.pixel(x, y) != Sentinel);
     }
 
     void publishedByName()
