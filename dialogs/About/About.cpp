@@ -1,0 +1,115 @@
+#include "dialogs/About/About.h"
+
+#include "platform/Bitmaps.h"
+#include "platform/HandlerGuard.h"
+#include "ui_AboutForm.h"
+
+#include <QEvent>
+
+namespace {
+
+QFont Arial(int pixelSize, bool bold = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+// A label sized to its text (advance width by line height), drawn from its
+// top-left corner.
+void AutoSize(QLabel* label)
+{
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QFontMetrics metrics(label->font());
+    label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
+}
+
+void CentreHorizontally(QLabel* label, int top)
+{
+    label->move((label->parentWidget()->width() - label->width()) / 2, top);
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(QWidget* owner) : TForm(owner), m_ui(std::make_unique<Ui::AboutForm>())
+{
+    // The banner starts while the layout is read, from its right edge.
+    m_ui->setupUi(this);
+    BOK = m_ui->BOK;
+    Panel1 = m_ui->Panel1;
+    LED1 = m_ui->LED1;
+    LED2 = m_ui->LED2;
+    Panel2 = m_ui->Panel2;
+    Label1 = m_ui->Label1;
+    Label2 = m_ui->Label2;
+    Label3 = m_ui->Label3;
+    Label4 = m_ui->Label4;
+    Label5 = m_ui->Label5;
+    Label6 = m_ui->Label6;
+    Label7 = m_ui->Label7;
+    HSmoothScroll1 = m_ui->HSmoothScroll1;
+
+    // Dialog border without title-bar buttons or system menu.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetClientSize(300, 285);
+    SetPosition(poScreenCenter);
+
+    // A .ui font has no pixel sizes; the layout's heights are in pixels.
+    setFont(Arial(13));
+    Label6->setFont(Arial(32, true));
+    Label7->setFont(Arial(16, true));
+    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
+        AutoSize(l);
+    CentreHorizontally(Label6, 2);
+    const int tops[] = {10, 28, 46, 64, 82};
+    QLabel* const makers[] = {Label1, Label2, Label3, Label4, Label5};
+    for (int i = 0; i < 5; ++i) {
+        makers[i]->resize(makers[i]->width(), 16);
+        CentreHorizontally(makers[i], tops[i]);
+    }
+
+    BOK->setIcon(GlyphIcon(LoadBitmap(QStringLiteral("GLYPH_OK"))));
+    SetButtonKind(BOK, mrOk);
+    SetDefaultButton(BOK);
+    OnClick(BOK, [this] { BOKClick(); });
+    BOK->installEventFilter(this);
+    BOK->setFocus();
+}
+
+TAboutForm::~TAboutForm() = default;
+
+void TAboutForm::BOKClick()
+{
+    close();
+}
+
+void TAboutForm::BOKMouseDown()
+{
+    LED1->SetLEDFarbe(TLED::Weiss);
+    LED2->SetLEDFarbe(TLED::Weiss);
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Mouse down and mouse up alike, any button; the button still gets the
+    // event.
+    if (watched == BOK) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            Guarded([this] { BOKMouseDown(); });
+            break;
+        default:
+            break;
+        }
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void ShowAboutBox(QWidget* parent)
+{
+    TAboutForm box(parent);
+    box.ShowModal();
+}
