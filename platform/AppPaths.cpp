@@ -1,0 +1,48 @@
+#include "platform/AppPaths.h"
+
+#include "platform/PrivateProfile.h"
+#include "platform/Text.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Permission bits do not tell it all (root, read-only mounts, ACLs): try.
+bool CanCreateFilesIn(const QString& dir)
+{
+    const QByteArray d = QFile::encodeName(dir);
+    if (d.isEmpty() || ::access(d.constData(), W_OK | X_OK) != 0)
+        return false;
+    const std::string probe = d.toStdString() + ".Sagotron-probe-" + std::to_string(long(getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+} // namespace
+
+QString UserApplicationDirectory()
+{
+    QString dir = GetWindowsDirectory();
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir + QStringLiteral("Sagotron/");
+}
+
+QString ApplicationDirectoryFor(const QString& exeDirectory)
+{
+    return CanCreateFilesIn(exeDirectory) ? exeDirectory : UserApplicationDirectory();
+}
+
+QString ApplicationDirectory()
+{
+    return ApplicationDirectoryFor(ExtractFilePath(ExeFileName()));
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The settings file in memory: parsed once, edited line by line, written back
+// byte for byte except for the lines an edit touches. The private-profile
+// functions (PrivateProfile.h) keep one of these per file in their cache.
+//
+// Reading rules: lines end at CRLF, LF or a lone CR. Leading and trailing
+// blanks (space, tab, VT, FF) of names and values are ignored. A line whose
+// first non-blank character is ';' is a comment. A section header runs from
+// '[' to the last ']' on its line. A key line holds '='; the key is the text
+// before the first '='. Lines before the first header belong to no section.
+// Names match without regard to case; the first of duplicate sections or
+// keys wins. A value whose first and last characters are the same quote
+// (" or ') and which is at least two characters long loses that pair. Every
+// name and value is decoded on its own: UTF-8 when valid, else Windows-1252.
+// A UTF-8 byte order mark at the start is kept and ignored.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TIniDocument
+{
+public:
+    TIniDocument() { Parse(QByteArray()); }
+    explicit TIniDocument(const QByteArray& bytes) { Parse(bytes); }
+
+    void Parse(const QByteArray& bytes);
+    // The file's bytes as they are now.
+    QByteArray Bytes() const;
+
+    // The value (quotes stripped, not cut), or false when the key is missing.
+    bool Value(const QString& section, const QString& key, QString& value) const;
+    bool HasSection(const QString& section) const;
+    QStringList SectionNames() const;
+    QStringList KeyNames(const QString& section) const;
+
+    // Edits return false when refused; a refused edit changes nothing.
+    // Refused: a section that is empty after trimming; a key that is empty
+    // after trimming, holds '=' or begins with ';' or '['; CR or LF in the
+    // section, the key or the value. So no edit can ever add or change any
+    // line but the one it means.
+    //
+    // Sets the key: the first such key of the first such section gets the new
+    // value in its line; a new key goes after the section's last non-blank
+    // line; a new section goes at the end of the file.
+    bool Set(const QString& section, const QString& key, const QString& value);
+    // Removes every line of this key in the section (so a later read gives
+    // the default). The section header stays.
+    bool RemoveKey(const QString& section, const QString& key);
+    // Removes every section of this name with all its lines.
+    bool RemoveSection(const QString& section);
+
+    // The rules that refuse an edit.
+    static bool ValidSection(const QString& section);
+    static bool ValidKey(const QString& key);
+    static bool ValidValue(const QString& value);
+    // Trimmed the way names in the file are trimmed.
+    static QString TrimName(const QString& name);
+
+private:
+    struct TLine
+    {
+        QByteArray Text; // without its line end
+        QByteArray Eol;  // "\r\n", "\n", "\r", or empty for an unterminated last line
+        bool IsKey = false;
+        int EqualPos = -1; // for a key line: position of the first '='
+        QString Fold;      // for a key line: the case-folded name
+    };
+    struct TSection
+    {
+        bool HasHeader = false; // false only for the lines before the first header
+        QString Fold;
+        std::vector<TLine> Lines; // Lines[0] is the header when HasHeader
+        QHash<QString, int> Keys; // first line of each key
+        void IndexKeys();
+    };
+
+    const TSection* Find(const QString& fold) const;
+    TSection* Find(const QString& fold);
+    void IndexSections();
+    QByteArray LineEnd() const;
+    TLine* LastLine();
+
+    QByteArray m_bom;
+    std::vector<TSection> m_sections; // m_sections[0]: the lines before the first header
+    QHash<QString, int> m_index;      // first section of each name
+    QByteArray m_eol = "\n";          // the file's first line end; LF for a new file
+};
+
+// Decodes one name or value: UTF-8 when valid, else Windows-1252.
+QString DecodeIniText(const char* data, int size);
+bool IsValidUtf8(const char* data, int size);

@@ -1,0 +1,38 @@
+#pragma once
+// Plans as named profiles in the settings file.
+//
+// Section "System": AktProfil (current profile), Ziel (target file), First
+// (1 once the first start has happened), Width0..Width2 (grid columns),
+// Profil1, Profil2, ... (the saved profiles, from 1 without gaps) and the
+// window placement keys PlaceFlags ... PlaceNormPosB.
+//
+// One section per profile, named exactly as the profile: Lines (n), then for
+// each entry i from 0 Tag<i>, Start<i>, Ende<i>, Ansage<i>, each value
+// between double quotes. Keys of entries beyond Lines may remain from a
+// longer list; Lines bounds what is read.
+#include "schedule/Eintrag.h"
+
+#include <QString>
+#include <QStringList>
+
+class TIniEditor;
+class TTimer;
+
+// Writes the whole list into section Name. An empty Name writes nothing. A
+// name or value with a line break is not written (the settings file refuses
+// it), so no profile name can add or change any other key. A list of more
+// than 32767 entries raises ERangeError.
+void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name);
+
+// Replaces the list by the entries of section Name and enables the timer
+// when the list is not empty, disables it when empty. Lines of 0 after the
+// first start shows "Keine Einträge im Profil <Name>". Lines outside 16 bits
+// raises ERangeError before the list is touched. Entries are appended one by
+// one, so a timer tick inside a message box sees a consistent list.
+void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name);
+
+// Profil1, Profil2, ... up to the first empty one.
+QStringList ProfilListe(TIniEditor& Ini);
+// Writes Name at the first empty ProfilN (a name already listed is added
+// again).
+void ProfilEintragen(TIniEditor& Ini, const QString& Name);
