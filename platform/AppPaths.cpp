@@ -42,7 +42,20 @@ QString ApplicationDirectoryFor(const QString& exeDirectory)
     return CanCreateFilesIn(exeDirectory) ? exeDirectory : UserApplicationDirectory();
 }
 
+static QString& Override()
+{
+    static QString dir;
+    return dir;
+}
+
+void SetApplicationDirectory(const QString& directory)
+{
+    Override() = directory;
+}
+
 QString ApplicationDirectory()
 {
+    if (!Override().isEmpty())
+        return Override();
     return ApplicationDirectoryFor(ExtractFilePath(ExeFileName()));
 }

@@ -14,3 +14,6 @@ QString ApplicationDirectory();
 QString ApplicationDirectoryFor(const QString& exeDirectory);
 // The per-user folder, ending in '/'.
 QString UserApplicationDirectory();
+
+// Replaces the directory (tests); an empty text restores the rule above.
+void SetApplicationDirectory(const QString& directory);

@@ -1,0 +1,78 @@
+#pragma once
+// The program's main window: owner of the plan, the settings editor and the
+// minute timer, and the place where every command begins.
+#include "schedule/Ansagewechsel.h"
+#include "schedule/Eintrag.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class TIniEditor;
+class TPlacement;
+class TTimer;
+class QTableWidget;
+namespace Ui {
+class MainForm;
+}
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Fields of the main window.
+    TEintragListe Eintraege;
+    QString AktProfil;
+    QString LetzteDatei;
+    QString AktAnsage;
+    QString Ziel;
+    // What the target holds from the last complete copy.
+    TZielInhalt ZielInhalt;
+
+    // Components.
+    TPlacement* Placement = nullptr;
+    TIniEditor* IniEditor = nullptr;
+    TTimer* Timer = nullptr;
+    QTableWidget* Grid() const;
+
+    // Handlers and commands.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void ZeigeEintraege();
+    void GridClick();
+    void GridMouseUp();
+    void TimerTimer();
+    void Profilspeichern1Click();
+    void Profilspeichernunter1Click();
+    void Profilladen1Click();
+    void Einstellungen1Click();
+    void Beenden1Click();
+    void Neu1Click();
+    void Bearbeiten1Click();
+    void Loeschen1Click();
+    void Funktion1Click();
+    void Experte1Click();
+    void InfoberSagotron1Click();
+
+    void LadeProfil(const QString& Name);
+    void SpeichereProfil(const QString& Name);
+
+    // The grid row (1 = first entry) that commands act on.
+    int AuswahlZeile() const;
+    // Caption "Sagotron  -  Profil: " + AktProfil.
+    void ZeigeProfilTitel();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SpalteAuffuellen();
+    std::unique_ptr<Ui::MainForm> ui;
+    bool m_gezeigt = false;
+    bool m_geschlossen = false;
+};

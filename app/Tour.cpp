@@ -1,0 +1,64 @@
+// The two help commands of the main window: function help and the guided
+// tour, made of message boxes and the window's own commands.
+#include "app/MainForm.h"
+#include "platform/Messages.h"
+#include "platform/Timer.h"
+
+namespace {
+
+void Info(const char* text)
+{
+    MessageDlg(QString::fromUtf8(text), TMsgDlgType::Information);
+}
+
+int Frage(const char* text)
+{
+    return MessageDlg(QString::fromUtf8(text), TMsgDlgType::Confirmation);
+}
+
+} // namespace
+
+void TMainForm::Funktion1Click()
+{
+    Info("Wozu Sagotron?\n\nHaben Sie sich nicht schon oft geärgert, daß Sie eine wunderbare "
+         "ISDN-Karte\nmit Anrufbeantworter-Software haben, diese aber nur eine Ansage verwaltet?");
+    Info("Wäre es nicht schön die Ansage am Wochenende\noder ab 18:00 Uhr wechseln zu können?");
+    Info("Sagotron macht genau das!\n\nNach Wochentag und Uhrzeit gesteuert geben Sie die "
+         "zugehörigen\nAnsagen vor und erweitern damit Ihren Anrufbeantworter\num eine "
+         "wesentliche Funktion.");
+}
+
+void TMainForm::Experte1Click()
+{
+    const bool warAn = Timer->Enabled();
+    Timer->SetEnabled(false);
+    if (Frage("Willkommen zum Sagotron-Bedienungs-Experten!\n\nDieser Experte führt Sie in einem "
+              "Rundgang durch die Bedienung von Sagotron.\nWollen Sie damit beginnen?\n\nSie "
+              "können den Bedienungs-Experten jederzeit aus dem Hilfe-Menü heraus aufrufen.") ==
+        mrNo) {
+        Timer->SetEnabled(warAn);
+        return;
+    }
+    Info("Sagotron erlaubt den zeitgesteuerten Wechsel zwischen verschiedenen Ansagetexten.\nDazu "
+         "muß Sagotron wissen, welche Datei normal vom Anrufbeantworter abgespielt wird\nund "
+         "welche Dateien statt dessen eingesetzt werden sollen.");
+    Info("Der erste Schritt dazu besteht in der Wahl der Ansagedatei\ndie durch den "
+         "Anrufbeantworter normalerweise abgespielt wird.\n\nDazu wählen Sie in dem folgenden "
+         "Dialog diese Datei aus.");
+    Einstellungen1Click();
+    Info("Im nächsten Schritt geben Sie im Ansageplaner die Tage und Zeiten\nan und die während "
+         "dieser Zeiträume zu spielende WAV-Datei.");
+    Info("Bedenken Sie bitte, daß ein Tag um 00:00 Uhr beginnt!\n\nWenn Sie einen Tag mit zwei "
+         "Ansagen (während und außerhalb der Geschäftszeiten)\nabdecken wollen, dann müssen drei "
+         "Zeiträume definieren:\nz.B. von 00:00-07:59, von 08:00-17:59 und von 18:00-23:59.");
+    do {
+        Neu1Click();
+    } while (Frage("Wollen Sie noch mehr Zeiträume definieren?") != mrNo);
+    Info("Speichern Sie jetzt Ihren Zeitplan unter einem eigenen Namen ab.");
+    Profilspeichernunter1Click();
+    Info("Glückwunsch! Sie sind fertig.\n\nSie sehen wie einfach und flexibel Sagotron Ihren "
+         "ISDN-Anrufbeantworter\nzu einem noch besseren Werkzeug aufwertet.");
+    // A plan that is not empty keeps switching: the tour has just moved the
+    // answering machine's own announcement aside.
+    Timer->SetEnabled(warAn || !Eintraege.empty());
+}

@@ -1,0 +1,140 @@
+#include "dialogs/NeuForm.h"
+
+#include "dialogs/DateiWahl.h"
+#include "platform/BlockFile.h"
+#include "platform/Fonts.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "ui_NeuForm.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Check box for each weekday flag, Tage[1] (Sunday) to Tage[7] (Saturday).
+QCheckBox* Box(Ui::NeuForm* ui, int tag)
+{
+    QCheckBox* const boxes[8] = {nullptr,        ui->CBSonntag,    ui->CBMontag,
+                                 ui->CBDienstag, ui->CBMittwoch,   ui->CBDonnerstag,
+                                 ui->CBFreitag,  ui->CBSamstag};
+    return boxes[tag];
+}
+
+} // namespace
+
+TNeuForm::TNeuForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
+    : TForm(parent), ui(new Ui::NeuForm), m_letzteDatei(LetzteDatei)
+{
+    ui->setupUi(this);
+    setFont(ArialFont(13));
+    SetClientSize(361, 228);
+    SetPosition(poScreenCenter);
+    for (QCheckBox* cb : {ui->CBSamstag, ui->CBSonntag}) {
+        QPalette p = cb->palette();
+        p.setColor(QPalette::WindowText, QColor(192, 0, 0));
+        p.setColor(QPalette::ButtonText, QColor(192, 0, 0));
+        cb->setPalette(p);
+    }
+    for (TMaskEdit* me : {ui->MEStart, ui->MEEnde}) {
+        me->SetEditMask(QStringLiteral("!90:00;1;_"));
+        me->SetText(QStringLiteral("00:00"));
+    }
+    MediaPlayer = new TMediaPlayer(this);
+    MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
+
+    OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
+    OnClick(ui->BPlay, [this] { BPlayClick(); });
+    OnClick(ui->BitBtn3, [this] { BitBtn3Click(); });
+    OnClick(ui->BitBtn4, [this] { BitBtn4Click(); });
+    SetButtonKind(ui->BitBtn3, mrOk);
+    SetButtonKind(ui->BitBtn4, mrAbort);
+    SetDefaultButton(ui->BitBtn3);
+
+    FormCreate(Ziel);
+}
+
+TNeuForm::~TNeuForm() = default;
+
+void TNeuForm::FormCreate(const QString& Ziel)
+{
+    Eintrag = std::make_unique<TEintrag>();
+    ui->EAnsage->setText(Ziel + QStringLiteral(".Original"));
+}
+
+void TNeuForm::ZeigeEintrag()
+{
+    for (int tag = 1; tag <= 7; ++tag)
+        if (Eintrag->Tage[tag])
+            Box(ui.get(), tag)->setChecked(true);
+    ui->MEStart->SetText(ZeitAlsText(Eintrag->Start));
+    ui->MEEnde->SetText(ZeitAlsText(Eintrag->Ende));
+    ui->EAnsage->setText(Eintrag->Ansage);
+}
+
+void TNeuForm::BitBtn1Click()
+{
+    QString feld = ui->EAnsage->text();
+    if (WaehleDatei(this, QStringLiteral("Ansage-Dateien laden"), feld, m_letzteDatei,
+                    MaxTextLength))
+        ui->EAnsage->setText(feld);
+}
+
+void TNeuForm::BPlayClick()
+{
+    struct TBeschriftung
+    {
+        QPushButton* b;
+        ~TBeschriftung() { b->setText(QStringLiteral("&Anhören")); }
+    };
+    if (MediaPlayer->Mode() == mpPlaying) {
+        TBeschriftung zurueck{ui->BPlay};
+        MediaPlayer->Stop();
+        return;
+    }
+    const QString datei = ui->EAnsage->text();
+    if (datei.isEmpty() || !FileExists(datei))
+        return;
+    TBeschriftung zurueck{ui->BPlay};
+    MediaPlayer->SetFileName(datei);
+    ui->BPlay->setText(QStringLiteral("Stop"));
+    MediaPlayer->Open();
+    MediaPlayer->SetNotify(true);
+    MediaPlayer->Play();
+    // Keeps the dialog working; a second click on the button stops playback.
+    while (MediaPlayer->Mode() == mpPlaying)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TNeuForm::MediaPlayerNotify()
+{
+    MediaPlayer->Close();
+}
+
+void TNeuForm::BitBtn3Click()
+{
+    for (int tag = 1; tag <= 7; ++tag)
+        Eintrag->Tage[tag] = Box(ui.get(), tag)->isChecked();
+    bool startOk = true, endeOk = true;
+    Eintrag->Start = ZeitAusText(ui->MEStart->Text(), startOk);
+    Eintrag->Ende = ZeitAusText(ui->MEEnde->Text(), endeOk);
+    Eintrag->Ansage = ui->EAnsage->text();
+    if (ui->EAnsage->text().isEmpty()) {
+        MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
+        CancelClose();
+        ui->EAnsage->setFocus();
+    }
+    // A time the mask let through but that is no time of day ("08:75") is
+    // not stored silently as 00:00.
+    if (!startOk || !endeOk) {
+        CancelClose();
+        (startOk ? ui->MEEnde : ui->MEStart)->setFocus();
+    }
+    if (startOk && endeOk && Eintrag->Start > Eintrag->Ende) {
+        MessageDlg(QStringLiteral("Startzeit größer als Endzeit!"), TMsgDlgType::Error);
+        CancelClose();
+        ui->MEStart->setFocus();
+    }
+}
+
+void TNeuForm::BitBtn4Click() {}

@@ -1,0 +1,66 @@
+#include "dialogs/OptionsForm.h"
+
+#include "dialogs/DateiWahl.h"
+#include "platform/BlockFile.h"
+#include "platform/Fonts.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "ui_OptionsForm.h"
+
+#include <cerrno>
+
+namespace {
+const QString Suffix = QStringLiteral(".Original");
+}
+
+TOptionsForm::TOptionsForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
+    : TForm(parent), ui(new Ui::OptionsForm), m_letzteDatei(LetzteDatei)
+{
+    ui->setupUi(this);
+    setFont(ArialFont(13));
+    SetClientSize(270, 120);
+    SetPosition(poScreenCenter);
+    ui->EZiel->setText(Ziel);
+    OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
+    OnClick(ui->BitBtn2, [this] { BitBtn2Click(); });
+    SetButtonKind(ui->BitBtn2, mrOk);
+    SetButtonKind(ui->BitBtn3, mrAbort);
+    SetDefaultButton(ui->BitBtn2);
+}
+
+TOptionsForm::~TOptionsForm() = default;
+
+QString TOptionsForm::EZiel() const
+{
+    return ui->EZiel->text();
+}
+
+void TOptionsForm::BitBtn1Click()
+{
+    QString feld = ui->EZiel->text();
+    // Room for the ".Original" that the target's own announcement gets.
+    if (WaehleDatei(this, QStringLiteral("Zieldatei auswählen"), feld, m_letzteDatei,
+                    MaxTextLength - int(Suffix.size())))
+        ui->EZiel->setText(feld);
+}
+
+void TOptionsForm::BitBtn2Click()
+{
+    const QString ziel = ui->EZiel->text();
+    const QString name = ExtractFileName(ziel);
+    MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" wird zur Sicherheit in ") +
+                   name + QStringLiteral(".Original umbenannt!"),
+               TMsgDlgType::Information);
+    int fehler = 0;
+    if (RenameFile(ziel, ziel + Suffix, &fehler))
+        return;
+    // No file yet, or the first ".Original" already kept: nothing to protect.
+    if (ziel.isEmpty() || fehler == ENOENT || fehler == EEXIST || fehler == ENOTEMPTY)
+        return;
+    // Otherwise the first switch would overwrite the only copy of the
+    // answering machine's own announcement.
+    MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" konnte nicht in ") + name +
+                   QStringLiteral(".Original umbenannt werden!"),
+               TMsgDlgType::Error);
+    CancelClose();
+}

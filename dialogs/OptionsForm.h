@@ -1,0 +1,27 @@
+#pragma once
+// The target file dialog: which file the answering machine plays.
+#include "platform/Form.h"
+
+#include <memory>
+
+namespace Ui {
+class OptionsForm;
+}
+
+class TOptionsForm : public TForm
+{
+    Q_OBJECT
+public:
+    TOptionsForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei);
+    ~TOptionsForm() override;
+
+    QString EZiel() const;
+    Ui::OptionsForm* Controls() const { return ui.get(); }
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+private:
+    std::unique_ptr<Ui::OptionsForm> ui;
+    QString& m_letzteDatei;
+};

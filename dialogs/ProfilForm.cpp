@@ -1,0 +1,73 @@
+#include "dialogs/ProfilForm.h"
+
+#include "platform/Fonts.h"
+#include "platform/HandlerGuard.h"
+#include "schedule/ProfilStore.h"
+#include "ui_ProfilForm.h"
+
+#include <QEvent>
+
+TProfilForm::TProfilForm(QWidget* parent, TIniEditor& Ini)
+    : TForm(parent), ui(new Ui::ProfilForm)
+{
+    ui->setupUi(this);
+    QFont f = ArialFont(13);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    setPalette(p);
+    SetClientSize(334, 220);
+    SetPosition(poScreenCenter);
+    ui->LBProfile->setUniformItemSizes(true);
+    // A click in the list, or a change of the selection by keyboard.
+    connect(ui->LBProfile, &QListWidget::itemSelectionChanged, this,
+            [this] { Guarded([this] { LBProfileClick(); }); });
+    connect(ui->LBProfile, &QListWidget::itemClicked, this,
+            [this] { Guarded([this] { LBProfileClick(); }); });
+    // A double-click anywhere in the list, also on its empty part.
+    ui->LBProfile->viewport()->installEventFilter(this);
+    SetButtonKind(ui->BitBtn1, mrOk);
+    SetButtonKind(ui->BitBtn2, mrAbort);
+    SetDefaultButton(ui->BitBtn1);
+    FormCreate(Ini);
+}
+
+TProfilForm::~TProfilForm() = default;
+
+void TProfilForm::FormCreate(TIniEditor& Ini)
+{
+    for (const QString& name : ProfilListe(Ini)) {
+        auto* item = new QListWidgetItem(name, ui->LBProfile);
+        item->setSizeHint(QSize(0, 16));
+    }
+}
+
+void TProfilForm::SetNameSichtbar(bool sichtbar)
+{
+    ui->ENeu->setVisible(sichtbar);
+    ui->LNeu->setVisible(sichtbar);
+}
+
+QString TProfilForm::ENeu() const
+{
+    return ui->ENeu->text();
+}
+
+void TProfilForm::LBProfileClick()
+{
+    const QList<QListWidgetItem*> sel = ui->LBProfile->selectedItems();
+    if (!sel.isEmpty())
+        ui->ENeu->setText(sel.first()->text());
+}
+
+void TProfilForm::LBProfileDblClick()
+{
+    SetModalResult(mrOk);
+}
+
+bool TProfilForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == ui->LBProfile->viewport())
+        Guarded([this] { LBProfileDblClick(); });
+    return TForm::eventFilter(watched, event);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Lists the saved profiles and returns a name (load or save-as mode).
+#include "platform/Form.h"
+
+#include <memory>
+
+class TIniEditor;
+namespace Ui {
+class ProfilForm;
+}
+
+class TProfilForm : public TForm
+{
+    Q_OBJECT
+public:
+    TProfilForm(QWidget* parent, TIniEditor& Ini);
+    ~TProfilForm() override;
+
+    // Save-as mode shows the name field; load mode hides it.
+    void SetNameSichtbar(bool sichtbar);
+    QString ENeu() const;
+    Ui::ProfilForm* Controls() const { return ui.get(); }
+
+    void FormCreate(TIniEditor& Ini);
+    void LBProfileClick();
+    void LBProfileDblClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::ProfilForm> ui;
+};

@@ -1,0 +1,290 @@
+#include "app/MainForm.h"
+#include "components/EasyINI/EasyINI.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/FormatSettings.h"
+#include "platform/MaskEdit.h"
+#include "platform/Timer.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedFiles.h"
+#include "support/ScriptedMessages.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+// The main window's commands with their real dialogs.
+class TstKommandos : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString Pfad(const QString& name) const { return m_dir->filePath(name); }
+    void SchreibeIni(const QString& text)
+    {
+        QFile f(Pfad("Sagotron.INI"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    QString Wert(const QString& section, const QString& key)
+    {
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(Pfad("Sagotron.INI"));
+        return ini.ReadStr(section, key, QStringLiteral("<fehlt>"));
+    }
+    static void Datei(const QString& p, const QByteArray& inhalt)
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(inhalt);
+    }
+    static QByteArray Lies(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    }
+    QString Basis() const
+    {
+        return QStringLiteral("[System]\nFirst=1\nAktProfil=Werktag\nZiel=%1\n"
+                              "Profil1=Werktag\nProfil2=Urlaub\n\n"
+                              "[Werktag]\nLines=1\nTag0=\"0111110\"\nStart0=\"08:00\"\n"
+                              "Ende0=\"17:59\"\nAnsage0=\"%2\"\n\n"
+                              "[Urlaub]\nLines=1\nTag0=\"1111111\"\nStart0=\"00:00\"\n"
+                              "Ende0=\"23:59\"\nAnsage0=\"%3\"\n")
+            .arg(Pfad("ziel.wav"), Pfad("buero.wav"), Pfad("urlaub.wav"));
+    }
+    static TModalDriver::TAction Klick(const char* button)
+    {
+        return [button](QWidget* w) { Child<QPushButton>(w, button)->click(); };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FormatSettings().TimeSeparator = u':';
+        FormatSettings().DecimalSeparator = u',';
+    }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        SetApplicationDirectory(m_dir->path() + u'/');
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Pfad("config")));
+    }
+    void cleanup()
+    {
+        SetClock({});
+        SetApplicationDirectory(QString());
+    }
+
+    void neuOhneZiel()
+    {
+        SchreibeIni("[System]\nFirst=1\nAktProfil=Leer\n");
+        TScriptedMessages msgs;
+        TMainForm f;
+        msgs.Shown.clear();
+        TModalDriver drv;
+        drv.Actions = {Klick("BitBtn3")};
+        f.Neu1Click();
+        QCOMPARE(msgs.Texts(), QStringList{"Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!"});
+        QCOMPARE(drv.Titles, QStringList{"Sagotron - Einstellungen"});
+        QVERIFY(f.Eintraege.empty());
+    }
+
+    void neuUndBearbeiten()
+    {
+        SchreibeIni(Basis());
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        TMainForm f;
+        TModalDriver drv;
+        files.Answers = {Pfad("abend.wav")};
+        drv.Actions = {[&](QWidget* w) {
+            Child<QCheckBox>(w, "CBFreitag")->setChecked(true);
+            Child<TMaskEdit>(w, "MEStart")->SetText("18:00");
+            Child<TMaskEdit>(w, "MEEnde")->SetText("23:59");
+            Child<QPushButton>(w, "BitBtn1")->click();
+            Child<QPushButton>(w, "BitBtn3")->click();
+        }};
+        f.Neu1Click();
+        QCOMPARE(f.Eintraege.size(), size_t(2));
+        QCOMPARE(f.Grid()->item(1, 0)->text(), QStringLiteral("Fr"));
+        QCOMPARE(f.Grid()->item(1, 1)->text(), QStringLiteral("18:00-23:59"));
+        QCOMPARE(f.Grid()->item(1, 2)->text(), Pfad("abend.wav"));
+        QCOMPARE(f.LetzteDatei, Pfad("abend.wav"));
+
+        // Editing shows the entry and copies back into the same entry.
+        TEintrag* zweiter = f.Eintraege[1].get();
+        f.Grid()->setCurrentCell(1, 0);
+        QString gezeigt;
+        drv.Actions = {[&](QWidget* w) {
+            gezeigt = Child<TMaskEdit>(w, "MEStart")->Text() + " " +
+                      Child<QLineEdit>(w, "EAnsage")->text();
+            Child<QCheckBox>(w, "CBSamstag")->setChecked(true);
+            Child<QPushButton>(w, "BitBtn3")->click();
+        }};
+        f.Bearbeiten1Click();
+        QCOMPARE(gezeigt, "18:00 " + Pfad("abend.wav"));
+        QCOMPARE(f.Eintraege[1].get(), zweiter);
+        QCOMPARE(f.Grid()->item(1, 0)->text(), QStringLiteral("Fr-Sa"));
+
+        // "Abbruch" changes nothing.
+        drv.Actions = {[&](QWidget* w) {
+            Child<QCheckBox>(w, "CBMontag")->setChecked(true);
+            Child<QPushButton>(w, "BitBtn4")->click();
+        }};
+        f.Bearbeiten1Click();
+        QCOMPARE(f.Grid()->item(1, 0)->text(), QStringLiteral("Fr-Sa"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // A confirmed target gets the applicable announcement at the next tick.
+    void zielWechseln()
+    {
+        SchreibeIni(Basis());
+        Datei(Pfad("buero.wav"), "BUERO");
+        Datei(Pfad("neu.wav"), "EIGENE");
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        TMainForm f;
+        SetClock([] { return TClockSample{0.5, 3}; }); // Tuesday 12:00
+        f.TimerTimer();
+        QCOMPARE(Lies(Pfad("ziel.wav")), QByteArray("BUERO"));
+
+        TModalDriver drv;
+        files.Answers = {Pfad("neu.wav")};
+        drv.Actions = {[](QWidget* w) {
+            Child<QPushButton>(w, "BitBtn1")->click();
+            Child<QPushButton>(w, "BitBtn2")->click();
+        }};
+        f.Einstellungen1Click();
+        QCOMPARE(f.Ziel, Pfad("neu.wav"));
+        QVERIFY(!QFile::exists(Pfad("neu.wav")));
+        QCOMPARE(Lies(Pfad("neu.wav.Original")), QByteArray("EIGENE"));
+        f.TimerTimer();
+        QCOMPARE(Lies(Pfad("neu.wav")), QByteArray("BUERO"));
+
+        // "Abbruch" changes nothing.
+        drv.Actions = {Klick("BitBtn3")};
+        f.Einstellungen1Click();
+        QCOMPARE(f.Ziel, Pfad("neu.wav"));
+        QCOMPARE(Lies(Pfad("neu.wav")), QByteArray("BUERO"));
+    }
+
+    void profilLaden()
+    {
+        SchreibeIni(Basis());
+        TScriptedMessages msgs;
+        TMainForm f;
+        TModalDriver drv;
+        // OK without a selection loads nothing.
+        drv.Actions = {Klick("BitBtn1")};
+        f.Profilladen1Click();
+        QCOMPARE(f.AktProfil, QStringLiteral("Werktag"));
+        // A double-click loads at once.
+        drv.Actions = {[](QWidget* w) {
+            QListWidget* lb = Child<QListWidget>(w, "LBProfile");
+            const QPoint p = lb->visualItemRect(lb->item(1)).center();
+            QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(lb->viewport(), Qt::LeftButton, {}, p);
+        }};
+        f.Profilladen1Click();
+        QCOMPARE(f.AktProfil, QStringLiteral("Urlaub"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Urlaub"));
+        QCOMPARE(f.Grid()->item(0, 2)->text(), Pfad("urlaub.wav"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    void profilSpeichernUnter()
+    {
+        SchreibeIni(Basis());
+        TScriptedMessages msgs;
+        TMainForm f;
+        TModalDriver drv;
+        drv.Actions = {[](QWidget* w) {
+            Child<QLineEdit>(w, "ENeu")->setText("Abend");
+            Child<QPushButton>(w, "BitBtn1")->click();
+        }};
+        f.Profilspeichernunter1Click();
+        QCOMPARE(Wert("System", "Profil3"), QStringLiteral("Abend"));
+        QCOMPARE(Wert("Abend", "Lines"), QStringLiteral("1"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Abend"));
+        // A listed name, clicked, is added to the index once more.
+        drv.Actions = {[](QWidget* w) {
+            QListWidget* lb = Child<QListWidget>(w, "LBProfile");
+            lb->setCurrentRow(0);
+            Child<QPushButton>(w, "BitBtn1")->click();
+        }};
+        f.Profilspeichernunter1Click();
+        QCOMPARE(Wert("System", "Profil4"), QStringLiteral("Werktag"));
+        // "Abbruch" touches nothing.
+        drv.Actions = {[](QWidget* w) {
+            Child<QLineEdit>(w, "ENeu")->setText("Nie");
+            Child<QPushButton>(w, "BitBtn2")->click();
+        }};
+        f.Profilspeichernunter1Click();
+        QCOMPARE(Wert("System", "Profil5"), QStringLiteral("<fehlt>"));
+        QCOMPARE(f.AktProfil, QStringLiteral("Werktag"));
+    }
+
+    // Without a profile name a plan is not lost without a word.
+    void ohneProfilNamen()
+    {
+        SchreibeIni(QStringLiteral("[System]\nFirst=1\nZiel=%1\n").arg(Pfad("ziel.wav")));
+        TScriptedMessages msgs;
+        TModalDriver drv;
+        {
+            TMainForm f;
+            f.Eintraege.push_back(std::make_unique<TEintrag>());
+            drv.Actions = {[](QWidget* w) {
+                Child<QLineEdit>(w, "ENeu")->setText("Erster");
+                Child<QPushButton>(w, "BitBtn1")->click();
+            }};
+            f.Profilspeichern1Click();
+            QCOMPARE(f.AktProfil, QStringLiteral("Erster"));
+            QCOMPARE(Wert("Erster", "Lines"), QStringLiteral("1"));
+        }
+        SchreibeIni(QStringLiteral("[System]\nFirst=1\n"));
+        {
+            TMainForm f;
+            f.Eintraege.push_back(std::make_unique<TEintrag>());
+            drv.Titles.clear();
+            drv.Actions = {Klick("BitBtn2")};
+            f.close();
+            QCOMPARE(drv.Titles, QStringList{"Sagotron - Ansage-Profile"});
+        }
+        QCOMPARE(Wert("System", "Profil1"), QStringLiteral("<fehlt>"));
+    }
+
+    // The real message box's loop serves the timer: a tick switches while
+    // it is open.
+    void tickWaehrendMeldung()
+    {
+        SchreibeIni(Basis());
+        Datei(Pfad("buero.wav"), "BUERO");
+        TMainForm f;
+        SetClock([] { return TClockSample{0.5, 3}; });
+        f.Timer->SetInterval(20);
+        TModalDriver drv;
+        bool geschaltet = false;
+        drv.Actions = {[&](QWidget* w) {
+            QElapsedTimer t;
+            t.start();
+            while (Lies(Pfad("ziel.wav")) != "BUERO" && t.elapsed() < 20000)
+                QTest::qWait(10);
+            geschaltet = Lies(Pfad("ziel.wav")) == "BUERO";
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == "&OK")
+                    b->click();
+        }};
+        MessageDlg("Eine Meldung", TMsgDlgType::Information);
+        QVERIFY(geschaltet);
+    }
+};
+
+QTEST_MAIN(TstKommandos)
+#include "tst_kommandos.moc"

@@ -1,0 +1,246 @@
+#include "app/MainForm.h"
+#include "components/EasyINI/EasyINI.h"
+#include "platform/AppPaths.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/FormatSettings.h"
+#include "platform/Timer.h"
+#include "support/ScriptedMessages.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QtTest>
+
+class TstMainForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString Pfad(const QString& name) const { return m_dir->filePath(name); }
+    QString Ini() const { return Pfad("Sagotron.INI"); }
+    void SchreibeIni(const QString& text)
+    {
+        QFile f(Ini());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    QString LiesIni()
+    {
+        QFile f(Ini());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString Wert(const QString& section, const QString& key)
+    {
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(Ini());
+        return ini.ReadStr(section, key, QStringLiteral("<fehlt>"));
+    }
+    QString Werktag() const
+    {
+        return QStringLiteral("[System]\nFirst=1\nAktProfil=Werktag\nZiel=%1\n\n"
+                              "[Werktag]\nLines=2\n"
+                              "Tag0=\"0111110\"\nStart0=\"08:00\"\nEnde0=\"17:59\"\nAnsage0=\"%2\"\n"
+                              "Tag1=\"1000001\"\nStart1=\"00:00\"\nEnde1=\"23:59\"\nAnsage1=\"%3\"\n")
+            .arg(Pfad("ziel.wav"), Pfad("buero.wav"), Pfad("wochenende.wav"));
+    }
+    static QStringList Zeile(QTableWidget* g, int r)
+    {
+        QStringList z;
+        for (int c = 0; c < 3; ++c)
+            z << (g->item(r, c) ? g->item(r, c)->text() : QString());
+        return z;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetApplicationTitle(QStringLiteral("Sagotron - Anrufbeantworter-Extension"));
+        FormatSettings().TimeSeparator = u'.';
+        FormatSettings().DecimalSeparator = u',';
+    }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        SetApplicationDirectory(m_dir->path() + u'/');
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Pfad("config")));
+    }
+    void cleanup()
+    {
+        SetClock({});
+        SetApplicationDirectory(QString());
+    }
+
+    void ersterStart()
+    {
+        TScriptedMessages msgs;
+        msgs.Answers = {mrNo}; // the tour's welcome question
+        TMainForm f;
+        QVERIFY(f.AktProfil.isEmpty());
+        QVERIFY(f.Ziel.isEmpty());
+        QCOMPARE(f.Grid()->rowCount(), 1);
+        QCOMPARE(Zeile(f.Grid(), 0), QStringList({"", "", ""}));
+        QVERIFY(!f.Timer->Enabled());
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: "));
+        f.FormShow();
+        QCOMPARE(Wert("System", "First"), QStringLiteral("1"));
+        QCOMPARE(msgs.Shown.size(), 1);
+        QVERIFY(msgs.Shown[0].Text.startsWith("Willkommen zum Sagotron-Bedienungs-Experten!"));
+        QVERIFY(!f.Timer->Enabled());
+        // Later shows start nothing.
+        f.FormShow();
+        QCOMPARE(msgs.Shown.size(), 1);
+    }
+
+    void vorbereiteteDatei()
+    {
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        TMainForm f;
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Werktag"));
+        QCOMPARE(f.Ziel, Pfad("ziel.wav"));
+        QCOMPARE(f.Grid()->rowCount(), 2);
+        QCOMPARE(f.Grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Uhrzeit"));
+        QCOMPARE(Zeile(f.Grid(), 0), QStringList({"Mo-Fr", "08:00-17:59", Pfad("buero.wav")}));
+        QCOMPARE(Zeile(f.Grid(), 1), QStringList({"Sa, So", "00:00-23:59", Pfad("wochenende.wav")}));
+        QVERIFY(f.Timer->Enabled());
+        QCOMPARE(f.Timer->Interval(), 60000);
+        QCOMPARE(f.Grid()->columnWidth(0) + f.Grid()->columnWidth(1) + f.Grid()->columnWidth(2),
+                 f.Grid()->width() - 3);
+    }
+
+    void keinProfilNachErstemStart()
+    {
+        SchreibeIni("[System]\nFirst=1\n");
+        TScriptedMessages msgs;
+        TMainForm f;
+        QVERIFY(!f.isVisible());
+        QCOMPARE(msgs.Texts(), QStringList({"Keine Einträge im Profil <>"}));
+        QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Information);
+    }
+
+    // Qt's "no current row" acts as the first row, never as entry -1.
+    void loeschen()
+    {
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        TMainForm f;
+        f.Grid()->setCurrentCell(-1, -1);
+        f.Loeschen1Click();
+        QCOMPARE(f.Eintraege.size(), size_t(1));
+        QCOMPARE(f.Eintraege[0]->Ansage, Pfad("wochenende.wav"));
+        f.Grid()->setCurrentCell(0, 0);
+        f.Loeschen1Click();
+        QVERIFY(f.Eintraege.empty());
+        QCOMPARE(f.Grid()->rowCount(), 1);
+        QCOMPARE(Zeile(f.Grid(), 0), QStringList({"", "", ""}));
+        QVERIFY(f.Timer->Enabled());
+        // On the empty plan, deleting and editing do nothing (no dialog).
+        f.Loeschen1Click();
+        f.Bearbeiten1Click();
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    void spalteFuellt()
+    {
+        TScriptedMessages msgs;
+        TMainForm f;
+        f.Grid()->setColumnWidth(0, 150);
+        QTest::mouseRelease(f.Grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(f.Grid()->columnWidth(2), 410 - 150 - 58 - 3);
+    }
+
+    void schliessenSchreibt()
+    {
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        {
+            TMainForm f;
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            f.Grid()->setColumnWidth(0, 100);
+            f.Eintraege.pop_back();
+            f.close();
+            QVERIFY(f.Eintraege.empty());
+            QVERIFY(!f.Timer->Enabled());
+        }
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(Wert("System", "Width0"), QStringLiteral("100"));
+        QCOMPARE(Wert("System", "Width1"), QStringLiteral("58"));
+        QVERIFY(Wert("System", "PlaceNormPosR") != "<fehlt>");
+        QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("1"));
+        QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("Werktag"));
+        QCOMPARE(Wert("System", "Ziel"), Pfad("ziel.wav"));
+    }
+
+    void schliessenOhneProfil()
+    {
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        {
+            TMainForm f;
+            f.AktProfil.clear();
+            f.Ziel.clear();
+            f.Eintraege.clear();
+            f.close();
+        }
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("<fehlt>"));
+        QCOMPARE(Wert("System", "Ziel"), QStringLiteral("<fehlt>"));
+        QVERIFY(!LiesIni().contains("[]"));
+        QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("2"));
+    }
+
+    // A bad value in one step is shown and the start sequence goes on.
+    void bereichsfehler_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Width1") << "Width1";
+        QTest::newRow("Lines") << "Lines";
+    }
+    void bereichsfehler()
+    {
+        QFETCH(QString, key);
+        QString text = Werktag();
+        if (key == "Width1")
+            text.replace("[System]\n", "[System]\nWidth1=40000\n");
+        else
+            text.replace("Lines=2", "Lines=40000");
+        SchreibeIni(text);
+        TScriptedMessages msgs;
+        TMainForm f;
+        QCOMPARE(msgs.Shown.size(), 1);
+        QCOMPARE(msgs.Shown[0].Kind, TMessageBox::StandardError);
+        QCOMPARE(msgs.Shown[0].Title, QStringLiteral("Sagotron - Anrufbeantworter-Extension"));
+        QCOMPARE(msgs.Shown[0].Text, QStringLiteral("Bereichsüberschreitung"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Werktag"));
+        QCOMPARE(f.Ziel, Pfad("ziel.wav"));
+        QCOMPARE(f.Grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Tag"));
+        QCOMPARE(f.Eintraege.size(), key == "Lines" ? size_t(0) : size_t(2));
+    }
+
+    void timerTimerSchaltet()
+    {
+        SchreibeIni(Werktag());
+        QFile b(Pfad("buero.wav"));
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write("BUERO");
+        b.close();
+        TScriptedMessages msgs;
+        TMainForm f;
+        SetClock([] { return TClockSample{0.5, 4}; }); // Wednesday 12:00
+        f.TimerTimer();
+        QFile z(Pfad("ziel.wav"));
+        QVERIFY(z.open(QIODevice::ReadOnly));
+        QCOMPARE(z.readAll(), QByteArray("BUERO"));
+        QCOMPARE(f.AktAnsage, Pfad("buero.wav"));
+        QVERIFY(f.Timer->Enabled());
+    }
+};
+
+QTEST_MAIN(TstMainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,247 @@
+#include "dialogs/NeuForm.h"
+#include "platform/FormatSettings.h"
+#include "platform/MaskEdit.h"
+#include "platform/MediaPlayer.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedFiles.h"
+#include "support/ScriptedMessages.h"
+#include "ui_NeuForm.h"
+
+#include <QtTest>
+#include <sndfile.h>
+
+class TstNeuForm : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_letzte;
+
+    static void Tippe(TMaskEdit* me, const QString& text)
+    {
+        me->setFocus();
+        me->selectAll();
+        me->SetText(text);
+    }
+    // A short 8 kHz tone, long enough to still play while the test acts.
+    QString Wav(const QString& name, int sekunden)
+    {
+        const QString p = m_dir.filePath(name);
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open(QFile::encodeName(p).constData(), SFM_WRITE, &info);
+        std::vector<short> s(size_t(8000 * sekunden));
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = short((i % 40) * 400 - 8000);
+        sf_write_short(f, s.data(), sf_count_t(s.size()));
+        sf_close(f);
+        return p;
+    }
+
+private slots:
+    void initTestCase() { FormatSettings().TimeSeparator = u'.'; }
+
+    void neuerEintrag()
+    {
+        TNeuForm f(nullptr, "/tmp/ziel.wav", m_letzte);
+        Ui::NeuForm* ui = f.Controls();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Neuer Eintrag"));
+        QCOMPARE(ui->EAnsage->text(), QStringLiteral("/tmp/ziel.wav.Original"));
+        QVERIFY(ui->EAnsage->isReadOnly());
+        QCOMPARE(ui->MEStart->Text(), QStringLiteral("00:00"));
+        QCOMPARE(ui->MEEnde->Text(), QStringLiteral("00:00"));
+        for (QCheckBox* cb : f.findChildren<QCheckBox*>())
+            QVERIFY(!cb->isChecked());
+        QCOMPARE(ui->CBSamstag->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+        QCOMPARE(ui->CBMontag->geometry(), QRect(13, 20, 97, 17));
+        QCOMPARE(ui->BitBtn3->geometry(), QRect(12, 188, 95, 32));
+        QCOMPARE(f.size(), QSize(361, 228));
+    }
+
+    void zeigeUndUebernimm()
+    {
+        TScriptedMessages msgs;
+        TNeuForm f(nullptr, "/tmp/ziel.wav", m_letzte);
+        Ui::NeuForm* ui = f.Controls();
+        f.Eintrag->Tage[2] = f.Eintrag->Tage[7] = true;
+        f.Eintrag->Start = ZeitAusText("8:05");
+        f.Eintrag->Ende = ZeitAusText("17:59");
+        f.Eintrag->Ansage = "/a/b.wav";
+        f.ZeigeEintrag();
+        QVERIFY(ui->CBMontag->isChecked() && ui->CBSamstag->isChecked());
+        QVERIFY(!ui->CBSonntag->isChecked());
+        QCOMPARE(ui->MEStart->Text(), QStringLiteral("08:05"));
+        QCOMPARE(ui->EAnsage->text(), QStringLiteral("/a/b.wav"));
+        ui->CBSonntag->setChecked(true);
+        Tippe(ui->MEEnde, "18:00");
+        f.BitBtn3Click();
+        QVERIFY(f.Eintrag->Tage[1] && f.Eintrag->Tage[2] && f.Eintrag->Tage[7]);
+        QCOMPARE(ZeitAlsText(f.Eintrag->Ende), QStringLiteral("18:00"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // OK through the real loop: refusals keep the dialog open.
+    void okPruefungen_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("ende");
+        QTest::addColumn<bool>("ansage");
+        QTest::addColumn<QStringList>("meldungen");
+        QTest::addColumn<QString>("fokus");
+        QTest::newRow("umgekehrt") << "18:00" << "08:00" << true
+                                   << QStringList{"Startzeit größer als Endzeit!"} << "MEStart";
+        QTest::newRow("gleich") << "08:00" << "08:00" << true << QStringList{} << "";
+        QTest::newRow("beides") << "18:00" << "08:00" << false
+                                << QStringList{"Wählen Sie eine Datei zur Ansage aus!",
+                                               "Startzeit größer als Endzeit!"}
+                                << "MEStart";
+        QTest::newRow("keine uhrzeit") << "08:00" << "08:75" << true
+                                       << QStringList{"Fehler im Zeitformat: 08:75"} << "MEEnde";
+    }
+    void okPruefungen()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, ende);
+        QFETCH(bool, ansage);
+        QFETCH(QStringList, meldungen);
+        QFETCH(QString, fokus);
+        TScriptedMessages msgs;
+        TNeuForm f(nullptr, "/tmp/ziel.wav", m_letzte);
+        Ui::NeuForm* ui = f.Controls();
+        if (!ansage)
+            ui->EAnsage->clear();
+        QString fokusNachher;
+        bool offen = false;
+        QTimer::singleShot(0, &f, [&] {
+            Tippe(ui->MEStart, start);
+            Tippe(ui->MEEnde, ende);
+            ui->BitBtn3->click();
+            offen = f.ModalResult() == mrNone;
+            fokusNachher = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            if (offen)
+                ui->BitBtn4->click();
+        });
+        const int r = f.ShowModal();
+        QCOMPARE(msgs.Texts(), meldungen);
+        if (meldungen.isEmpty()) {
+            QCOMPARE(r, int(mrOk));
+            QVERIFY(!offen);
+        } else {
+            QVERIFY(offen);
+            QCOMPARE(fokusNachher, fokus);
+            QCOMPARE(r, int(mrAbort));
+        }
+    }
+
+    void escapeSchliesstNicht_enterDrueckt()
+    {
+        TScriptedMessages msgs;
+        TNeuForm f(nullptr, "/tmp/ziel.wav", m_letzte);
+        int nachEscape = -1;
+        QTimer::singleShot(0, &f, [&] {
+            QTest::keyClick(f.Controls()->EAnsage, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            nachEscape = f.isVisible() ? f.ModalResult() : -2;
+            QTest::keyClick(f.Controls()->EAnsage, Qt::Key_Return);
+        });
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QCOMPARE(nachEscape, int(mrNone));
+    }
+
+    void dateiWaehlen()
+    {
+        TScriptedFiles files;
+        TScriptedMessages msgs;
+        m_letzte = "/letzte/wahl.wav";
+        TNeuForm f(nullptr, "/ziel/ziel.wav", m_letzte);
+        files.Answers = {"/neu/ansage.wav"};
+        f.BitBtn1Click();
+        QCOMPARE(files.Requests.size(), 1);
+        QCOMPARE(files.Requests[0].Title, QStringLiteral("Ansage-Dateien laden"));
+        QCOMPARE(files.Requests[0].Filter,
+                 QStringLiteral("WAV-Dateien (*.wav)|*.wav|Alle Dateien (*.*)|*.*"));
+        QCOMPARE(files.Requests[0].InitialDir, QStringLiteral("/ziel/"));
+        QVERIFY(files.Requests[0].MustExist);
+        QCOMPARE(f.Controls()->EAnsage->text(), QStringLiteral("/neu/ansage.wav"));
+        QCOMPARE(m_letzte, QStringLiteral("/neu/ansage.wav"));
+        // Cancelled: nothing changes. An empty field starts at the last file.
+        f.Controls()->EAnsage->clear();
+        f.BitBtn1Click();
+        QCOMPARE(files.Requests[1].InitialDir, QStringLiteral("/neu/"));
+        QVERIFY(f.Controls()->EAnsage->text().isEmpty());
+        // A path the settings file cannot hold is refused.
+        files.Answers = {"/x/" + QString(300, u'a') + ".wav", "/x/zeilen\numbruch.wav"};
+        f.BitBtn1Click();
+        f.BitBtn1Click();
+        QCOMPARE(msgs.Shown.size(), 2);
+        QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Error);
+        QVERIFY(f.Controls()->EAnsage->text().isEmpty());
+        QCOMPARE(m_letzte, QStringLiteral("/neu/ansage.wav"));
+    }
+
+    void anhoeren()
+    {
+        TScriptedMessages msgs;
+        TNeuForm f(nullptr, "/gibt/es/nicht.wav", m_letzte);
+        QPushButton* play = f.Controls()->BPlay;
+        // A path that does not exist does nothing.
+        f.BPlayClick();
+        QCOMPARE(play->text(), QStringLiteral("&Anhören"));
+        QCOMPARE(f.MediaPlayer->Mode(), mpNotReady);
+
+        // "Stop" during playback stops it and the caption returns.
+        f.Controls()->EAnsage->setText(Wav("lang.wav", 30));
+        QString waehrend;
+        QTimer::singleShot(50, &f, [&] {
+            waehrend = play->text();
+            play->click();
+        });
+        play->click();
+        QCOMPARE(waehrend, QStringLiteral("Stop"));
+        QCOMPARE(play->text(), QStringLiteral("&Anhören"));
+        QVERIFY(f.MediaPlayer->Mode() != mpPlaying);
+        QVERIFY(msgs.Shown.isEmpty());
+
+        // Not a wave file: the device error goes to the standard error box.
+        const QString kaputt = m_dir.filePath("kaputt.wav");
+        QFile k(kaputt);
+        QVERIFY(k.open(QIODevice::WriteOnly));
+        k.write("kein RIFF");
+        k.close();
+        f.Controls()->EAnsage->setText(kaputt);
+        play->click();
+        QCOMPARE(msgs.Shown.size(), 1);
+        QCOMPARE(msgs.Shown[0].Kind, TMessageBox::StandardError);
+        QCOMPARE(play->text(), QStringLiteral("&Anhören"));
+    }
+
+    // OK during playback sets the result at once, but the dialog closes only
+    // when playback has been stopped; the last result set decides.
+    void schliessenWaehrendWiedergabe()
+    {
+        TScriptedMessages msgs;
+        TNeuForm f(nullptr, "/tmp/ziel.wav", m_letzte);
+        Ui::NeuForm* ui = f.Controls();
+        ui->EAnsage->setText(Wav("lang2.wav", 30));
+        bool offenNachOk = false;
+        int ergebnisNachOk = -1;
+        QTimer::singleShot(0, &f, [&] { ui->BPlay->click(); });
+        QTimer::singleShot(100, &f, [&] {
+            ui->BitBtn3->click();
+            ergebnisNachOk = f.ModalResult();
+            QTest::qWait(50);
+            // Still open and still playing although a result was set.
+            offenNachOk = f.isVisible() && f.MediaPlayer->Mode() == mpPlaying;
+            ui->BitBtn4->click();
+            ui->BPlay->click(); // stop
+        });
+        QCOMPARE(f.ShowModal(), int(mrAbort));
+        QCOMPARE(ergebnisNachOk, int(mrOk));
+        QVERIFY(offenNachOk);
+    }
+};
+
+QTEST_MAIN(TstNeuForm)
+#include "tst_neuform.moc"

@@ -1,0 +1,88 @@
+#include "components/EasyINI/EasyINI.h"
+#include "dialogs/ProfilForm.h"
+#include "support/ScriptedMessages.h"
+#include "ui_ProfilForm.h"
+
+#include <QtTest>
+
+class TstProfilForm : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    TIniEditor m_ini;
+
+    void Index(const QString& text)
+    {
+        QFile f(m_ini.FileName());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+private slots:
+    void init()
+    {
+        m_ini.SetFileLocation(TIniEditor::PathInFileName);
+        m_ini.SetFileName(m_dir.filePath("Sagotron.INI"));
+        Index("[System]\nProfil1=Werktag\nProfil2=Urlaub\nProfil4=Hinter der Luecke\n");
+    }
+
+    void listeBisZurLuecke()
+    {
+        TProfilForm f(nullptr, m_ini);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Ansage-Profile"));
+        QListWidget* lb = f.Controls()->LBProfile;
+        QCOMPARE(lb->count(), 2);
+        QCOMPARE(lb->item(0)->text(), QStringLiteral("Werktag"));
+        QCOMPARE(lb->item(1)->text(), QStringLiteral("Urlaub"));
+        lb->setCurrentRow(1);
+        QCOMPARE(f.ENeu(), QStringLiteral("Urlaub"));
+    }
+
+    void doppelklickSchliesstMitOk()
+    {
+        TProfilForm f(nullptr, m_ini);
+        f.SetNameSichtbar(false);
+        QListWidget* lb = f.Controls()->LBProfile;
+        QTimer::singleShot(0, &f, [&] {
+            const QPoint p = lb->visualItemRect(lb->item(0)).center();
+            QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(lb->viewport(), Qt::LeftButton, {}, p);
+        });
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QCOMPARE(f.ENeu(), QStringLiteral("Werktag"));
+        QVERIFY(!f.Controls()->ENeu->isVisibleTo(&f));
+    }
+
+    // Also on the empty part of the list, with whatever the field holds.
+    void doppelklickLeererTeil()
+    {
+        Index("");
+        TProfilForm f(nullptr, m_ini);
+        f.SetNameSichtbar(true);
+        f.Controls()->ENeu->setText("Neu");
+        QTimer::singleShot(0, &f, [&] {
+            QTest::mouseDClick(f.Controls()->LBProfile->viewport(), Qt::LeftButton, {},
+                               QPoint(50, 100));
+        });
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QCOMPARE(f.ENeu(), QStringLiteral("Neu"));
+    }
+
+    void escapeTutNichts()
+    {
+        TProfilForm f(nullptr, m_ini);
+        int nachEscape = -1;
+        QTimer::singleShot(0, &f, [&] {
+            QTest::keyClick(f.Controls()->LBProfile, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            nachEscape = f.ModalResult();
+            f.Controls()->BitBtn2->click();
+        });
+        QCOMPARE(f.ShowModal(), int(mrAbort));
+        QCOMPARE(nachEscape, int(mrNone));
+    }
+};
+
+QTEST_MAIN(TstProfilForm)
+#include "tst_profilform.moc"
