@@ -1,0 +1,16 @@
+// The smallest Qt window program, built the same way, as a yardstick for
+// the start-up figures of the real program.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow w;
+    w.setWindowTitle(QStringLiteral("Minimal"));
+    w.menuBar()->addMenu(QStringLiteral("&Datei"));
+    w.resize(450, 300);
+    w.show();
+    return app.exec();
+}
