@@ -9,21 +9,22 @@ wait_for() {
     done
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a display it picks itself (parallel runs cannot collide) and
+# exports DISPLAY.
 start_xvfb() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        # The real window system, whatever the test run sets for the unit tests.
-        export QT_QPA_PLATFORM=xcb
-        if wait_for xdpyinfo_ok; then return 0; fi
-        kill "$XVFB_PID" 2>/dev/null
-    done
-    echo "no free X display" >&2
-    return 1
+    local fifo n
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    read -r -t 60 n <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start" >&2; return 1; }
+    rm -f "$fifo"
+    export DISPLAY=":$n"
+    # The real window system, whatever the test run sets for the unit tests.
+    export QT_QPA_PLATFORM=xcb
+    # libfaketime is preloaded before a sanitizer build's runtime.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    wait_for xdpyinfo_ok
 }
 xdpyinfo_ok() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
