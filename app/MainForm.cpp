@@ -1,11 +1,11 @@
 #include "app/MainForm.h"
 
 #include "components/EasyINI/EasyINI.h"
+#include "components/Placemnt/Placemnt.h"
 #include "dialogs/About/About.h"
 #include "dialogs/NeuForm.h"
 #include "dialogs/OptionsForm.h"
 #include "dialogs/ProfilForm.h"
-#include "components/Placemnt/Placemnt.h"
 #include "platform/AppPaths.h"
 #include "platform/CheckedInt.h"
 #include "platform/Fonts.h"
@@ -27,8 +27,7 @@ const QString System = QStringLiteral("System");
 
 // Each step of the start and close sequences is guarded on its own, so one
 // failing step does not skip the rest.
-template <class F>
-void Schritt(F&& f)
+template <class F> void Schritt(F&& f)
 {
     Guarded(std::forward<F>(f));
 }
@@ -70,7 +69,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
             [this] { Guarded([this] { Bearbeiten1Click(); }); });
 
     auto menu = [this](QAction* a, void (TMainForm::*handler)()) {
-        connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, handler] { Guarded([&] { (this->*handler)(); }); });
     };
     menu(ui->Profilspeichern1, &TMainForm::Profilspeichern1Click);
     menu(ui->Profilspeichernunter1, &TMainForm::Profilspeichernunter1Click);
@@ -339,8 +339,8 @@ void TMainForm::showEvent(QShowEvent* event)
     if (!m_gezeigt) {
         m_gezeigt = true;
         // After the window is on the screen, as the tour's boxes expect.
-        QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormShow(); }); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
     }
 }
 

@@ -15,9 +15,8 @@ namespace {
 // Check box for each weekday flag, Tage[1] (Sunday) to Tage[7] (Saturday).
 QCheckBox* Box(Ui::NeuForm* ui, int tag)
 {
-    QCheckBox* const boxes[8] = {nullptr,        ui->CBSonntag,    ui->CBMontag,
-                                 ui->CBDienstag, ui->CBMittwoch,   ui->CBDonnerstag,
-                                 ui->CBFreitag,  ui->CBSamstag};
+    QCheckBox* const boxes[8] = {nullptr,        ui->CBSonntag,    ui->CBMontag,  ui->CBDienstag,
+                                 ui->CBMittwoch, ui->CBDonnerstag, ui->CBFreitag, ui->CBSamstag};
     return boxes[tag];
 }
 

@@ -7,8 +7,7 @@
 
 #include <QEvent>
 
-TProfilForm::TProfilForm(QWidget* parent, TIniEditor& Ini)
-    : TForm(parent), ui(new Ui::ProfilForm)
+TProfilForm::TProfilForm(QWidget* parent, TIniEditor& Ini) : TForm(parent), ui(new Ui::ProfilForm)
 {
     ui->setupUi(this);
     QFont f = ArialFont(13);

@@ -6,7 +6,8 @@
 
 class TTimer;
 
-enum class TKopie {
+enum class TKopie
+{
     Kopiert,       // the target holds a complete copy
     NichtsZuTun,   // empty source, or the source is the target itself
     Fehlgeschlagen // source not readable, target not creatable, short write

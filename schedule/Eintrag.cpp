@@ -13,7 +13,10 @@ const char* const KurzName[8] = {"", "So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
 class TDoppelpunkt
 {
 public:
-    TDoppelpunkt() : m_alt(FormatSettings().TimeSeparator) { FormatSettings().TimeSeparator = u':'; }
+    TDoppelpunkt() : m_alt(FormatSettings().TimeSeparator)
+    {
+        FormatSettings().TimeSeparator = u':';
+    }
     ~TDoppelpunkt() { FormatSettings().TimeSeparator = m_alt; }
 
 private:

@@ -31,6 +31,7 @@ private slots:
     {
         QTest::addColumn<QString>("ziffern"); // So Mo Di Mi Do Fr Sa
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("Mo-Fr") << "0111110" << "Mo-Fr";
         QTest::newRow("Mo,Di,Do,Fr") << "0110110" << "Mo-Di, Do-Fr";
         QTest::newRow("Mo,Mi,Fr") << "0101010" << "Mo, Mi, Fr";
@@ -46,6 +47,7 @@ private slots:
         QTest::newRow("Mo,Mi-Sa,So") << "1101111" << "Mo, Mi-So";
         QTest::newRow("Mo,So") << "1100000" << "Mo, So";
         QTest::newRow("Di") << "0010000" << "Di";
+        // clang-format on
     }
     void tageAlsText()
     {
