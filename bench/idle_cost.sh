@@ -33,23 +33,41 @@ bash -c "while sleep 60; do cp '$WORK/a.wav' '$WORK/loop.wav'; done" &
 LOOP=$!
 sleep 5 # past start-up
 
-cpu_ns() { # on-CPU time of all threads, plus waited-for children
-    local pid=$1 t=0 f
-    for f in /proc/"$pid"/task/*/schedstat; do t=$((t + $(cut -d' ' -f1 "$f"))); done
-    local hz; hz=$(getconf CLK_TCK)
-    local c; c=$(awk '{print $16 + $17}' /proc/"$pid"/stat)
-    echo $((t + c * 1000000000 / hz))
+# Threads may come and go (a helper thread of Qt's that ends): every thread
+# counts from its first to its last sample, sampled every 10 s.
+declare -A first_ns last_ns first_sw last_sw
+sample() { # pid prefix
+    local pid=$1 p=$2 t ns sw
+    for t in /proc/"$pid"/task/*; do
+        ns=$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null) || continue
+        sw=$(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status" 2>/dev/null) || continue
+        t="$p${t##*/}"
+        [ -z "${first_ns[$t]:-}" ] && first_ns[$t]=$ns first_sw[$t]=$sw
+        last_ns[$t]=$ns last_sw[$t]=$sw
+    done
 }
-switches() {
-    cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {s += $2} END {print s}'
+total() { # prefix field(ns|sw)
+    local t sum=0
+    for t in "${!first_ns[@]}"; do
+        [[ $t == "$1"* ]] || continue
+        if [ "$2" = ns ]; then sum=$((sum + last_ns[$t] - first_ns[$t]))
+        else sum=$((sum + last_sw[$t] - first_sw[$t])); fi
+    done
+    echo $sum
 }
+# The shell loop's children (sleep, cp) are waited for: their CPU time is in
+# the loop's own /proc/PID/stat (clock ticks).
+child_ns() { awk -v hz="$(getconf CLK_TCK)" '{print ($16 + $17) * 1000000000 / hz}' /proc/"$1"/stat; }
 rss_kb() { awk '/VmRSS/ {print $2}' /proc/"$1"/status; }
 
-a0=$(cpu_ns $APP); aw0=$(switches $APP)
-l0=$(cpu_ns $LOOP); lw0=$(switches $LOOP)
-sleep "$SECS"
-a1=$(cpu_ns $APP); aw1=$(switches $APP)
-l1=$(cpu_ns $LOOP); lw1=$(switches $LOOP)
+c0=$(child_ns $LOOP)
+end=$(( $(date +%s) + SECS ))
+while :; do
+    sample $APP a; sample $LOOP l
+    [ "$(date +%s)" -ge "$end" ] && break
+    sleep 10
+done
+c1=$(child_ns $LOOP)
 
 report() { # name ns0 ns1 w0 w1 rss
     awk -v n="$1" -v c=$(( $3 - $2 )) -v w=$(( $5 - $4 )) -v s="$SECS" -v r="$6" 'BEGIN {
@@ -57,6 +75,7 @@ report() { # name ns0 ns1 w0 w1 rss
             n, c / 1e6 * 3600 / s, w * 60 / s, r / 1024 }'
 }
 echo "measured over $SECS s"
-report sagotron "$a0" "$a1" "$aw0" "$aw1" "$(rss_kb $APP)"
-report shell-loop "$l0" "$l1" "$lw0" "$lw1" "$(rss_kb $LOOP)"
-echo "(shell loop: bash itself plus its sleep and cp children)"
+report sagotron 0 "$(total a ns)" 0 "$(total a sw)" "$(rss_kb $APP)"
+report shell-loop 0 "$(( $(total l ns) + ${c1%.*} - ${c0%.*} ))" 0 "$(total l sw)" "$(rss_kb $LOOP)"
+echo "threads seen: $(printf '%s\n' "${!first_ns[@]}" | grep -c '^a')"
+echo "(shell loop: CPU of bash plus its sleep and cp children; wake-ups of bash itself)"
