@@ -6,7 +6,8 @@
 #include <functional>
 
 // Modal results of the component library.
-enum TModalResult : int {
+enum TModalResult : int
+{
     mrNone = 0,
     mrOk = 1,
     mrCancel = 2,
@@ -15,11 +16,22 @@ enum TModalResult : int {
     mrNo = 7,
 };
 
-enum class TMsgDlgType { Information, Error, Confirmation };
+enum class TMsgDlgType
+{
+    Information,
+    Error,
+    Confirmation
+};
 
 struct TMessageBox
 {
-    enum TKind { Information, Error, Confirmation, StandardError };
+    enum TKind
+    {
+        Information,
+        Error,
+        Confirmation,
+        StandardError
+    };
     TKind Kind = Information;
     QString Title;
     QString Text;

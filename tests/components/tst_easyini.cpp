@@ -309,6 +309,19 @@ private slots:
         QCOMPARE(double(ini.ReadReal(QStringLiteral("S"), QStringLiteral("k"), -99)), asReal);
     }
 
+    // Below the normal range the real type still holds the value.
+    void subnormalReal()
+    {
+        TIniEditor ini;
+        Setup(ini, "[S]\nk=1,5E-4940\n");
+        const long double v = ini.ReadReal(QStringLiteral("S"), QStringLiteral("k"), -1);
+        QVERIFY(v > 1e-4941L && v < 1e-4939L);
+        ini.WriteReal(QStringLiteral("S"), QStringLiteral("w"), v);
+        QVERIFY(ini.ReadStr(QStringLiteral("S"), QStringLiteral("w"), QString())
+                    .endsWith(QLatin1String("E-4940")));
+        QCOMPARE(ini.ReadReal(QStringLiteral("S"), QStringLiteral("w"), -1), v);
+    }
+
     void intRoundTripAndMissing()
     {
         TIniEditor ini;

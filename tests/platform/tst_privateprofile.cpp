@@ -204,6 +204,10 @@ private slots:
                                             << "Grüße"
                                             << "k"
                                             << "v";
+        QTest::newRow("name beginning with U+FEFF") << QByteArray("[\xEF\xBB\xBF"
+                                                                  "A]\nk=v\n[A]\nk=w\n")
+                                                    << QStringLiteral("\uFEFFA") << "k"
+                                                    << "v";
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\nk=v\n") << "S"
                                          << "k"
                                          << "v";
@@ -584,8 +588,8 @@ private slots:
         qInfo("%d of 30 kills landed inside the save", between);
 
         // The next writer clears what the killed ones left.
-        QVERIFY(Set(QStringLiteral("System"), QStringLiteral("First"), QStringLiteral("1"), file));
-        QVERIFY(TempFiles(dir.path()).isEmpty());
+        QVERIFY(Set(QStringLiteral("System"), QStringLiteral("First"), QStringLiteral("2"), file));
+        QVERIFY2(TempFiles(dir.path()).isEmpty(), qPrintable(TempFiles(dir.path()).join(u' ')));
     }
 };
 
