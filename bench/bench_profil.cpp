@@ -156,13 +156,16 @@ int main(int argc, char** argv)
     }
 
     printf("Profile store, milliseconds (median); file in %s\n", qPrintable(dir.path()));
+    printf("save(new): into no file; save(paths): over the same plan with other announcement\n"
+           "paths (a quarter of the writes change the file); save(same): nothing changes;\n"
+           "py: configparser reading the whole section / writing the file once\n");
     printf("%6s %9s %12s %12s %10s %10s %9s %10s %10s\n", "Eintr.", "bytes", "save(new)",
-           "save(chg)", "save(same)", "load(cold)", "load", "py read", "py write");
+           "save(paths)", "save(same)", "load(cold)", "load", "py read", "py write");
     for (const TRow& r : rows)
         printf("%6d %9lld %12.2f %12.2f %10.2f %10.2f %9.2f %10.2f %10.2f\n", r.n, r.bytes,
                r.saveNew, r.saveChanged, r.saveSame, r.loadCold, r.load, r.pyRead, r.pyWrite);
     for (size_t i = 1; i < rows.size(); ++i)
-        printf("growth %d->%d: save(new) %.1fx, save(chg) %.1fx, load %.1fx, py read %.1fx\n",
+        printf("growth %d->%d: save(new) %.1fx, save(paths) %.1fx, load %.1fx, py read %.1fx\n",
                rows[i - 1].n, rows[i].n, rows[i].saveNew / rows[i - 1].saveNew,
                rows[i].saveChanged / rows[i - 1].saveChanged, rows[i].load / rows[i - 1].load,
                rows[i].pyRead / rows[i - 1].pyRead);
