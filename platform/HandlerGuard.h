@@ -7,7 +7,8 @@
 
 #include <utility>
 
-template <class F> void Guarded(F&& handler) noexcept
+template <class F>
+void Guarded(F&& handler) noexcept
 {
     try {
         try {

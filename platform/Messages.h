@@ -6,8 +6,7 @@
 #include <functional>
 
 // Modal results of the component library.
-enum TModalResult : int
-{
+enum TModalResult : int {
     mrNone = 0,
     mrOk = 1,
     mrCancel = 2,
@@ -16,22 +15,11 @@ enum TModalResult : int
     mrNo = 7,
 };
 
-enum class TMsgDlgType
-{
-    Information,
-    Error,
-    Confirmation
-};
+enum class TMsgDlgType { Information, Error, Confirmation };
 
 struct TMessageBox
 {
-    enum TKind
-    {
-        Information,
-        Error,
-        Confirmation,
-        StandardError
-    };
+    enum TKind { Information, Error, Confirmation, StandardError };
     TKind Kind = Information;
     QString Title;
     QString Text;
