@@ -232,13 +232,19 @@ QByteArray TIniDocument::Bytes() const
     for (const TSection& s : m_sections)
         for (const TLine& l : s.Lines)
             size += l.Text.size() + l.Eol.size();
-    QByteArray out;
-    out.reserve(size);
-    out += m_bom;
+    QByteArray out(size, Qt::Uninitialized);
+    char* p = out.data();
+    auto put = [&p](const QByteArray& b) {
+        if (!b.isEmpty()) {
+            std::memcpy(p, b.constData(), size_t(b.size()));
+            p += b.size();
+        }
+    };
+    put(m_bom);
     for (const TSection& s : m_sections)
         for (const TLine& l : s.Lines) {
-            out += l.Text;
-            out += l.Eol;
+            put(l.Text);
+            put(l.Eol);
         }
     return out;
 }
@@ -330,8 +336,10 @@ QStringList TIniDocument::KeyNames(const QString& section) const
 
 bool TIniDocument::Set(const QString& section, const QString& key, const QString& value)
 {
+    m_changed = false;
     if (!ValidSection(section) || !ValidKey(key) || !ValidValue(value))
         return false;
+    m_changed = true;
     // As the file will spell them (a lone surrogate does not survive UTF-8).
     const QByteArray nameBytes = TrimName(section).toUtf8();
     const QByteArray keyBytes = TrimName(key).toUtf8();
@@ -366,6 +374,10 @@ bool TIniDocument::Set(const QString& section, const QString& key, const QString
         const auto it = sec->Keys.constFind(keyFold);
         if (it != sec->Keys.cend()) {
             TLine& line = sec->Lines[size_t(*it)];
+            if (QByteArrayView(line.Text).sliced(line.EqualPos + 1) == QByteArrayView(bytes)) {
+                m_changed = false;
+                return true;
+            }
             line.Text.truncate(line.EqualPos + 1);
             line.Text += bytes;
             return true;
@@ -393,6 +405,7 @@ bool TIniDocument::Set(const QString& section, const QString& key, const QString
 
 bool TIniDocument::RemoveKey(const QString& section, const QString& key)
 {
+    m_changed = false;
     if (!ValidSection(section) || !ValidKey(key))
         return false;
     TSection* sec = Find(Fold(section));
@@ -403,11 +416,13 @@ bool TIniDocument::RemoveKey(const QString& section, const QString& key)
         return true;
     std::erase_if(sec->Lines, [&](const TLine& l) { return l.IsKey && l.Fold == keyFold; });
     sec->IndexKeys();
+    m_changed = true;
     return true;
 }
 
 bool TIniDocument::RemoveSection(const QString& section)
 {
+    m_changed = false;
     if (!ValidSection(section))
         return false;
     const QString fold = Fold(section);
@@ -415,5 +430,6 @@ bool TIniDocument::RemoveSection(const QString& section)
         return true;
     std::erase_if(m_sections, [&](const TSection& s) { return s.HasHeader && s.Fold == fold; });
     IndexSections();
+    m_changed = true;
     return true;
 }

@@ -50,6 +50,8 @@ public:
     bool RemoveKey(const QString& section, const QString& key);
     // Removes every section of this name with all its lines.
     bool RemoveSection(const QString& section);
+    // Whether the last edit changed the bytes.
+    bool LastEditChanged() const { return m_changed; }
 
     // The rules that refuse an edit.
     static bool ValidSection(const QString& section);
@@ -86,6 +88,7 @@ private:
     std::vector<TSection> m_sections; // m_sections[0]: the lines before the first header
     QHash<QString, int> m_index;      // first section of each name
     QByteArray m_eol = "\n";          // the file's first line end; LF for a new file
+    bool m_changed = false;
 };
 
 // Decodes one name or value: UTF-8 when valid, else Windows-1252.

@@ -9,13 +9,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -108,8 +112,10 @@ bool ReadAll(int fd, QByteArray& out)
     }
 }
 
-// The entry for a path, brought up to date with the file on disk.
-TEntry& Load(const std::string& path)
+// The entry for a path, brought up to date with the file on disk. A writer
+// does not read a racy file again: another writer's change in the same
+// instant is lost to a read-modify-write whatever it checks.
+TEntry& Load(const std::string& path, bool forWrite = false)
 {
     if (Cache.size() > 16 && Cache.find(path) == Cache.end())
         Cache.clear();
@@ -120,7 +126,7 @@ TEntry& Load(const std::string& path)
             e = TEntry();
         return e;
     }
-    if (e.Exists && e.Usable && e.SameFile(st) && !e.Racy())
+    if (e.Exists && e.Usable && e.SameFile(st) && (forWrite || !e.Racy()))
         return e;
 
     const qint64 before = RealTimeNow();
@@ -269,6 +275,64 @@ bool WriteAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Freeing the replaced file's blocks is most of the cost of a replacement on
+// some file systems (ext4 with discard: about 60 % of it). Holding the old
+// file open across the rename and closing it on a helper thread takes that
+// off the caller's thread. The file is already unlinked then; nothing else
+// about it is visible.
+class TLateCloser
+{
+public:
+    static void Close(int fd)
+    {
+        static TLateCloser* closer = Start();
+        if (!closer || !closer->Push(fd))
+            ::close(fd);
+    }
+
+private:
+    static TLateCloser* Start()
+    {
+        // Never destroyed: the thread may still run while the process exits.
+        auto* c = new TLateCloser;
+        try {
+            std::thread([c] { c->Run(); }).detach();
+        } catch (const std::system_error&) {
+            delete c;
+            return nullptr;
+        }
+        return c;
+    }
+    bool Push(int fd)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_fds.size() >= 64)
+                return false;
+            m_fds.push_back(fd);
+        }
+        m_ready.notify_one();
+        return true;
+    }
+    [[noreturn]] void Run()
+    {
+        for (;;) {
+            int fd;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_fds.empty(); });
+                fd = m_fds.front();
+                m_fds.pop_front();
+            }
+            ::close(fd);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<int> m_fds;
+};
+
 // Writes a temporary file beside the target and renames it over the target.
 // No fsync: a killed process leaves the old or the new file either way, and
 // ext4 flushes a file renamed over another before the rename commits.
@@ -276,6 +340,8 @@ bool AtomicReplace(const std::string& target, const QByteArray& bytes, const str
                    struct stat& written)
 {
     static unsigned counter = 0;
+    static const uid_t euid = geteuid();
+    static const gid_t egid = getegid();
     const std::string base =
         DirName(target) + "/" + TempPrefix(target) + std::to_string(long(getpid())) + "-";
     std::string temp;
@@ -290,15 +356,19 @@ bool AtomicReplace(const std::string& target, const QByteArray& bytes, const str
         return false;
     bool ok = true;
     if (old) {
-        if (old->st_uid != geteuid() || old->st_gid != getegid())
+        if (old->st_uid != euid || old->st_gid != egid)
             (void)fchown(fd, old->st_uid, old->st_gid);
         ok = fchmod(fd, old->st_mode & 07777) == 0;
     }
     ok = ok && WriteAll(fd, bytes) && fstat(fd, &written) == 0;
     ok = (::close(fd) == 0) && ok;
+    const int previous =
+        (ok && old) ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temp.c_str());
+    if (previous >= 0)
+        TLateCloser::Close(previous);
     return ok;
 }
 
@@ -324,7 +394,7 @@ bool Write(TOp op, const QString& section, const QString& key, const QString& va
     const std::string target = RealTarget(path);
 
     std::lock_guard lock(CacheMutex);
-    TEntry& e = Load(path);
+    TEntry& e = Load(path, true);
     if (!e.Usable)
         return false;
     if (e.Exists && ::access(target.c_str(), W_OK) != 0)
@@ -343,6 +413,8 @@ bool Write(TOp op, const QString& section, const QString& key, const QString& va
     }
     if (!done)
         return false;
+    if (!e.Doc.LastEditChanged())
+        return true;
     const QByteArray bytes = e.Doc.Bytes();
     if (bytes == e.Raw)
         return true;
@@ -350,7 +422,7 @@ bool Write(TOp op, const QString& section, const QString& key, const QString& va
     const qint64 before = RealTimeNow();
     struct stat written;
     const struct stat old = e.Stat;
-    const bool ok = EnsureDirectory(DirName(target)) &&
+    const bool ok = (e.Exists || EnsureDirectory(DirName(target))) &&
                     (RemoveStaleTemps(target),
                      AtomicReplace(target, bytes, e.Exists ? &old : nullptr, written));
     if (!ok) {

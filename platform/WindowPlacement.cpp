@@ -21,61 +21,70 @@ QMargins FrameMargins(QWidget* w)
     return handle ? handle->frameMargins() : QMargins();
 }
 
-// A window that was never shown has no frame yet, so the client size given
-// to it is the frame size. Once the window system has framed it, this takes
-// the frame off again; without it the window would grow by its frame on
-// every restore.
-class TFrameFix : public QObject
+// What a hidden window still needs when it is shown. Its state waits for
+// the window system to know its normal geometry (set from ours at show), so
+// that leaving the state later brings back the stored rectangle. And a
+// window that was never shown has no frame yet, so the client size given to
+// it is the frame size; once the window system has framed it, the frame is
+// taken off again, or the window would grow by its frame on every restore.
+class TPendingPlacement : public QObject
 {
 public:
-    TFrameFix(QWidget* window, const QRect& frame)
-        : QObject(window), m_window(window), m_frame(frame)
+    TPendingPlacement(QWidget* window, const QRect& frame, Qt::WindowStates state)
+        : QObject(window), m_window(window), m_frame(frame), m_state(state),
+          m_margins(FrameMargins(window))
     {
-        setObjectName(QStringLiteral("TFrameFix"));
+        setObjectName(QStringLiteral("TPendingPlacement"));
         window->installEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            connect(handle, &QWindow::visibleChanged, this, [this](bool visible) {
+                if (visible)
+                    Shown();
+            });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_window)
-            return false;
-        switch (event->type()) {
-        case QEvent::Show:
-            // Give up if no frame appears soon: there is none.
-            QTimer::singleShot(3000, this, [this] { deleteLater(); });
-            QTimer::singleShot(0, this, [this] { Apply(); });
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-            if (m_window->isVisible())
-                QTimer::singleShot(0, this, [this] { Apply(); });
-            break;
-        default:
-            break;
-        }
+        if (watched == m_window && m_shown &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            QTimer::singleShot(0, this, [this] { TakeFrameOff(); });
         return false;
     }
 
 private:
-    void Apply()
+    void Shown()
     {
-        if (!m_window || m_done)
+        if (m_shown || !m_window)
+            return;
+        m_shown = true;
+        TakeFrameOff();
+        if (m_state & SizeStates)
+            m_window->setWindowState(m_state);
+        // Give up waiting for a frame that does not come.
+        QTimer::singleShot(3000, this, [this] { deleteLater(); });
+    }
+
+    void TakeFrameOff()
+    {
+        if (!m_window || m_fixed)
             return;
         const QMargins m = FrameMargins(m_window);
-        if (m.isNull())
+        if (m == m_margins || m.isNull())
             return;
-        m_done = true;
+        m_fixed = true;
         if (!(m_window->windowState() & SizeStates)) {
-            m_window->resize(m_frame.width() - m.left() - m.right(),
-                             m_frame.height() - m.top() - m.bottom());
+            m_window->resize(std::max(1, m_frame.width() - m.left() - m.right()),
+                             std::max(1, m_frame.height() - m.top() - m.bottom()));
             m_window->move(m_frame.topLeft());
         }
-        deleteLater();
     }
 
     QPointer<QWidget> m_window;
     QRect m_frame;
-    bool m_done = false;
+    Qt::WindowStates m_state;
+    QMargins m_margins;
+    bool m_shown = false;
+    bool m_fixed = false;
 };
 
 // Moves a rectangle that touches no screen into the available area of the
@@ -180,12 +189,16 @@ bool SetWindowPlacement(QWidget* window, const TWindowPlacement& p)
     window->resize(std::max(1, frame.width() - m.left() - m.right()),
                    std::max(1, frame.height() - m.top() - m.bottom()));
     window->move(frame.topLeft());
-    const auto fixes =
-        window->findChildren<QObject*>(QStringLiteral("TFrameFix"), Qt::FindDirectChildrenOnly);
-    qDeleteAll(fixes);
-    if (m.isNull() && !window->isVisible())
-        new TFrameFix(window, frame);
-    if (state != window->windowState())
-        window->setWindowState(state);
+    const auto pending = window->findChildren<QObject*>(QStringLiteral("TPendingPlacement"),
+                                                        Qt::FindDirectChildrenOnly);
+    qDeleteAll(pending);
+    if (window->isVisible()) {
+        if (state != window->windowState())
+            window->setWindowState(state);
+    } else {
+        // Minimized, maximized and full screen wait for the show.
+        window->setWindowState(state & ~SizeStates);
+        new TPendingPlacement(window, frame, state);
+    }
     return true;
 }

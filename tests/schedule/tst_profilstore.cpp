@@ -1,0 +1,308 @@
+#include "components/EasyINI/EasyINI.h"
+#include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
+#include "platform/PrivateProfile.h"
+#include "platform/Timer.h"
+#include "schedule/ProfilStore.h"
+#include "support/ScriptedMessages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+std::unique_ptr<TEintrag> Eintrag(const char* tage, const char* start, const char* ende,
+                                  const QString& ansage)
+{
+    auto e = std::make_unique<TEintrag>();
+    e->Tage = TageAusText(QString::fromLatin1(tage));
+    e->Start = ZeitAusText(QString::fromLatin1(start));
+    e->Ende = ZeitAusText(QString::fromLatin1(ende));
+    e->Ansage = ansage;
+    return e;
+}
+
+QStringList Texte(const TEintragListe& liste)
+{
+    QStringList t;
+    for (const auto& e : liste)
+        t << TageAlsZiffern(e->Tage) + u' ' + UhrzeitText(*e) + u' ' + e->Ansage;
+    return t;
+}
+
+// Every key and value of the file, to show that nothing else changed.
+QStringList Inhalt(const QString& file)
+{
+    QStringList all;
+    for (const QString& s : GetPrivateProfileSectionNames(file))
+        for (const QString& k : GetPrivateProfileKeyNames(s, file))
+            all << s + u'/' + k + u'=' + GetPrivateProfileString(s, k, QString(), file);
+    return all;
+}
+
+} // namespace
+
+class TstProfilStore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    QString m_file;
+    std::unique_ptr<TIniEditor> m_ini;
+    std::unique_ptr<TTimer> m_timer;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_tmp.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("cfg"))));
+        FormatSettings().DecimalSeparator = u',';
+        FormatSettings().TimeSeparator = u'.';
+        m_file = m_tmp.filePath(QStringLiteral("Sagotron.INI"));
+        QFile::remove(m_file);
+        m_ini = std::make_unique<TIniEditor>();
+        m_ini->SetFileLocation(TIniEditor::PathInFileName);
+        m_ini->SetFileName(m_file);
+        m_timer = std::make_unique<TTimer>();
+        m_timer->SetInterval(60000);
+    }
+
+    void roundTrip()
+    {
+        TScriptedMessages msgs;
+        TEintragListe liste;
+        liste.push_back(
+            Eintrag("0111110", "08:00", "17:59", QStringLiteral("/ansagen/büro \"neu\".wav")));
+        liste.push_back(
+            Eintrag("1000001", "00:00", "23:59", QStringLiteral("/ansagen/wochenende.wav")));
+        SpeichereProfil(liste, *m_ini, QStringLiteral("Werktag"));
+        QCOMPARE(ReadBytes(m_file), QByteArray("[Werktag]\n"
+                                               "Lines=2\n"
+                                               "Tag0=\"0111110\"\n"
+                                               "Start0=\"08:00\"\n"
+                                               "Ende0=\"17:59\"\n"
+                                               "Ansage0=\"/ansagen/büro \"neu\".wav\"\n"
+                                               "Tag1=\"1000001\"\n"
+                                               "Start1=\"00:00\"\n"
+                                               "Ende1=\"23:59\"\n"
+                                               "Ansage1=\"/ansagen/wochenende.wav\"\n"));
+        const QStringList saved = Texte(liste);
+        TEintragListe geladen;
+        geladen.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
+        m_timer->SetEnabled(false);
+        LadeProfil(geladen, *m_ini, *m_timer, QStringLiteral("werktag"));
+        QCOMPARE(Texte(geladen), saved);
+        QVERIFY(m_timer->Enabled());
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // Keys of a longer list stay in the file but are not read.
+    void shorterListKeepsStaleKeys()
+    {
+        TScriptedMessages msgs;
+        TEintragListe liste;
+        for (const char* a : {"a.wav", "b.wav", "c.wav"})
+            liste.push_back(Eintrag("0100000", "08:00", "09:00", QString::fromLatin1(a)));
+        SpeichereProfil(liste, *m_ini, QStringLiteral("P"));
+        liste.erase(liste.begin() + 1);
+        SpeichereProfil(liste, *m_ini, QStringLiteral("P"));
+        QCOMPARE(m_ini->ReadStr(QStringLiteral("P"), QStringLiteral("Lines"), QString()),
+                 QStringLiteral("2"));
+        QCOMPARE(m_ini->ReadStr(QStringLiteral("P"), QStringLiteral("Ansage2"), QString()),
+                 QStringLiteral("c.wav"));
+        TEintragListe geladen;
+        LadeProfil(geladen, *m_ini, *m_timer, QStringLiteral("P"));
+        QCOMPARE(geladen.size(), size_t(2));
+        QCOMPARE(geladen[1]->Ansage, QStringLiteral("c.wav"));
+        QCOMPARE(geladen[0]->Ansage, QStringLiteral("a.wav"));
+    }
+
+    // Hand-written sections: with or without quotes, Lines as a real.
+    void handWritten_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("message"); // the one for Lines = 0
+        const QByteArray entries =
+            "tag0=0111110\r\nSTART0 = 08:00\r\nEnde0='17:59'\r\nAnsage0=/a.wav\r\n"
+            "Tag1=\"0000011\"\r\nStart1=\"18:00\"\r\nEnde1=\"23:59\"\r\nAnsage1=\"/b.wav\"\r\n";
+        QTest::newRow("unquoted and quoted") << "[Plan]\r\nLines=2\r\n" + entries << 2 << false;
+        QTest::newRow("Lines 2,9 loads 2") << "[Plan]\r\nLines=2,9\r\n" + entries << 2 << false;
+        QTest::newRow("Lines 1E0") << "[plan]\r\nlines=1E0\r\n" + entries << 1 << false;
+        QTest::newRow("Lines 2.9 reads as 0") << "[Plan]\r\nLines=2.9\r\n" + entries << 0 << true;
+        QTest::newRow("negative Lines, no message")
+            << "[Plan]\r\nLines=-2\r\n" + entries << 0 << false;
+    }
+    void handWritten()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(int, count);
+        QFETCH(bool, message);
+        TScriptedMessages msgs;
+        WriteBytes(m_file, "[System]\r\nFirst=1\r\n" + section);
+        TEintragListe liste;
+        liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
+        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("Plan"));
+        const QStringList alle = {QStringLiteral("0111110 08:00-17:59 /a.wav"),
+                                  QStringLiteral("0000011 18:00-23:59 /b.wav")};
+        QCOMPARE(Texte(liste), alle.mid(0, count));
+        QCOMPARE(m_timer->Enabled(), count > 0);
+        QCOMPARE(msgs.Texts(),
+                 message ? QStringList{"Keine Einträge im Profil <Plan>"} : QStringList());
+    }
+
+    // After the first start an empty profile says so, with its name between
+    // the angle brackets, and the list is emptied.
+    void emptyProfileMessage_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("Lines 0") << QByteArray("[System]\nFirst=1\n[Leer]\nLines=0\n") << "Leer"
+                                 << QStringList{"Keine Einträge im Profil <Leer>"};
+        QTest::newRow("missing profile") << QByteArray("[System]\nFirst=1\n") << "Neu"
+                                         << QStringList{"Keine Einträge im Profil <Neu>"};
+        QTest::newRow("empty name") << QByteArray("[System]\nFirst=1\n") << ""
+                                    << QStringList{"Keine Einträge im Profil <>"};
+        QTest::newRow("first start") << QByteArray("[System]\nFirst=0\n") << "" << QStringList();
+        QTest::newRow("no settings yet") << QByteArray() << "Neu" << QStringList();
+    }
+    void emptyProfileMessage()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(QStringList, messages);
+        if (!file.isEmpty())
+            WriteBytes(m_file, file);
+        TScriptedMessages msgs;
+        TEintragListe liste;
+        liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
+        m_timer->SetEnabled(true);
+        LadeProfil(liste, *m_ini, *m_timer, name);
+        QVERIFY(liste.empty());
+        QVERIFY(!m_timer->Enabled());
+        QCOMPARE(msgs.Texts(), messages);
+        if (!messages.isEmpty())
+            QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Information);
+    }
+
+    // A bad time shows its message and loads 00:00; loading goes on, and the
+    // list holds only whole entries while the box is up (a timer tick may
+    // run in it).
+    void badTimeDuringLoad()
+    {
+        WriteBytes(m_file, "[P]\nLines=2\nTag0=0100000\nStart0=07:00\nEnde0=08:00\nAnsage0=/a.wav\n"
+                           "Tag1=0010000\nStart1=25:00\nEnde1=09:00\nAnsage1=/b.wav\n");
+        TEintragListe liste;
+        QStringList seen;
+        SetMessageResponder([&](const TMessageBox& box) {
+            seen << box.Text + QStringLiteral(" | ") + Texte(liste).join(QLatin1String("; "));
+            return int(mrOk);
+        });
+        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P"));
+        SetMessageResponder({});
+        QCOMPARE(seen, QStringList{"Fehler im Zeitformat: 25:00 | 0100000 07:00-08:00 /a.wav"});
+        QCOMPARE(Texte(liste),
+                 QStringList({"0100000 07:00-08:00 /a.wav", "0010000 00:00-09:00 /b.wav"}));
+    }
+
+    void linesOutOfRange()
+    {
+        TScriptedMessages msgs;
+        WriteBytes(m_file, "[P]\nLines=40000\n");
+        TEintragListe liste;
+        liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
+        QVERIFY_THROWS_EXCEPTION(ERangeError,
+                                 LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P")));
+        QCOMPARE(liste.size(), size_t(1));
+    }
+
+    void emptyNameWritesNothing()
+    {
+        TEintragListe liste;
+        liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("a.wav")));
+        SpeichereProfil(liste, *m_ini, QString());
+        QVERIFY(!QFile::exists(m_file));
+    }
+
+    // A profile name (or a path) with a line break cannot create or change
+    // any other key: such a write is refused.
+    void hostileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ansage");
+        QTest::newRow("name CRLF") << "X]\r\n[System]\r\nZiel=/tmp/boese\r\nFirst=0\r\n[Y"
+                                   << "/a.wav";
+        QTest::newRow("name LF") << "Werktag\nProfil2=Boese\nAktProfil=Boese"
+                                 << "/a.wav";
+        QTest::newRow("name CR") << "Werktag\rZiel=/tmp/boese"
+                                 << "/a.wav";
+        QTest::newRow("path") << "Werktag"
+                              << "/a.wav\"\n[System]\nZiel=\"/tmp/boese";
+    }
+    void hostileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, ansage);
+        TScriptedMessages msgs;
+        WriteBytes(m_file,
+                   "[System]\nAktProfil=Werktag\nZiel=/tmp/gut\nFirst=1\nProfil1=Werktag\n\n"
+                   "[Werktag]\nLines=1\nTag0=\"0111110\"\nStart0=\"08:00\"\nEnde0=\"17:59\"\n"
+                   "Ansage0=\"/gut.wav\"\n");
+        const QStringList before = Inhalt(m_file);
+        TEintragListe liste;
+        liste.push_back(Eintrag("1000001", "10:00", "11:00", ansage));
+        SpeichereProfil(liste, *m_ini, name);
+        if (name != QLatin1String("Werktag"))
+            ProfilEintragen(*m_ini, name);
+        QStringList after = Inhalt(m_file);
+        if (name == QLatin1String("Werktag")) {
+            // Only the entry's own keys changed; the bad path was not written.
+            QVERIFY(after.removeOne(QStringLiteral("Werktag/Tag0=1000001")));
+            QVERIFY(after.removeOne(QStringLiteral("Werktag/Start0=10:00")));
+            QVERIFY(after.removeOne(QStringLiteral("Werktag/Ende0=11:00")));
+            QStringList expected = before;
+            expected.removeOne(QStringLiteral("Werktag/Tag0=0111110"));
+            expected.removeOne(QStringLiteral("Werktag/Start0=08:00"));
+            expected.removeOne(QStringLiteral("Werktag/Ende0=17:59"));
+            QCOMPARE(after, expected);
+        } else {
+            QCOMPARE(after, before);
+        }
+        QCOMPARE(m_ini->ReadStr(QStringLiteral("System"), QStringLiteral("Ziel"), QString()),
+                 QStringLiteral("/tmp/gut"));
+    }
+
+    // Read up to the first empty ProfilN; add at the first empty one, also
+    // a name already listed.
+    void profileIndex()
+    {
+        WriteBytes(m_file, "[System]\nProfil1=Werktag\nProfil2=\nProfil3=Urlaub\n");
+        QCOMPARE(ProfilListe(*m_ini), QStringList{"Werktag"});
+        ProfilEintragen(*m_ini, QStringLiteral("Werktag"));
+        QCOMPARE(ProfilListe(*m_ini), QStringList({"Werktag", "Werktag", "Urlaub"}));
+        ProfilEintragen(*m_ini, QStringLiteral("Ferien"));
+        QCOMPARE(ProfilListe(*m_ini), QStringList({"Werktag", "Werktag", "Urlaub", "Ferien"}));
+        QCOMPARE(m_ini->ReadStr(QStringLiteral("System"), QStringLiteral("Profil4"), QString()),
+                 QStringLiteral("Ferien"));
+        QFile::remove(m_file);
+        QCOMPARE(ProfilListe(*m_ini), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstProfilStore)
+#include "tst_profilstore.moc"
