@@ -1,10 +1,11 @@
 #include "app/MainForm.h"
 #include "components/EasyINI/EasyINI.h"
-#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include "platform/MaskEdit.h"
 #include "platform/Timer.h"
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
@@ -21,32 +22,16 @@ class TstKommandos : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TAppOrdner> m_ordner;
 
-    QString Pfad(const QString& name) const { return m_dir->filePath(name); }
+    QString Pfad(const QString& name) const { return m_ordner->Pfad(name); }
     void SchreibeIni(const QString& text)
     {
-        QFile f(Pfad("Sagotron.INI"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
+        QVERIFY(SchreibeDatei(Pfad("Sagotron.INI"), text.toUtf8()));
     }
     QString Wert(const QString& section, const QString& key)
     {
-        TIniEditor ini;
-        ini.SetFileLocation(TIniEditor::PathInFileName);
-        ini.SetFileName(Pfad("Sagotron.INI"));
-        return ini.ReadStr(section, key, QStringLiteral("<fehlt>"));
-    }
-    static void Datei(const QString& p, const QByteArray& inhalt)
-    {
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(inhalt);
-    }
-    static QByteArray Lies(const QString& p)
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+        return IniWert(Pfad("Sagotron.INI"), section, key);
     }
     QString Basis() const
     {
@@ -69,17 +54,8 @@ private slots:
         FormatSettings().TimeSeparator = u':';
         FormatSettings().DecimalSeparator = u',';
     }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        SetApplicationDirectory(m_dir->path() + u'/');
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Pfad("config")));
-    }
-    void cleanup()
-    {
-        SetClock({});
-        SetApplicationDirectory(QString());
-    }
+    void init() { m_ordner = std::make_unique<TAppOrdner>(); }
+    void cleanup() { m_ordner.reset(); }
 
     void neuOhneZiel()
     {
@@ -146,14 +122,14 @@ private slots:
     void zielWechseln()
     {
         SchreibeIni(Basis());
-        Datei(Pfad("buero.wav"), "BUERO");
-        Datei(Pfad("neu.wav"), "EIGENE");
+        QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
+        QVERIFY(SchreibeDatei(Pfad("neu.wav"), "EIGENE"));
         TScriptedMessages msgs;
         TScriptedFiles files;
         TMainForm f;
         SetClock([] { return TClockSample{0.5, 3}; }); // Tuesday 12:00
         f.TimerTimer();
-        QCOMPARE(Lies(Pfad("ziel.wav")), QByteArray("BUERO"));
+        QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("BUERO"));
 
         TModalDriver drv;
         files.Answers = {Pfad("neu.wav")};
@@ -164,15 +140,15 @@ private slots:
         f.Einstellungen1Click();
         QCOMPARE(f.Ziel, Pfad("neu.wav"));
         QVERIFY(!QFile::exists(Pfad("neu.wav")));
-        QCOMPARE(Lies(Pfad("neu.wav.Original")), QByteArray("EIGENE"));
+        QCOMPARE(LiesDatei(Pfad("neu.wav.Original")), QByteArray("EIGENE"));
         f.TimerTimer();
-        QCOMPARE(Lies(Pfad("neu.wav")), QByteArray("BUERO"));
+        QCOMPARE(LiesDatei(Pfad("neu.wav")), QByteArray("BUERO"));
 
         // "Abbruch" changes nothing.
         drv.Actions = {Klick("BitBtn3")};
         f.Einstellungen1Click();
         QCOMPARE(f.Ziel, Pfad("neu.wav"));
-        QCOMPARE(Lies(Pfad("neu.wav")), QByteArray("BUERO"));
+        QCOMPARE(LiesDatei(Pfad("neu.wav")), QByteArray("BUERO"));
     }
 
     void profilLaden()
@@ -265,7 +241,7 @@ private slots:
     void tickWaehrendMeldung()
     {
         SchreibeIni(Basis());
-        Datei(Pfad("buero.wav"), "BUERO");
+        QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
         TMainForm f;
         SetClock([] { return TClockSample{0.5, 3}; });
         f.Timer->SetInterval(20);
@@ -274,9 +250,9 @@ private slots:
         drv.Actions = {[&](QWidget* w) {
             QElapsedTimer t;
             t.start();
-            while (Lies(Pfad("ziel.wav")) != "BUERO" && t.elapsed() < 20000)
+            while (LiesDatei(Pfad("ziel.wav")) != "BUERO" && t.elapsed() < 20000)
                 QTest::qWait(10);
-            geschaltet = Lies(Pfad("ziel.wav")) == "BUERO";
+            geschaltet = LiesDatei(Pfad("ziel.wav")) == "BUERO";
             for (QPushButton* b : w->findChildren<QPushButton*>())
                 if (b->text() == "&OK")
                     b->click();

@@ -1,10 +1,11 @@
 #include "app/MainForm.h"
 #include "components/EasyINI/EasyINI.h"
-#include "platform/AppPaths.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include "platform/Timer.h"
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
 #include "support/ScriptedMessages.h"
 
 #include <QHeaderView>
@@ -15,27 +16,14 @@ class TstMainForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TAppOrdner> m_ordner;
 
-    QString Pfad(const QString& name) const { return m_dir->filePath(name); }
-    QString Ini() const { return Pfad("Sagotron.INI"); }
-    void SchreibeIni(const QString& text)
-    {
-        QFile f(Ini());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-    }
-    QString LiesIni()
-    {
-        QFile f(Ini());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString Pfad(const QString& name) const { return m_ordner->Pfad(name); }
+    QString Ini() const { return m_ordner->Ini(); }
+    void SchreibeIni(const QString& text) { QVERIFY(SchreibeDatei(Ini(), text.toUtf8())); }
     QString Wert(const QString& section, const QString& key)
     {
-        TIniEditor ini;
-        ini.SetFileLocation(TIniEditor::PathInFileName);
-        ini.SetFileName(Ini());
-        return ini.ReadStr(section, key, QStringLiteral("<fehlt>"));
+        return IniWert(Ini(), section, key);
     }
     QString Werktag() const
     {
@@ -60,17 +48,8 @@ private slots:
         FormatSettings().TimeSeparator = u'.';
         FormatSettings().DecimalSeparator = u',';
     }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        SetApplicationDirectory(m_dir->path() + u'/');
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Pfad("config")));
-    }
-    void cleanup()
-    {
-        SetClock({});
-        SetApplicationDirectory(QString());
-    }
+    void init() { m_ordner = std::make_unique<TAppOrdner>(); }
+    void cleanup() { m_ordner.reset(); }
 
     void ersterStart()
     {
@@ -191,7 +170,7 @@ private slots:
         QVERIFY(msgs.Shown.isEmpty());
         QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("<fehlt>"));
         QCOMPARE(Wert("System", "Ziel"), QStringLiteral("<fehlt>"));
-        QVERIFY(!LiesIni().contains("[]"));
+        QVERIFY(!LiesDatei(Ini()).contains("[]"));
         QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("2"));
     }
 
@@ -226,17 +205,12 @@ private slots:
     void timerTimerSchaltet()
     {
         SchreibeIni(Werktag());
-        QFile b(Pfad("buero.wav"));
-        QVERIFY(b.open(QIODevice::WriteOnly));
-        b.write("BUERO");
-        b.close();
+        QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
         TScriptedMessages msgs;
         TMainForm f;
         SetClock([] { return TClockSample{0.5, 4}; }); // Wednesday 12:00
         f.TimerTimer();
-        QFile z(Pfad("ziel.wav"));
-        QVERIFY(z.open(QIODevice::ReadOnly));
-        QCOMPARE(z.readAll(), QByteArray("BUERO"));
+        QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("BUERO"));
         QCOMPARE(f.AktAnsage, Pfad("buero.wav"));
         QVERIFY(f.Timer->Enabled());
     }

@@ -1,9 +1,10 @@
 #include "app/MainForm.h"
 #include "components/EasyINI/EasyINI.h"
-#include "platform/AppPaths.h"
 #include "platform/FormatSettings.h"
 #include "platform/MaskEdit.h"
 #include "platform/Timer.h"
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
@@ -50,15 +51,12 @@ class TstTour : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TAppOrdner> m_ordner;
 
-    QString Pfad(const QString& name) const { return m_dir->filePath(name); }
+    QString Pfad(const QString& name) const { return m_ordner->Pfad(name); }
     QString Wert(const QString& section, const QString& key)
     {
-        TIniEditor ini;
-        ini.SetFileLocation(TIniEditor::PathInFileName);
-        ini.SetFileName(Pfad("Sagotron.INI"));
-        return ini.ReadStr(section, key, QStringLiteral("<fehlt>"));
+        return IniWert(Pfad("Sagotron.INI"), section, key);
     }
     static TModalDriver::TAction Klick(const char* button)
     {
@@ -67,13 +65,8 @@ class TstTour : public QObject
 
 private slots:
     void initTestCase() { FormatSettings().TimeSeparator = u':'; }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        SetApplicationDirectory(m_dir->path() + u'/');
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Pfad("config")));
-    }
-    void cleanup() { SetApplicationDirectory(QString()); }
+    void init() { m_ordner = std::make_unique<TAppOrdner>(); }
+    void cleanup() { m_ordner.reset(); }
 
     void funktion()
     {
@@ -119,10 +112,7 @@ private slots:
     // A first start: the whole tour, with real dialogs.
     void ganzerRundgang()
     {
-        QFile ansage(Pfad("ansage.wav"));
-        QVERIFY(ansage.open(QIODevice::WriteOnly));
-        ansage.write("EIGEN");
-        ansage.close();
+        QVERIFY(SchreibeDatei(Pfad("ansage.wav"), "EIGEN"));
         TScriptedMessages msgs;
         TScriptedFiles files;
         // Welcome, three boxes, the rename notice, one box, then "more?" closed

@@ -1,4 +1,5 @@
 #include "dialogs/OptionsForm.h"
+#include "support/Dateien.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
 #include "ui_OptionsForm.h"
@@ -12,17 +13,6 @@ class TstOptionsForm : public QObject
 
     QString m_letzte;
 
-    static void Datei(const QString& p, const QByteArray& inhalt)
-    {
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(inhalt);
-    }
-    static QByteArray Lies(const QString& p)
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-    }
     // Confirms the dialog through its own loop; returns the result.
     static int Bestaetige(TOptionsForm& f, bool offenPruefen, bool* offen = nullptr)
     {
@@ -43,7 +33,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString ziel = dir.filePath("ansage.wav");
-        Datei(ziel, "EIGENE ANSAGE");
+        QVERIFY(SchreibeDatei(ziel, "EIGENE ANSAGE"));
         TScriptedMessages msgs;
         TOptionsForm f(nullptr, ziel, m_letzte);
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Einstellungen"));
@@ -51,14 +41,14 @@ private slots:
         QCOMPARE(msgs.Texts(), QStringList{"Die Datei ansage.wav wird zur Sicherheit in "
                                            "ansage.wav.Original umbenannt!"});
         QVERIFY(!QFile::exists(ziel));
-        QCOMPARE(Lies(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
+        QCOMPARE(LiesDatei(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
 
         // A second confirmation never replaces the first ".Original".
-        Datei(ziel, "KOPIE EINER ANSAGE");
+        QVERIFY(SchreibeDatei(ziel, "KOPIE EINER ANSAGE"));
         TOptionsForm g(nullptr, ziel, m_letzte);
         QCOMPARE(Bestaetige(g, true), int(mrOk));
-        QCOMPARE(Lies(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
-        QCOMPARE(Lies(ziel), QByteArray("KOPIE EINER ANSAGE"));
+        QCOMPARE(LiesDatei(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
+        QCOMPARE(LiesDatei(ziel), QByteArray("KOPIE EINER ANSAGE"));
     }
 
     void leeresFeld()
@@ -78,7 +68,7 @@ private slots:
             QSKIP("root may rename in a read-only folder");
         QTemporaryDir dir;
         const QString ziel = dir.filePath("ansage.wav");
-        Datei(ziel, "EIGENE ANSAGE");
+        QVERIFY(SchreibeDatei(ziel, "EIGENE ANSAGE"));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         TScriptedMessages msgs;
         TOptionsForm f(nullptr, ziel, m_letzte);
@@ -89,7 +79,7 @@ private slots:
         QCOMPARE(msgs.Texts().last(),
                  QStringLiteral("Die Datei ansage.wav konnte nicht in ansage.wav.Original "
                                 "umbenannt werden!"));
-        QCOMPARE(Lies(ziel), QByteArray("EIGENE ANSAGE"));
+        QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));
     }
 
     // The same for a name whose ".Original" the file system cannot hold.
@@ -97,7 +87,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString ziel = dir.filePath(QString(250, u'n'));
-        Datei(ziel, "EIGENE ANSAGE");
+        QVERIFY(SchreibeDatei(ziel, "EIGENE ANSAGE"));
         TScriptedMessages msgs;
         TOptionsForm f(nullptr, ziel, m_letzte);
         bool offen = false;
@@ -105,7 +95,7 @@ private slots:
         QVERIFY(offen);
         QCOMPARE(msgs.Shown.size(), 2);
         QVERIFY(msgs.Shown[1].Text.endsWith(".Original umbenannt werden!"));
-        QCOMPARE(Lies(ziel), QByteArray("EIGENE ANSAGE"));
+        QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));
     }
 
     void dateiWahlLaesstPlatzFuerOriginal()
