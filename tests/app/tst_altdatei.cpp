@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
-#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
+#include "support/AppOrdner.h"
 #include "support/ScriptedMessages.h"
 
 #include <QTableWidget>
@@ -16,9 +16,8 @@ private slots:
     void ladenUndSchalten()
     {
         FormatSettings().TimeSeparator = u':';
-        QTemporaryDir dir;
-        SetApplicationDirectory(dir.path() + u'/');
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        TAppOrdner ordner;
+        const QDir dir(ordner.Pfad(""));
         const QString gruesse = dir.filePath(QStringLiteral("Grüße.wav"));
         const QString abend = dir.filePath("abend.wav");
         for (const auto& [p, inhalt] : {std::pair{gruesse, "GRUESSE"}, std::pair{abend, "ABEND"}}) {
@@ -26,7 +25,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(inhalt);
         }
-        const QByteArray d = QFile::encodeName(dir.path());
+        const QByteArray d = QFile::encodeName(dir.absolutePath());
         QByteArray ini = "; alte Einstellungen\r\n"
                          "[System]\r\n"
                          "First = 1\r\n"
@@ -67,7 +66,6 @@ private slots:
         form.TimerTimer();
         QVERIFY(ziel.open(QIODevice::ReadOnly));
         QCOMPARE(ziel.readAll(), QByteArray("ABEND"));
-        SetClock({});
 
         // Saving keeps the old file's line ends and unknown lines.
         form.close();
@@ -75,7 +73,6 @@ private slots:
         const QByteArray neu = f.readAll();
         QVERIFY(neu.startsWith("; alte Einstellungen\r\n"));
         QVERIFY(neu.count('\n') == neu.count("\r\n"));
-        SetApplicationDirectory(QString());
     }
 };
 
