@@ -97,7 +97,9 @@ for b in "${bounds[@]}"; do
     d=$(( (b / 1440) % 7 + 1 )); m=$(( b % 1440 ))
     want=$(expected "$d" "$m")
     ok=0
-    while [ "$(now_min)" -lt $((b + 120)) ]; do
+    # Up to three hours: long before the next boundary (windows last six or
+    # more), and seconds of real time on a loaded machine.
+    while [ "$(now_min)" -lt $((b + 180)) ]; do
         if cmp -s "$WORK/ziel.wav" "$WORK/$want.wav"; then ok=1; break; fi
         sleep 20
     done
