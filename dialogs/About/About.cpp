@@ -1,20 +1,13 @@
 #include "dialogs/About/About.h"
 
 #include "platform/Bitmaps.h"
+#include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
 #include "ui_AboutForm.h"
 
 #include <QEvent>
 
 namespace {
-
-QFont Arial(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
 
 // A label sized to its text (advance width by line height), drawn from its
 // top-left corner.
@@ -56,9 +49,9 @@ TAboutForm::TAboutForm(QWidget* owner) : TForm(owner), m_ui(std::make_unique<Ui:
     SetPosition(poScreenCenter);
 
     // A .ui font has no pixel sizes; the layout's heights are in pixels.
-    setFont(Arial(13));
-    Label6->setFont(Arial(32, true));
-    Label7->setFont(Arial(16, true));
+    setFont(ArialFont(13));
+    Label6->setFont(ArialFont(32, true));
+    Label7->setFont(ArialFont(16, true));
     for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
         AutoSize(l);
     CentreHorizontally(Label6, 2);
