@@ -5,21 +5,20 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/Dateien.h"
+
 #include <QtTest>
 
 namespace {
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    QVERIFY(SchreibeDatei(path, bytes));
 }
 
 QByteArray ReadBytes(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return LiesDatei(path);
 }
 
 } // namespace

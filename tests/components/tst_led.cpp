@@ -2,6 +2,8 @@
 #include "support/LedTables.h"
 #include "ui_LedLayout.h"
 
+#include "support/PaintCounter.h"
+
 #include <QtTest>
 
 namespace {
@@ -27,22 +29,6 @@ struct TFixture
     }
 
     QImage Shot() { return Window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-};
-
-// Counts the paints a widget receives.
-class TPaintCounter : public QObject
-{
-public:
-    explicit TPaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
 };
 
 // Compares the lamp's area (and a ring of one pixel around it) with the

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include "support/Dateien.h"
+
 #include <QtTest>
 
 namespace {
@@ -18,9 +20,7 @@ const QStringList PlaceKeys = {"PlaceFlags",    "PlaceShowCmd", "PlaceMinPosX", 
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    QVERIFY(SchreibeDatei(path, bytes));
 }
 
 QByteArray Stored(int l, int t, int r, int b, const char* showCmd = "1")

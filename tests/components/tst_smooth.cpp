@@ -1,6 +1,8 @@
 #include "components/Smooth/Smooth.h"
 
 #include <QPainter>
+#include "support/PaintCounter.h"
+
 #include <QtTest>
 
 namespace {
@@ -69,22 +71,6 @@ QRect Area(const QWidget& w, int inset)
 {
     return QRect(inset, inset, w.width() - 2 * inset, w.height() - 2 * inset);
 }
-
-// Counts the paints a widget receives.
-class TPaintCounter : public QObject
-{
-public:
-    explicit TPaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-};
 
 // A shown window holding one banner; Screen() is what the window system has
 // been given, without painting anew.

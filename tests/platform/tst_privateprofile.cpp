@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include "support/Dateien.h"
+
 #include <QtTest>
 
 #include <chrono>
@@ -22,15 +24,12 @@ namespace {
 
 QByteArray ReadBytes(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return LiesDatei(path);
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
+    QVERIFY(SchreibeDatei(path, bytes));
 }
 
 bool Set(const QString& section, const QString& key, const QString& value, const QString& file)

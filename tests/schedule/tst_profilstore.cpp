@@ -8,21 +8,20 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/Dateien.h"
+
 #include <QtTest>
 
 namespace {
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    QVERIFY(SchreibeDatei(path, bytes));
 }
 
 QByteArray ReadBytes(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return LiesDatei(path);
 }
 
 std::unique_ptr<TEintrag> Eintrag(const char* tage, const char* start, const char* ende,
