@@ -42,7 +42,8 @@ deps=$(dpkg-deb -f "$DEB" Depends)
 for p in libqt6widgets6 libsndfile1 libsdl2-2.0-0; do
     case "$deps" in *"$p"*) ;; *) fail "package does not depend on $p: $deps" ;; esac
 done
-dpkg-deb -c "$DEB" | grep -q 'usr/share/applications/de.lumeno.Sagotron.desktop' || fail "deb content"
+content=$(dpkg-deb -c "$DEB")
+grep -q "usr/share/applications/de.lumeno.Sagotron.desktop" <<<"$content" || fail "deb content"
 echo "package: $deps"
 
 # A folder the user cannot write (for root, immutable).
@@ -61,13 +62,13 @@ APP_PID=$!
 WAIT_MAX=60 wait_for xdotool search --name "^Sagotron  -  Profil: \$" >/dev/null
 answer_tour() {
     xdotool search --name "^Bestätigen\$" >/dev/null 2>&1 || return 1
-    xdotool windowfocus --sync "$(xdotool search --name '^Bestätigen$' | head -1)" 2>/dev/null || true
+    xdotool windowfocus --sync "$(xdotool search --limit 1 --name '^Bestätigen$')" 2>/dev/null || true
     xdotool key Escape
     sleep 0.3
     ! xdotool search --name "^Bestätigen\$" >/dev/null 2>&1
 }
 WAIT_MAX=60 wait_for answer_tour || fail "no tour question"
-WIN=$(xdotool search --name "^Sagotron  -  Profil: \$" | head -1)
+WIN=$(xdotool search --limit 1 --name "^Sagotron  -  Profil: \$")
 close_by_menu() {
     xdotool windowfocus --sync "$WIN" 2>/dev/null || true
     xdotool key --clearmodifiers alt+d
@@ -99,7 +100,7 @@ faketime -f "+0 x60" "$PREFIX/bin/sagotron" >"$WORK/out2.log" 2>&1 &
 APP_PID=$!
 WAIT_MAX=60 wait_for xdotool search --name "^Sagotron  -  Profil: Immer\$" >/dev/null || fail "profile"
 WAIT_MAX=60 wait_for cmp -s "$WORK/ziel.wav" "$WORK/tag.wav" || fail "no switch"
-WIN=$(xdotool search --name "^Sagotron  -  Profil: Immer\$" | head -1)
+WIN=$(xdotool search --limit 1 --name "^Sagotron  -  Profil: Immer\$")
 WAIT_MAX=60 wait_for close_by_menu || fail "did not close"
 APP_PID=
 [ "$(ini_get "$SETTINGS" Immer Lines)" = 1 ] || fail "profile not saved"

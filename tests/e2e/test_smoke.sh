@@ -45,7 +45,7 @@ faketime -f "@2026-12-21 12:00:10 x60" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
 
 WAIT_MAX=60 wait_for xdotool search --name "^Sagotron  -  Profil: Werktag\$" >/dev/null
-WIN=$(xdotool search --name "^Sagotron  -  Profil: Werktag\$" | head -1)
+WIN=$(xdotool search --limit 1 --name "^Sagotron  -  Profil: Werktag\$")
 echo "window $WIN shown"
 
 WAIT_MAX=60 wait_for cmp -s "$WORK/ziel.wav" "$WORK/nachmittag.wav"
