@@ -2,10 +2,10 @@
 
 #include <QLocale>
 
-void LoadFormatSettingsFromLocale()
+static TFormatSettings FromLocale()
 {
     const QLocale loc = QLocale::system();
-    TFormatSettings& f = FormatSettings();
+    TFormatSettings f;
     const QString dec = loc.decimalPoint();
     f.DecimalSeparator = dec.isEmpty() ? QChar(u'.') : dec.at(0);
     // The separator is the first character of the short time format that is
@@ -20,18 +20,17 @@ void LoadFormatSettingsFromLocale()
     }
     f.TimeAMString = loc.amText().isEmpty() ? QStringLiteral("AM") : loc.amText();
     f.TimePMString = loc.pmText().isEmpty() ? QStringLiteral("PM") : loc.pmText();
+    return f;
 }
 
 TFormatSettings& FormatSettings()
 {
-    static TFormatSettings settings = [] {
-        TFormatSettings s;
-        return s;
-    }();
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = true;
-        LoadFormatSettingsFromLocale();
-    }
+    // Filled from the locale on first use; tests overwrite it afterwards.
+    static TFormatSettings settings = FromLocale();
     return settings;
+}
+
+void LoadFormatSettingsFromLocale()
+{
+    FormatSettings() = FromLocale();
 }

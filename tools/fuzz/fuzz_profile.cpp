@@ -10,14 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Reports the failed condition before libFuzzer records the input.
-#define Check(cond)                                                                                \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond);                     \
-            abort();                                                                               \
-        }                                                                                          \
-    } while (0)
+#include "FuzzCheck.h"
 
 namespace {
 
