@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QtTest>
 
@@ -83,6 +84,23 @@ private slots:
         Befehl(f)->trigger();
         QVERIFY(Haken(f));
         QCOMPARE(LiesDatei(AutostartDatei()), AutostartEintrag(ExeFileName()));
+    }
+
+    // The status panel holds a label now and keeps its place and size.
+    void statusPanelBleibt()
+    {
+        TScriptedMessages msgs;
+        TMainForm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* panel = f.findChild<QFrame*>(QStringLiteral("Statusbar"));
+        auto* text = f.findChild<QLabel*>(QStringLiteral("StatusText"));
+        QVERIFY(panel && text && text->parentWidget() == panel);
+        QCOMPARE(panel->geometry(), QRect(0, 261, 450, 19));
+        QVERIFY(panel->contentsRect().contains(text->geometry()));
+        QCOMPARE(text->text(), QString());
+        QVERIFY(text->alignment() & Qt::AlignLeft);
+        f.close();
     }
 
     void fehlerWirdGemeldet()
