@@ -7,6 +7,7 @@
 #include "dialogs/OptionsForm.h"
 #include "dialogs/ProfilForm.h"
 #include "platform/AppPaths.h"
+#include "platform/Autostart.h"
 #include "platform/CheckedInt.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <iterator>
 
 namespace {
 
@@ -46,12 +48,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     setFixedSize(450, 280 + ui->MainMenu->sizeHint().height());
     move(339, 125);
 
-    // The designer's separators get the program's names.
+    // The designer's separators get the program's names; the ones added
+    // later are named beforehand and skipped.
+    ui->Datei1->actions()
+        .at(ui->Datei1->actions().indexOf(ui->BeimAnmeldenstarten1) + 1)
+        ->setObjectName(QStringLiteral("N5"));
     const char* const trenner[] = {"N4", "N1", "N3", "N2"};
     int t = 0;
     for (QMenu* m : {ui->Datei1, ui->Eintrge1, ui->Hilfe1})
         for (QAction* a : m->actions())
-            if (a->isSeparator())
+            if (a->isSeparator() && a->objectName().isEmpty() && t < int(std::size(trenner)))
                 a->setObjectName(QLatin1String(trenner[t++]));
 
     QTableWidget* g = ui->Grid;
@@ -76,6 +82,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     menu(ui->Profilspeichernunter1, &TMainForm::Profilspeichernunter1Click);
     menu(ui->Profilladen1, &TMainForm::Profilladen1Click);
     menu(ui->Einstellungen1, &TMainForm::Einstellungen1Click);
+    menu(ui->BeimAnmeldenstarten1, &TMainForm::BeimAnmeldenstarten1Click);
     menu(ui->Beenden1, &TMainForm::Beenden1Click);
     menu(ui->Neu1, &TMainForm::Neu1Click);
     menu(ui->Bearbeiten1, &TMainForm::Bearbeiten1Click);
@@ -95,6 +102,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     Timer->SetEnabled(false);
     Timer->SetInterval(60000);
     Timer->OnTimer = [this] { TimerTimer(); };
+
+    // The check mark shows the entry as it is now, whoever changed it.
+    connect(ui->Datei1, &QMenu::aboutToShow, this,
+            [this] { Guarded([this] { ZeigeAutostart(); }); });
+    ZeigeAutostart();
 
     FormCreate();
 }
@@ -282,6 +294,24 @@ void TMainForm::Einstellungen1Click()
         AktAnsage.clear();
         ZielInhalt.Vergessen();
     }
+}
+
+void TMainForm::ZeigeAutostart()
+{
+    ui->BeimAnmeldenstarten1->setChecked(AutostartAktiv());
+}
+
+void TMainForm::BeimAnmeldenstarten1Click()
+{
+    if (AutostartAktiv()) {
+        if (!LoescheAutostart())
+            MessageDlg(QStringLiteral("Kann %1 nicht löschen").arg(AutostartDatei()),
+                       TMsgDlgType::Error);
+    } else if (!SchreibeAutostart(ExeFileName())) {
+        MessageDlg(QStringLiteral("Kann nicht nach %1 schreiben").arg(AutostartDatei()),
+                   TMsgDlgType::Error);
+    }
+    ZeigeAutostart();
 }
 
 void TMainForm::Beenden1Click()

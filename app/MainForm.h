@@ -49,6 +49,7 @@ public:
     void Profilspeichernunter1Click();
     void Profilladen1Click();
     void Einstellungen1Click();
+    void BeimAnmeldenstarten1Click();
     void Beenden1Click();
     void Neu1Click();
     void Bearbeiten1Click();
@@ -64,6 +65,8 @@ public:
     int AuswahlZeile() const;
     // Caption "Sagotron  -  Profil: " + AktProfil.
     void ZeigeProfilTitel();
+    // Check mark of "Beim Anmelden starten" := whether the entry is active.
+    void ZeigeAutostart();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -35,3 +35,67 @@ ini_get() {
         /^\[/ { in_s = (tolower($0) == tolower(s)); next }
         in_s && tolower($1) == tolower(k) { sub(/^[^=]*=/, ""); print; exit }' "$1"
 }
+
+# Screen-reader access. Screen readers read programs over AT-SPI, a D-Bus
+# service of the desktop session: its bus launcher (at-spi-bus-launcher,
+# started on demand by D-Bus activation) runs a bus of its own on which the
+# program's accessibility bridge and the reader meet. What works under Xvfb:
+# - a private session bus from dbus-run-session;
+# - QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 for the program: Qt's bridge otherwise
+#   registers only when the launcher reports a running screen reader at
+#   start, and setting that flag on the launcher (ScreenReaderEnabled) writes
+#   it into the user's GSettings;
+# - the XDG folders in a temporary folder and GSETTINGS_BACKEND=memory, so
+#   that neither the launcher nor dconf writes into the user's own settings.
+# The reader is tests/e2e/atspi_read.py (pyatspi, the Python of the system).
+
+# Runs the calling script again inside such a session and returns its exit
+# status. Use at the top of a script, after sourcing this file:
+#   [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
+# Exits 77 (skipped) when the tools are missing.
+run_in_a11y_session() {
+    local tool home rc=0
+    for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool fehlt (dbus, at-spi2-core)" >&2; return 77; }
+    done
+    a11y_python >/dev/null || { echo "SKIP: pyatspi fehlt (python3-pyatspi)" >&2; return 77; }
+    home=$(mktemp -d)
+    mkdir -p "$home/config" "$home/data" "$home/cache"
+    # The whole session ends with the script; `timeout` signals its process
+    # group if the script hangs.
+    env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS -u NO_AT_BRIDGE \
+        A11Y_SESSION=1 XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+        XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home" GSETTINGS_BACKEND=memory \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        timeout -k 10 "${A11Y_MAX:-600}" dbus-run-session -- bash "$@" || rc=$?
+    rm -rf "$home"
+    return "$rc"
+}
+
+# The Python that has pyatspi (a virtualenv's or pyenv's python3 often lacks
+# the system's GObject bindings).
+a11y_python() {
+    local p
+    for p in /usr/bin/python3 python3; do
+        "$p" -c 'import pyatspi' >/dev/null 2>&1 && { echo "$p"; return 0; }
+    done
+    return 1
+}
+
+# Prints what a screen reader reads of the running program (see
+# atspi_read.py: window | status | checked ITEM), waiting up to $WAIT_MAX
+# seconds (default 60); with A11Y_EXPECT set, waits for that text.
+atspi_read() {
+    "$(a11y_python)" "$(dirname "${BASH_SOURCE[0]}")/atspi_read.py" \
+        --timeout "${WAIT_MAX:-60}" ${A11Y_EXPECT+--expect "$A11Y_EXPECT"} "$@"
+}
+
+# Ends the session's AT-SPI launcher (it takes its bus and registry with it);
+# the session bus itself ends with dbus-run-session.
+stop_a11y() {
+    local pid
+    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus 2>/dev/null |
+        awk '/uint32/ { print $2 }') || true
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+}
