@@ -1,6 +1,7 @@
 #include "schedule/AusnahmeStore.h"
 
 #include "components/EasyINI/EasyINI.h"
+#include "platform/CheckedInt.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -66,9 +67,9 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
     // A plan that never had exceptions keeps its section as it was.
     if (Ausnahmen.empty() && Ini.ReadStr(Name, Anzahl, QString()).isEmpty())
         return;
-    const int n = int(qMin<size_t>(Ausnahmen.size(), INT16_MAX));
+    const int16_t n = ToInt16(qint64(Ausnahmen.size()));
     Ini.WriteInt(Name, Anzahl, n);
-    for (int i = 0; i < n; ++i) {
+    for (int16_t i = 0; i < n; ++i) {
         const TAusnahme& a = Ausnahmen[size_t(i)];
         const QString nr = QString::number(i);
         Ini.WriteStr(Name, QStringLiteral("AVon") + nr, DatumAlsText(a.Von));

@@ -21,6 +21,7 @@ class TIniEditor;
 // once at the end of the load.
 using TFormatFehler = std::function<void(const QString& Meldung)>;
 
+// More than 32767 exceptions raise ERangeError, as entries do.
 void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name);
 // Replaces the list by the exceptions of section Name. An unreadable date is
 // reported ("Fehler im Datumsformat: ...") and becomes null, which keeps the
