@@ -3,9 +3,11 @@
 #include "components/EasyINI/EasyINI.h"
 #include "components/Placemnt/Placemnt.h"
 #include "dialogs/About/About.h"
+#include "dialogs/AusnahmenForm.h"
 #include "dialogs/NeuForm.h"
 #include "dialogs/OptionsForm.h"
 #include "dialogs/ProfilForm.h"
+#include "dialogs/SofortForm.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/CheckedInt.h"
@@ -13,6 +15,7 @@
 #include "platform/HandlerGuard.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "schedule/AusnahmeStore.h"
 #include "schedule/ProfilStore.h"
 #include "ui_MainForm.h"
 
@@ -48,17 +51,19 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     setFixedSize(450, 280 + ui->MainMenu->sizeHint().height());
     move(339, 125);
 
-    // The designer's separators get the program's names; the ones added
-    // later are named beforehand and skipped.
-    ui->Datei1->actions()
-        .at(ui->Datei1->actions().indexOf(ui->BeimAnmeldenstarten1) + 1)
-        ->setObjectName(QStringLiteral("N5"));
-    const char* const trenner[] = {"N4", "N1", "N3", "N2"};
-    int t = 0;
-    for (QMenu* m : {ui->Datei1, ui->Eintrge1, ui->Hilfe1})
-        for (QAction* a : m->actions())
-            if (a->isSeparator() && a->objectName().isEmpty() && t < int(std::size(trenner)))
-                a->setObjectName(QLatin1String(trenner[t++]));
+    // The designer's separators get the program's names, each found by the
+    // command that follows it.
+    const std::pair<const char*, QAction*> trenner[] = {
+        {"N4", ui->Einstellungen1}, {"N1", ui->Sofortwechseln1}, {"N5", ui->BeimAnmeldenstarten1},
+        {"N6", ui->Beenden1},       {"N3", ui->Loeschen1},       {"N7", ui->Ausnahmen1},
+        {"N2", ui->InfoberSagotron1}};
+    for (const auto& [name, folgt] : trenner)
+        for (QMenu* m : {ui->Datei1, ui->Eintrge1, ui->Hilfe1}) {
+            const QList<QAction*> aktionen = m->actions();
+            const qsizetype i = aktionen.indexOf(folgt);
+            if (i > 0 && aktionen[i - 1]->isSeparator())
+                aktionen[i - 1]->setObjectName(QLatin1String(name));
+        }
 
     QTableWidget* g = ui->Grid;
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -87,6 +92,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     menu(ui->Neu1, &TMainForm::Neu1Click);
     menu(ui->Bearbeiten1, &TMainForm::Bearbeiten1Click);
     menu(ui->Loeschen1, &TMainForm::Loeschen1Click);
+    menu(ui->Ausnahmen1, &TMainForm::Ausnahmen1Click);
+    menu(ui->Sofortwechseln1, &TMainForm::Sofortwechseln1Click);
+    menu(ui->Planmaessig1, &TMainForm::Planmaessig1Click);
     menu(ui->Funktion1, &TMainForm::Funktion1Click);
     menu(ui->Experte1, &TMainForm::Experte1Click);
     menu(ui->InfoberSagotron1, &TMainForm::InfoberSagotron1Click);
@@ -132,6 +140,10 @@ void TMainForm::FormCreate()
         AktProfil = IniEditor->ReadStr(System, QStringLiteral("AktProfil"), QString());
         Ziel = IniEditor->ReadStr(System, QStringLiteral("Ziel"), QString());
     });
+    Schritt([this] {
+        Sofort = LadeSofortansage(*IniEditor, Jetzt());
+        SofortansageGeaendert();
+    });
     Schritt([this] { ZeigeProfilTitel(); });
     Schritt([this] {
         Eintraege.clear();
@@ -171,7 +183,7 @@ void TMainForm::FormClose()
     });
     Schritt([this] {
         // A plan typed in without a profile name gets one chance to be kept.
-        if (AktProfil.isEmpty() && !Eintraege.empty())
+        if (AktProfil.isEmpty() && (!Eintraege.empty() || !Ausnahmen.empty()))
             Profilspeichernunter1Click();
         else
             SpeichereProfil(AktProfil);
@@ -190,12 +202,12 @@ void TMainForm::ZeigeProfilTitel()
 
 void TMainForm::LadeProfil(const QString& Name)
 {
-    ::LadeProfil(Eintraege, *IniEditor, *Timer, Name);
+    ::LadeProfil(Eintraege, *IniEditor, *Timer, Name, &Ausnahmen);
 }
 
 void TMainForm::SpeichereProfil(const QString& Name)
 {
-    ::SpeichereProfil(Eintraege, *IniEditor, Name);
+    ::SpeichereProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
 }
 
 void TMainForm::ZeigeEintraege()
@@ -356,6 +368,45 @@ void TMainForm::Loeschen1Click()
         Eintraege.erase(Eintraege.begin() + (t - 1));
         ZeigeEintraege();
     }
+}
+
+void TMainForm::Ausnahmen1Click()
+{
+    TAusnahmenForm dlg(this, Ausnahmen, Jetzt().date(), LetzteDatei);
+    if (dlg.ShowModal() == mrOk)
+        Ausnahmen = std::move(dlg.Ausnahmen);
+}
+
+void TMainForm::Sofortwechseln1Click()
+{
+    TSofortForm dlg(this, Jetzt(), LetzteDatei);
+    if (Sofort.Aktiv()) {
+        dlg.Sofort = Sofort;
+        dlg.ZeigeSofortansage();
+    }
+    if (dlg.ShowModal() == mrOk) {
+        Sofort = dlg.Sofort;
+        // Kept at once, so a crash or restart still knows it.
+        SpeichereSofortansage(Sofort, *IniEditor);
+        SofortansageGeaendert();
+    }
+}
+
+void TMainForm::Planmaessig1Click()
+{
+    Sofort.Beenden();
+    SpeichereSofortansage(Sofort, *IniEditor);
+    SofortansageGeaendert();
+}
+
+void TMainForm::SofortansageGeaendert()
+{
+    ui->Planmaessig1->setEnabled(Sofort.Aktiv());
+}
+
+QDateTime TMainForm::Jetzt() const
+{
+    return QDateTime::currentDateTime();
 }
 
 void TMainForm::InfoberSagotron1Click()

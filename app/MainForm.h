@@ -2,6 +2,7 @@
 // The program's main window: owner of the plan, the settings editor and the
 // minute timer, and the place where every command begins.
 #include "schedule/Ansagewechsel.h"
+#include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
 
 #include <QMainWindow>
@@ -30,6 +31,10 @@ public:
     QString Ziel;
     // What the target holds from the last complete copy.
     TZielInhalt ZielInhalt;
+    // The plan's dated exceptions, saved and loaded with its profile.
+    TAusnahmeListe Ausnahmen;
+    // The announcement switched by hand; kept in section System at once.
+    TSofortansage Sofort;
 
     // Components.
     TPlacement* Placement = nullptr;
@@ -54,6 +59,9 @@ public:
     void Neu1Click();
     void Bearbeiten1Click();
     void Loeschen1Click();
+    void Ausnahmen1Click();
+    void Sofortwechseln1Click();
+    void Planmaessig1Click();
     void Funktion1Click();
     void Experte1Click();
     void InfoberSagotron1Click();
@@ -67,6 +75,10 @@ public:
     void ZeigeProfilTitel();
     // Check mark of "Beim Anmelden starten" := whether the entry is active.
     void ZeigeAutostart();
+    // After the switch-now state changed (set, ended, loaded).
+    void SofortansageGeaendert();
+    // The local date and time that exceptions and switch-now go by.
+    QDateTime Jetzt() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

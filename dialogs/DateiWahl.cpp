@@ -1,8 +1,13 @@
 #include "dialogs/DateiWahl.h"
 
+#include "platform/BlockFile.h"
 #include "platform/FileDialog.h"
+#include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
 
 const QString WavFilter = QStringLiteral("WAV-Dateien (*.wav)|*.wav|Alle Dateien (*.*)|*.*");
 
@@ -27,4 +32,28 @@ bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& 
     Feld = gewaehlt;
     LetzteDatei = gewaehlt;
     return true;
+}
+
+void Anhoeren(TMediaPlayer& Player, QPushButton* Knopf, const QString& Datei)
+{
+    struct TBeschriftung
+    {
+        QPushButton* b;
+        ~TBeschriftung() { b->setText(QStringLiteral("&Anhören")); }
+    };
+    if (Player.Mode() == mpPlaying) {
+        TBeschriftung zurueck{Knopf};
+        Player.Stop();
+        return;
+    }
+    if (Datei.isEmpty() || !FileExists(Datei))
+        return;
+    TBeschriftung zurueck{Knopf};
+    Player.SetFileName(Datei);
+    Knopf->setText(QStringLiteral("Stop"));
+    Player.Open();
+    Player.SetNotify(true);
+    Player.Play();
+    while (Player.Mode() == mpPlaying)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -1,14 +1,11 @@
 #include "dialogs/NeuForm.h"
 
 #include "dialogs/DateiWahl.h"
-#include "platform/BlockFile.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "ui_NeuForm.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -81,28 +78,7 @@ void TNeuForm::BitBtn1Click()
 
 void TNeuForm::BPlayClick()
 {
-    struct TBeschriftung
-    {
-        QPushButton* b;
-        ~TBeschriftung() { b->setText(QStringLiteral("&Anhören")); }
-    };
-    if (MediaPlayer->Mode() == mpPlaying) {
-        TBeschriftung zurueck{ui->BPlay};
-        MediaPlayer->Stop();
-        return;
-    }
-    const QString datei = ui->EAnsage->text();
-    if (datei.isEmpty() || !FileExists(datei))
-        return;
-    TBeschriftung zurueck{ui->BPlay};
-    MediaPlayer->SetFileName(datei);
-    ui->BPlay->setText(QStringLiteral("Stop"));
-    MediaPlayer->Open();
-    MediaPlayer->SetNotify(true);
-    MediaPlayer->Play();
-    // Keeps the dialog working; a second click on the button stops playback.
-    while (MediaPlayer->Mode() == mpPlaying)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Anhoeren(*MediaPlayer, ui->BPlay, ui->EAnsage->text());
 }
 
 void TNeuForm::MediaPlayerNotify()

@@ -4,6 +4,7 @@
 #include "platform/CheckedInt.h"
 #include "platform/Messages.h"
 #include "platform/Timer.h"
+#include "schedule/AusnahmeStore.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ QString ProfilKey(int n)
 
 } // namespace
 
-void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name)
+void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name,
+                     const TAusnahmeListe* Ausnahmen)
 {
     const int16_t n = ToInt16(qint64(Eintraege.size()));
     Ini.WriteInt(Name, QStringLiteral("Lines"), n);
@@ -33,9 +35,12 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
         Ini.WriteStr(Name, QStringLiteral("Ende") + nr, Quoted(ZeitAlsText(e.Ende)));
         Ini.WriteStr(Name, QStringLiteral("Ansage") + nr, Quoted(e.Ansage));
     }
+    if (Ausnahmen)
+        SpeichereAusnahmen(*Ausnahmen, Ini, Name);
 }
 
-void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name)
+void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name,
+                TAusnahmeListe* Ausnahmen)
 {
     const int16_t n = ToInt16(Ini.ReadInt(Name, QStringLiteral("Lines"), 0));
     Eintraege.clear();
@@ -51,6 +56,8 @@ void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const 
         e->Ansage = Ini.ReadStr(Name, QStringLiteral("Ansage") + nr, QString());
         Eintraege.push_back(std::move(e));
     }
+    if (Ausnahmen)
+        LadeAusnahmen(*Ausnahmen, Ini, Name);
     Timer.SetEnabled(!Eintraege.empty());
 }
 

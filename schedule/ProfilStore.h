@@ -10,6 +10,7 @@
 // each entry i from 0 Tag<i>, Start<i>, Ende<i>, Ansage<i>, each value
 // between double quotes. Keys of entries beyond Lines may remain from a
 // longer list; Lines bounds what is read.
+#include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
 
 #include <QString>
@@ -22,14 +23,18 @@ class TTimer;
 // name or value with a line break is not written (the settings file refuses
 // it), so no profile name can add or change any other key. A list of more
 // than 32767 entries raises ERangeError.
-void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name);
+// With Ausnahmen, the plan's exceptions go into the same section.
+void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name,
+                     const TAusnahmeListe* Ausnahmen = nullptr);
 
 // Replaces the list by the entries of section Name and enables the timer
 // when the list is not empty, disables it when empty. Lines of 0 after the
 // first start shows "Keine Einträge im Profil <Name>". Lines outside 16 bits
 // raises ERangeError before the list is touched. Entries are appended one by
 // one, so a timer tick inside a message box sees a consistent list.
-void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name);
+// With Ausnahmen, the plan's exceptions are loaded too.
+void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name,
+                TAusnahmeListe* Ausnahmen = nullptr);
 
 // Profil1, Profil2, ... up to the first empty one.
 QStringList ProfilListe(TIniEditor& Ini);

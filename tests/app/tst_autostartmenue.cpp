@@ -47,7 +47,8 @@ private slots:
             datei << (a->isSeparator() ? a->objectName() : a->text());
         QCOMPARE(datei, (QStringList{"Profil &speichern", "Profil speichern &unter...",
                                      "Profil &laden...", "N4", "&Einstellungen...", "N1",
-                                     "Beim &Anmelden starten", "N5", "&Beenden"}));
+                                     "Ansage &sofort wechseln...", "&Planmäßig weiterschalten",
+                                     "N5", "Beim &Anmelden starten", "N6", "&Beenden"}));
         // The later menus keep their separators' names.
         QVERIFY(f.findChild<QAction*>(QStringLiteral("N3")));
         QVERIFY(f.findChild<QAction*>(QStringLiteral("N2")));

@@ -1,0 +1,105 @@
+#include "dialogs/AusnahmenForm.h"
+
+#include "dialogs/AusnahmeForm.h"
+#include "platform/Fonts.h"
+#include "platform/HandlerGuard.h"
+#include "ui_AusnahmenForm.h"
+
+#include <QHeaderView>
+
+TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, const QDate& Heute,
+                               QString& LetzteDatei)
+    : TForm(parent), Ausnahmen(Liste), ui(new Ui::AusnahmenForm), m_heute(Heute),
+      m_letzteDatei(LetzteDatei)
+{
+    ui->setupUi(this);
+    setFont(ArialFont(13));
+    SetClientSize(540, 256);
+    SetPosition(poScreenCenter);
+    QTableWidget* g = ui->Grid;
+    g->setColumnWidth(0, 100);
+    g->setColumnWidth(1, 76);
+    g->setColumnWidth(2, 76);
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(g, &QTableWidget::cellDoubleClicked, this,
+            [this] { Guarded([this] { BBearbeitenClick(); }); });
+
+    OnClick(ui->BNeu, [this] { BNeuClick(); });
+    OnClick(ui->BBearbeiten, [this] { BBearbeitenClick(); });
+    OnClick(ui->BLoeschen, [this] { BLoeschenClick(); });
+    OnClick(ui->BAbgelaufen, [this] { BAbgelaufenClick(); });
+    SetButtonKind(ui->BitBtn1, mrOk);
+    SetButtonKind(ui->BitBtn2, mrAbort);
+    SetDefaultButton(ui->BitBtn1);
+    ZeigeAusnahmen();
+}
+
+TAusnahmenForm::~TAusnahmenForm() = default;
+
+void TAusnahmenForm::ZeigeAusnahmen()
+{
+    QTableWidget* g = ui->Grid;
+    const int alt = g->currentRow();
+    const int n = int(Ausnahmen.size());
+    g->setRowCount(n);
+    const QColor grau = palette().color(QPalette::Disabled, QPalette::Text);
+    for (int i = 0; i < n; ++i) {
+        const TAusnahme& a = Ausnahmen[size_t(i)];
+        const QString texte[4] = {a.Name, DatumAlsText(a.Von), DatumAlsText(a.Bis), a.Ansage};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(texte[c]);
+            item->setToolTip(texte[c]);
+            // Over: it never applies again.
+            if (a.Vorbei(m_heute))
+                item->setForeground(grau);
+            g->setItem(i, c, item);
+        }
+    }
+    if (n > 0)
+        g->selectRow(qBound(0, alt, n - 1));
+}
+
+int TAusnahmenForm::Auswahl() const
+{
+    const int r = ui->Grid->currentRow();
+    return r >= 0 && r < int(Ausnahmen.size()) ? r : -1;
+}
+
+void TAusnahmenForm::BNeuClick()
+{
+    TAusnahmeForm dlg(this, m_heute, m_letzteDatei);
+    if (dlg.ShowModal() == mrOk) {
+        Ausnahmen.push_back(dlg.Ausnahme);
+        ZeigeAusnahmen();
+        ui->Grid->selectRow(int(Ausnahmen.size()) - 1);
+    }
+}
+
+void TAusnahmenForm::BBearbeitenClick()
+{
+    const int i = Auswahl();
+    if (i < 0)
+        return;
+    TAusnahmeForm dlg(this, m_heute, m_letzteDatei);
+    dlg.Ausnahme = Ausnahmen[size_t(i)];
+    dlg.ZeigeAusnahme();
+    if (dlg.ShowModal() == mrOk) {
+        Ausnahmen[size_t(i)] = dlg.Ausnahme;
+        ZeigeAusnahmen();
+    }
+}
+
+void TAusnahmenForm::BLoeschenClick()
+{
+    const int i = Auswahl();
+    if (i < 0)
+        return;
+    Ausnahmen.erase(Ausnahmen.begin() + i);
+    ZeigeAusnahmen();
+}
+
+void TAusnahmenForm::BAbgelaufenClick()
+{
+    if (AbgelaufeneEntfernen(Ausnahmen, m_heute) > 0)
+        ZeigeAusnahmen();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Lists a plan's exceptions and lets the user add, edit and delete them and
+// remove those that are over. Works on a copy: the caller takes Ausnahmen
+// after OK.
+#include "platform/Form.h"
+#include "schedule/Ausnahme.h"
+
+#include <memory>
+
+namespace Ui {
+class AusnahmenForm;
+}
+
+class TAusnahmenForm : public TForm
+{
+    Q_OBJECT
+public:
+    // Heute decides which exceptions are over (shown greyed out).
+    TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Ausnahmen, const QDate& Heute,
+                   QString& LetzteDatei);
+    ~TAusnahmenForm() override;
+
+    TAusnahmeListe Ausnahmen;
+    Ui::AusnahmenForm* Controls() const { return ui.get(); }
+
+    void ZeigeAusnahmen();
+    // Index of the selected exception, or -1.
+    int Auswahl() const;
+    void BNeuClick();
+    void BBearbeitenClick();
+    void BLoeschenClick();
+    void BAbgelaufenClick();
+
+private:
+    std::unique_ptr<Ui::AusnahmenForm> ui;
+    QDate m_heute;
+    QString& m_letzteDatei;
+};

@@ -1,0 +1,83 @@
+#include "dialogs/SofortForm.h"
+
+#include "dialogs/DateiWahl.h"
+#include "platform/Fonts.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "ui_SofortForm.h"
+
+TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& LetzteDatei)
+    : TForm(parent), ui(new Ui::SofortForm), m_jetzt(Jetzt), m_letzteDatei(LetzteDatei)
+{
+    ui->setupUi(this);
+    setFont(ArialFont(13));
+    SetClientSize(361, 228);
+    SetPosition(poScreenCenter);
+    ui->DTEBis->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    // Proposed: the next morning at eight.
+    ui->DTEBis->setDateTime(QDateTime(Jetzt.date().addDays(1), QTime(8, 0)));
+    ui->DTEBis->setEnabled(false);
+    connect(ui->RBBis, &QRadioButton::toggled, ui->DTEBis, &QWidget::setEnabled);
+    MediaPlayer = new TMediaPlayer(this);
+    MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
+
+    OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
+    OnClick(ui->BPlay, [this] { BPlayClick(); });
+    OnClick(ui->BitBtn3, [this] { BitBtn3Click(); });
+    SetButtonKind(ui->BitBtn3, mrOk);
+    SetButtonKind(ui->BitBtn4, mrAbort);
+    SetDefaultButton(ui->BitBtn3);
+}
+
+TSofortForm::~TSofortForm() = default;
+
+void TSofortForm::ZeigeSofortansage()
+{
+    ui->EAnsage->setText(Sofort.Ansage);
+    if (Sofort.BisPlanwechsel()) {
+        ui->RBWechsel->setChecked(true);
+    } else {
+        ui->RBBis->setChecked(true);
+        ui->DTEBis->setDateTime(Sofort.Bis);
+    }
+}
+
+void TSofortForm::BitBtn1Click()
+{
+    QString feld = ui->EAnsage->text();
+    // The settings file stores the path between quotes.
+    if (WaehleDatei(this, QStringLiteral("Ansage-Dateien laden"), feld, m_letzteDatei,
+                    MaxTextLength - 2))
+        ui->EAnsage->setText(feld);
+}
+
+void TSofortForm::BPlayClick()
+{
+    Anhoeren(*MediaPlayer, ui->BPlay, ui->EAnsage->text());
+}
+
+void TSofortForm::MediaPlayerNotify()
+{
+    MediaPlayer->Close();
+}
+
+void TSofortForm::BitBtn3Click()
+{
+    Sofort.Ansage = ui->EAnsage->text();
+    Sofort.Seit = m_jetzt;
+    Sofort.Bis = ui->RBBis->isChecked() ? ui->DTEBis->dateTime() : QDateTime();
+    QWidget* fokus = nullptr;
+    if (Sofort.Ansage.isEmpty()) {
+        MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
+        fokus = ui->EAnsage;
+    }
+    if (Sofort.Bis.isValid() && Sofort.Bis <= m_jetzt) {
+        MessageDlg(QStringLiteral("Das Ende liegt nicht in der Zukunft!"), TMsgDlgType::Error);
+        fokus = ui->DTEBis;
+    }
+    if (fokus) {
+        CancelClose();
+        fokus->setFocus();
+    }
+}

@@ -1,0 +1,142 @@
+#include "schedule/AusnahmeStore.h"
+
+#include "components/EasyINI/EasyINI.h"
+#include "platform/CheckedInt.h"
+#include "platform/Messages.h"
+
+namespace {
+
+const QString System = QStringLiteral("System");
+const QString Anzahl = QStringLiteral("Ausnahmen");
+
+QString Quoted(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Without a caller's sink: the first fault is shown, the others are counted
+// and reported in one box, so a broken section cannot flood the screen.
+class TMelder
+{
+public:
+    TMelder(const TFormatFehler& fehler, QString wo) : m_fehler(fehler), m_wo(std::move(wo)) {}
+    ~TMelder()
+    {
+        if (m_weitere == 0)
+            return;
+        MessageDlg(QStringLiteral("… und %1 %2 %3")
+                       .arg(m_weitere)
+                       .arg(m_weitere == 1 ? QStringLiteral("weiterer fehlerhafter Wert")
+                                           : QStringLiteral("weitere fehlerhafte Werte"),
+                            m_wo),
+                   TMsgDlgType::Error);
+    }
+    void operator()(const QString& meldung)
+    {
+        if (m_fehler)
+            m_fehler(meldung);
+        else if (m_gezeigt)
+            ++m_weitere;
+        else {
+            m_gezeigt = true;
+            MessageDlg(meldung, TMsgDlgType::Error);
+        }
+    }
+
+private:
+    const TFormatFehler& m_fehler;
+    QString m_wo;
+    bool m_gezeigt = false;
+    int m_weitere = 0;
+};
+
+QDate LiesDatum(TIniEditor& ini, const QString& section, const QString& key, TMelder& melde)
+{
+    const QString text = ini.ReadStr(section, key, QString());
+    bool ok = false;
+    const QDate d = DatumAusText(text, ok);
+    if (!ok)
+        melde(QStringLiteral("Fehler im Datumsformat: ") + text);
+    return d;
+}
+
+} // namespace
+
+void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name)
+{
+    // A plan that never had exceptions keeps its section as it was.
+    if (Ausnahmen.empty() && Ini.ReadStr(Name, Anzahl, QString()).isEmpty())
+        return;
+    const int16_t n = ToInt16(qint64(Ausnahmen.size()));
+    Ini.WriteInt(Name, Anzahl, n);
+    for (int16_t i = 0; i < n; ++i) {
+        const TAusnahme& a = Ausnahmen[size_t(i)];
+        const QString nr = QString::number(i);
+        Ini.WriteStr(Name, QStringLiteral("AVon") + nr, DatumAlsText(a.Von));
+        Ini.WriteStr(Name, QStringLiteral("ABis") + nr, DatumAlsText(a.Bis));
+        Ini.WriteStr(Name, QStringLiteral("AAnsage") + nr, Quoted(a.Ansage));
+        Ini.WriteStr(Name, QStringLiteral("AName") + nr, Quoted(a.Name));
+    }
+}
+
+void LadeAusnahmen(TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name,
+                   const TFormatFehler& Fehler)
+{
+    Ausnahmen.clear();
+    TMelder melde(Fehler, QStringLiteral("im Profil <") + Name + QLatin1Char('>'));
+    const QString anzahl = Ini.ReadStr(Name, Anzahl, QString());
+    if (anzahl.isEmpty())
+        return;
+    const int n = Ini.ReadInt(Name, Anzahl, -1);
+    if (n < 0 || n > INT16_MAX) {
+        melde(QStringLiteral("Fehler in der Anzahl der Ausnahmen: ") + anzahl);
+        return;
+    }
+    Ausnahmen.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QString nr = QString::number(i);
+        TAusnahme a;
+        a.Von = LiesDatum(Ini, Name, QStringLiteral("AVon") + nr, melde);
+        a.Bis = LiesDatum(Ini, Name, QStringLiteral("ABis") + nr, melde);
+        a.Ansage = Ini.ReadStr(Name, QStringLiteral("AAnsage") + nr, QString());
+        a.Name = Ini.ReadStr(Name, QStringLiteral("AName") + nr, QString());
+        Ausnahmen.push_back(std::move(a));
+    }
+}
+
+void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini)
+{
+    const bool aktiv = Sofort.Aktiv();
+    Ini.WriteStr(System, QStringLiteral("SofortAnsage"), aktiv ? Quoted(Sofort.Ansage) : QString());
+    Ini.WriteStr(System, QStringLiteral("SofortSeit"),
+                 aktiv ? ZeitpunktAlsText(Sofort.Seit) : QString());
+    Ini.WriteStr(System, QStringLiteral("SofortBis"),
+                 aktiv ? ZeitpunktAlsText(Sofort.Bis) : QString());
+}
+
+TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt, const TFormatFehler& Fehler)
+{
+    TSofortansage s;
+    s.Ansage = Ini.ReadStr(System, QStringLiteral("SofortAnsage"), QString());
+    if (!s.Aktiv())
+        return s;
+    TMelder melde(Fehler, QStringLiteral("in den Einstellungen"));
+    bool ok = false;
+    const QString seit = Ini.ReadStr(System, QStringLiteral("SofortSeit"), QString());
+    s.Seit = ZeitpunktAusText(seit, ok);
+    if (!ok) {
+        melde(QStringLiteral("Fehler im Datumsformat: ") + seit);
+        s.Seit = jetzt;
+    }
+    const QString bis = Ini.ReadStr(System, QStringLiteral("SofortBis"), QString());
+    if (!bis.isEmpty()) {
+        s.Bis = ZeitpunktAusText(bis, ok);
+        if (!ok)
+            melde(QStringLiteral("Fehler im Datumsformat: ") + bis);
+    }
+    if (s.Abgelaufen(jetzt)) {
+        s.Beenden();
+        SpeichereSofortansage(s, Ini);
+    }
+    return s;
+}

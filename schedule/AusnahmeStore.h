@@ -1,0 +1,39 @@
+#pragma once
+// Exceptions and the switched-by-hand announcement in the settings file.
+//
+// In a profile's section, next to its entries: Ausnahmen (count n), then for
+// each exception i from 0 AVon<i> and ABis<i> ("TT.MM.JJJJ"), AAnsage<i> and
+// AName<i> (between double quotes, as Ansage<i>). A section without
+// Ausnahmen has none, and saving an empty list into it writes nothing, so a
+// file of a plan without exceptions stays as it was.
+//
+// In section "System": SofortAnsage (quoted path), SofortSeit and SofortBis
+// ("TT.MM.JJJJ hh:mm"; no SofortBis: until the plan's next change).
+#include "schedule/Ausnahme.h"
+
+#include <QString>
+#include <functional>
+
+class TIniEditor;
+
+// Takes the message of each unreadable value of one load. The default (an
+// empty function) shows the first one and reports the number of the others
+// once at the end of the load.
+using TFormatFehler = std::function<void(const QString& Meldung)>;
+
+// More than 32767 exceptions raise ERangeError, as entries do.
+void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name);
+// Replaces the list by the exceptions of section Name. An unreadable date is
+// reported ("Fehler im Datumsformat: ...") and becomes null, which keeps the
+// exception visible but inert; an unreadable count is reported and reads as
+// none. Loading goes on after each.
+void LadeAusnahmen(TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name,
+                   const TFormatFehler& Fehler = {});
+
+// Writes the state, or removes its keys when it is not active.
+void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini);
+// Reads the state at start. An end that has passed by jetzt drops it (and its
+// keys). An unreadable SofortBis reads as "until the plan's next change", an
+// unreadable SofortSeit as jetzt; each is reported.
+TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt,
+                               const TFormatFehler& Fehler = {});

@@ -1,0 +1,184 @@
+#include "app/MainForm.h"
+#include "platform/FormatSettings.h"
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedMessages.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+// The main window's commands for exceptions and for switching by hand.
+// Stored moments lie far from any test run, so the clock does not matter.
+class TstAusnahmenKommandos : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TAppOrdner> m_ordner;
+
+    QString Pfad(const QString& name) const { return m_ordner->Pfad(name); }
+    void SchreibeIni(const QString& text)
+    {
+        QVERIFY(SchreibeDatei(m_ordner->Ini(), text.toUtf8()));
+    }
+    QString Wert(const QString& section, const QString& key)
+    {
+        return IniWert(m_ordner->Ini(), section, key);
+    }
+    QString Basis(const QString& system = QString()) const
+    {
+        return QStringLiteral("[System]\nFirst=1\nAktProfil=Werktag\nZiel=%1\n%2\n"
+                              "[Werktag]\nLines=1\nTag0=\"0111110\"\nStart0=\"08:00\"\n"
+                              "Ende0=\"17:59\"\nAnsage0=\"%3\"\nAusnahmen=2\n"
+                              "AVon0=24.12.2001\nABis0=26.12.2001\nAAnsage0=\"/alt.wav\"\n"
+                              "AName0=\"Alt\"\nAVon1=24.12.2098\nABis1=26.12.2098\n"
+                              "AAnsage1=\"/w.wav\"\nAName1=\"Weihnachten\"\n")
+            .arg(Pfad("ziel.wav"), system, Pfad("buero.wav"));
+    }
+    static QStringList Eintraege(const QMenu* m)
+    {
+        QStringList t;
+        for (const QAction* a : m->actions())
+            t << (a->isSeparator() ? a->objectName() : a->text());
+        return t;
+    }
+
+private slots:
+    void initTestCase() { FormatSettings().TimeSeparator = u':'; }
+    void init() { m_ordner = std::make_unique<TAppOrdner>(); }
+    void cleanup() { m_ordner.reset(); }
+
+    void menues()
+    {
+        SchreibeIni(Basis());
+        TScriptedMessages msgs;
+        TMainForm f;
+        const QList<QMenu*> menus = f.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+        QMap<QString, QStringList> inhalt;
+        for (const QMenu* m : menus)
+            inhalt[m->objectName()] = Eintraege(m);
+        QCOMPARE(inhalt["Datei1"],
+                 QStringList({"Profil &speichern", "Profil speichern &unter...", "Profil &laden...",
+                              "N4", "&Einstellungen...", "N1", "Ansage &sofort wechseln...",
+                              "&Planmäßig weiterschalten", "N5", "Beim &Anmelden starten", "N6", "&Beenden"}));
+        QCOMPARE(inhalt["Eintrge1"], QStringList({"&Neu...", "&Bearbeiten...", "N3", "&Löschen",
+                                                  "N7", "&Ausnahmen..."}));
+        QCOMPARE(inhalt["Hilfe1"].at(2), QStringLiteral("N2"));
+        QVERIFY(!f.findChild<QAction*>("Planmaessig1")->isEnabled());
+    }
+
+    // Loaded with the profile, edited in the dialog, saved with the profile.
+    void ausnahmenMitDemProfil()
+    {
+        SchreibeIni(Basis());
+        TScriptedMessages msgs;
+        {
+            TMainForm f;
+            QCOMPARE(f.Ausnahmen.size(), size_t(2));
+            QCOMPARE(f.Ausnahmen[1].Name, QStringLiteral("Weihnachten"));
+            TModalDriver drv;
+            drv.Actions << [](QWidget* w) {
+                auto* g = Child<QTableWidget>(w, "Grid");
+                QCOMPARE(g->rowCount(), 2);
+                Child<QPushButton>(w, "BAbgelaufen")->click();
+                Child<QPushButton>(w, "BitBtn1")->click();
+            };
+            f.Ausnahmen1Click();
+            QCOMPARE(f.Ausnahmen.size(), size_t(1));
+            // Abbruch keeps the list as it is.
+            drv.Actions << [](QWidget* w) {
+                Child<QPushButton>(w, "BLoeschen")->click();
+                Child<QPushButton>(w, "BitBtn2")->click();
+            };
+            f.Ausnahmen1Click();
+            QCOMPARE(f.Ausnahmen.size(), size_t(1));
+            // Only a save writes it, as with the entries.
+            QCOMPARE(Wert("Werktag", "Ausnahmen"), QStringLiteral("2"));
+            f.close();
+        }
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(Wert("Werktag", "Ausnahmen"), QStringLiteral("1"));
+        QCOMPARE(Wert("Werktag", "AName0"), QStringLiteral("Weihnachten"));
+        QCOMPARE(Wert("Werktag", "AVon0"), QStringLiteral("24.12.2098"));
+        QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("1"));
+    }
+
+    // Without a profile name, a plan of exceptions only still gets its
+    // chance to be kept on close.
+    void nurAusnahmenOhneProfil()
+    {
+        SchreibeIni(QStringLiteral("[System]\nFirst=1\n"));
+        TScriptedMessages msgs;
+        TModalDriver drv;
+        drv.Actions << [](QWidget* w) {
+            Child<QLineEdit>(w, "ENeu")->setText("Ferien");
+            Child<QPushButton>(w, "BitBtn1")->click();
+        };
+        {
+            TMainForm f;
+            TAusnahme a;
+            a.Name = QStringLiteral("Ferien");
+            a.Von = a.Bis = QDate(2099, 7, 1);
+            a.Ansage = QStringLiteral("/f.wav");
+            f.Ausnahmen.push_back(a);
+            f.close();
+        }
+        QCOMPARE(drv.Titles, QStringList({"Sagotron - Ansage-Profile"}));
+        QCOMPARE(Wert("Ferien", "AVon0"), QStringLiteral("01.07.2099"));
+    }
+
+    void sofortAnsage_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<bool>("aktiv");
+        QTest::newRow("end to come")
+            << "SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\nSofortBis=01.01.2099 08:00\n"
+            << true;
+        QTest::newRow("end passed, dropped at start")
+            << "SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\nSofortBis=02.01.2001 08:00\n"
+            << false;
+        QTest::newRow("until the plan changes")
+            << "SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\n"
+            << true;
+    }
+    void sofortAnsage()
+    {
+        QFETCH(QString, system);
+        QFETCH(bool, aktiv);
+        SchreibeIni(Basis(system));
+        TScriptedMessages msgs;
+        TMainForm f;
+        QCOMPARE(f.Sofort.Aktiv(), aktiv);
+        QAction* planmaessig = f.findChild<QAction*>("Planmaessig1");
+        QCOMPARE(planmaessig->isEnabled(), aktiv);
+        QCOMPARE(Wert("System", "SofortAnsage") == "/u.wav", aktiv);
+        if (aktiv) {
+            planmaessig->trigger();
+            QVERIFY(!f.Sofort.Aktiv() && !planmaessig->isEnabled());
+            for (const char* key : {"SofortAnsage", "SofortSeit", "SofortBis"})
+                QCOMPARE(Wert("System", key), QStringLiteral("<fehlt>"));
+        }
+        // Switching by hand is kept at once.
+        TModalDriver drv;
+        drv.Actions << [](QWidget* w) {
+            Child<QLineEdit>(w, "EAnsage")->setText("/neu.wav");
+            Child<QRadioButton>(w, "RBBis")->setChecked(true);
+            Child<QDateTimeEdit>(w, "DTEBis")
+                ->setDateTime(QDateTime(QDate(2099, 1, 4), QTime(8, 0)));
+            Child<QPushButton>(w, "BitBtn3")->click();
+        };
+        f.Sofortwechseln1Click();
+        QVERIFY(planmaessig->isEnabled());
+        QCOMPARE(Wert("System", "SofortAnsage"), QStringLiteral("/neu.wav"));
+        QCOMPARE(Wert("System", "SofortBis"), QStringLiteral("04.01.2099 08:00"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstAusnahmenKommandos)
+#include "tst_ausnahmenkommandos.moc"

@@ -1,0 +1,314 @@
+#include "dialogs/AusnahmeForm.h"
+#include "dialogs/AusnahmenForm.h"
+#include "dialogs/SofortForm.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedFiles.h"
+#include "support/ScriptedMessages.h"
+#include "ui_AusnahmeForm.h"
+#include "ui_AusnahmenForm.h"
+#include "ui_SofortForm.h"
+
+#include <QtTest>
+
+namespace {
+
+const QDate Heute(2026, 12, 22);
+const QDateTime Jetzt(Heute, QTime(10, 0));
+
+TAusnahme A(const char* name, QDate von, QDate bis)
+{
+    TAusnahme a;
+    a.Name = QString::fromUtf8(name);
+    a.Von = von;
+    a.Bis = bis;
+    a.Ansage = QStringLiteral("/ansagen/") + a.Name + QStringLiteral(".wav");
+    return a;
+}
+
+QStringList Namen(const TAusnahmeListe& l)
+{
+    QStringList n;
+    for (const TAusnahme& a : l)
+        n << a.Name;
+    return n;
+}
+
+// Clicks OK in the form's own loop; tells whether the form stayed open and
+// where the focus went, then leaves with Abbruch.
+struct TOkErgebnis
+{
+    int Result = -1;
+    bool Offen = false;
+    QString Fokus;
+};
+template <class TF, class TSetup>
+TOkErgebnis OkKlicken(TF& f, QPushButton* ok, QPushButton* abbruch, TSetup setup)
+{
+    TOkErgebnis e;
+    QTimer::singleShot(0, &f, [&] {
+        setup();
+        ok->click();
+        e.Offen = f.ModalResult() == mrNone;
+        e.Fokus = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+        if (e.Offen)
+            abbruch->click();
+    });
+    e.Result = f.ShowModal();
+    return e;
+}
+
+} // namespace
+
+class TstAusnahmenForm : public QObject
+{
+    Q_OBJECT
+
+    QString m_letzte;
+
+private slots:
+    void neueAusnahme()
+    {
+        TAusnahmeForm f(nullptr, Heute, m_letzte);
+        Ui::AusnahmeForm* ui = f.Controls();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Ausnahme"));
+        QCOMPARE(ui->DEVon->date(), Heute);
+        QCOMPARE(ui->DEBis->date(), Heute);
+        QVERIFY(ui->DEVon->calendarPopup() && ui->DEBis->calendarPopup());
+        QCOMPARE(ui->DEVon->text(), QStringLiteral("22.12.2026"));
+        QVERIFY(ui->EAnsage->text().isEmpty() && ui->EAnsage->isReadOnly());
+        QCOMPARE(f.size(), QSize(361, 228));
+    }
+
+    // OK through the real loop: refusals keep the dialog open, as the entry
+    // dialog's do; all faults are told, the focus goes to the last.
+    void okPruefungen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QDate>("von");
+        QTest::addColumn<QDate>("bis");
+        QTest::addColumn<QString>("ansage");
+        QTest::addColumn<QStringList>("meldungen");
+        QTest::addColumn<QString>("fokus");
+        const QDate w(2026, 12, 24), s(2026, 12, 26);
+        QTest::newRow("fine") << "Weihnachten" << w << s << "/w.wav" << QStringList() << "";
+        QTest::newRow("one day") << "Heiligabend" << w << w << "/w.wav" << QStringList() << "";
+        QTest::newRow("over the year end") << "Neujahr" << QDate(2026, 12, 31) << QDate(2027, 1, 1)
+                                           << "/n.wav" << QStringList() << "";
+        QTest::newRow("end before start")
+            << "Weihnachten" << s << w << "/w.wav" << QStringList{"Startdatum größer als Enddatum!"}
+            << "DEVon";
+        QTest::newRow("no file") << "Weihnachten" << w << s << ""
+                                 << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
+                                 << "EAnsage";
+        QTest::newRow("blank name")
+            << "  " << w << s << "/w.wav" << QStringList{"Geben Sie der Ausnahme einen Namen!"}
+            << "EName";
+        QTest::newRow("everything") << "" << s << w << ""
+                                    << QStringList{"Geben Sie der Ausnahme einen Namen!",
+                                                   "Wählen Sie eine Datei zur Ansage aus!",
+                                                   "Startdatum größer als Enddatum!"}
+                                    << "DEVon";
+    }
+    void okPruefungen()
+    {
+        QFETCH(QString, name);
+        QFETCH(QDate, von);
+        QFETCH(QDate, bis);
+        QFETCH(QString, ansage);
+        QFETCH(QStringList, meldungen);
+        QFETCH(QString, fokus);
+        TScriptedMessages msgs;
+        TAusnahmeForm f(nullptr, Heute, m_letzte);
+        Ui::AusnahmeForm* ui = f.Controls();
+        const TOkErgebnis e = OkKlicken(f, ui->BitBtn3, ui->BitBtn4, [&] {
+            ui->EName->setText(name);
+            ui->DEVon->setDate(von);
+            ui->DEBis->setDate(bis);
+            ui->EAnsage->setText(ansage);
+        });
+        QCOMPARE(msgs.Texts(), meldungen);
+        for (const TMessageBox& b : msgs.Shown)
+            QCOMPARE(b.Kind, TMessageBox::Error);
+        QCOMPARE(e.Offen, !meldungen.isEmpty());
+        QCOMPARE(e.Result, int(meldungen.isEmpty() ? mrOk : mrAbort));
+        if (e.Offen)
+            QCOMPARE(e.Fokus, fokus);
+        else
+            QCOMPARE(DatumAlsText(f.Ausnahme.Von) + u'-' + DatumAlsText(f.Ausnahme.Bis) + u' ' +
+                         f.Ausnahme.Name + u' ' + f.Ausnahme.Ansage,
+                     DatumAlsText(von) + u'-' + DatumAlsText(bis) + u' ' + name + u' ' + ansage);
+    }
+
+    // The entry dialog's chooser; the quotes the file adds leave room for
+    // two characters less.
+    void dateiWaehlen()
+    {
+        TScriptedFiles files;
+        TScriptedMessages msgs;
+        m_letzte = QStringLiteral("/letzte/wahl.wav");
+        TAusnahmeForm f(nullptr, Heute, m_letzte);
+        const QString lang =
+            QStringLiteral("/x/") + QString(254 - 7, u'a') + QStringLiteral(".wav");
+        QCOMPARE(lang.size(), 254);
+        files.Answers = {lang, QStringLiteral("/neu/w.wav")};
+        f.BitBtn1Click();
+        QCOMPARE(msgs.Shown.size(), 1);
+        QVERIFY(f.Controls()->EAnsage->text().isEmpty());
+        f.BitBtn1Click();
+        QCOMPARE(files.Requests[1].Title, QStringLiteral("Ansage-Dateien laden"));
+        QCOMPARE(files.Requests[1].Filter,
+                 QStringLiteral("WAV-Dateien (*.wav)|*.wav|Alle Dateien (*.*)|*.*"));
+        QCOMPARE(files.Requests[1].InitialDir, QStringLiteral("/letzte/"));
+        QVERIFY(files.Requests[1].MustExist);
+        QCOMPARE(f.Controls()->EAnsage->text(), QStringLiteral("/neu/w.wav"));
+        QCOMPARE(m_letzte, QStringLiteral("/neu/w.wav"));
+        // Listening to a file that does not exist does nothing.
+        f.BPlayClick();
+        QCOMPARE(f.Controls()->BPlay->text(), QStringLiteral("&Anhören"));
+    }
+
+    void listeZeigtUndGraut()
+    {
+        const TAusnahmeListe l = {A("Sommer", QDate(2026, 8, 1), QDate(2026, 8, 14)),
+                                  A("Weihnachten", QDate(2026, 12, 24), QDate(2026, 12, 26)),
+                                  A("Gestern", QDate(2026, 12, 21), QDate(2026, 12, 21)),
+                                  A("Heute", QDate(2026, 12, 22), QDate(2026, 12, 22))};
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        QTableWidget* g = f.Controls()->Grid;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Ausnahmen"));
+        QCOMPARE(g->rowCount(), 4);
+        QCOMPARE(g->item(1, 0)->text(), QStringLiteral("Weihnachten"));
+        QCOMPARE(g->item(1, 1)->text(), QStringLiteral("24.12.2026"));
+        QCOMPARE(g->item(1, 2)->text(), QStringLiteral("26.12.2026"));
+        QCOMPARE(g->item(1, 3)->text(), QStringLiteral("/ansagen/Weihnachten.wav"));
+        const QColor grau = f.palette().color(QPalette::Disabled, QPalette::Text);
+        QList<bool> gegraut;
+        for (int r = 0; r < 4; ++r)
+            gegraut << (g->item(r, 3)->foreground().color() == grau);
+        QCOMPARE(gegraut, QList<bool>({true, false, true, false}));
+        QVERIFY(f.palette().color(QPalette::Active, QPalette::Text) != grau);
+
+        f.Controls()->BAbgelaufen->click();
+        QCOMPARE(Namen(f.Ausnahmen), QStringList({"Weihnachten", "Heute"}));
+        QCOMPARE(g->rowCount(), 2);
+        g->selectRow(0);
+        f.Controls()->BLoeschen->click();
+        QCOMPARE(Namen(f.Ausnahmen), QStringList({"Heute"}));
+        QCOMPARE(g->item(0, 0)->text(), QStringLiteral("Heute"));
+        f.Controls()->BLoeschen->click();
+        f.Controls()->BLoeschen->click(); // nothing left to delete
+        QVERIFY(f.Ausnahmen.empty());
+        QCOMPARE(g->rowCount(), 0);
+    }
+
+    // Add and edit through the real edit dialog; its abort changes nothing,
+    // and so does the list's.
+    void neuUndBearbeiten()
+    {
+        TScriptedMessages msgs;
+        TAusnahmeListe l = {A("Weihnachten", QDate(2026, 12, 24), QDate(2026, 12, 26))};
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        Ui::AusnahmenForm* ui = f.Controls();
+        // Each action runs when its window comes up (again); clicks are
+        // queued so that no dialog runs inside the driver's own call.
+        auto klick = [](QWidget* w, const char* name) {
+            QTimer::singleShot(0, w, [w, name] { Child<QPushButton>(w, name)->click(); });
+        };
+        TModalDriver driver;
+        driver.Actions << [&](QWidget* w) { klick(w, "BNeu"); } << [&](QWidget* w) {
+            Child<QLineEdit>(w, "EName")->setText("Betriebsurlaub");
+            Child<QDateEdit>(w, "DEBis")->setDate(QDate(2027, 1, 6));
+            Child<QLineEdit>(w, "EAnsage")->setText("/ansagen/zu.wav");
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) {
+            ui->Grid->selectRow(0);
+            klick(w, "BBearbeiten");
+        } << [&](QWidget* w) {
+            Child<QLineEdit>(w, "EName")->setText("anders");
+            klick(w, "BitBtn4");
+        } << [&](QWidget* w) {
+            klick(w, "BBearbeiten");
+        } << [&](QWidget* w) {
+            QCOMPARE(Child<QLineEdit>(w, "EName")->text(), QStringLiteral("Weihnachten"));
+            Child<QDateEdit>(w, "DEBis")->setDate(QDate(2026, 12, 27));
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) { klick(w, "BitBtn1"); };
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QCOMPARE(driver.Titles.size(), 7);
+        QVERIFY(driver.Actions.isEmpty());
+        QCOMPARE(Namen(f.Ausnahmen), QStringList({"Weihnachten", "Betriebsurlaub"}));
+        QCOMPARE(f.Ausnahmen[0].Bis, QDate(2026, 12, 27));
+        QCOMPARE(f.Ausnahmen[1].Von, Heute);
+        QCOMPARE(f.Ausnahmen[1].Bis, QDate(2027, 1, 6));
+        QCOMPARE(f.Ausnahmen[1].Ansage, QStringLiteral("/ansagen/zu.wav"));
+        QCOMPARE(l[0].Bis, QDate(2026, 12, 26));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    void sofort_data()
+    {
+        QTest::addColumn<QString>("ansage");
+        QTest::addColumn<QDateTime>("bis"); // invalid: until the plan changes
+        QTest::addColumn<QStringList>("meldungen");
+        QTest::addColumn<QString>("fokus");
+        QTest::newRow("until the plan changes") << "/u.wav" << QDateTime() << QStringList() << "";
+        QTest::newRow("until Monday 08:00")
+            << "/u.wav" << QDateTime(QDate(2026, 12, 28), QTime(8, 0)) << QStringList() << "";
+        QTest::newRow("end now") << "/u.wav" << Jetzt
+                                 << QStringList{"Das Ende liegt nicht in der Zukunft!"} << "DTEBis";
+        QTest::newRow("end passed")
+            << "/u.wav" << Jetzt.addDays(-1) << QStringList{"Das Ende liegt nicht in der Zukunft!"}
+            << "DTEBis";
+        QTest::newRow("no file") << "" << QDateTime()
+                                 << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
+                                 << "EAnsage";
+        QTest::newRow("both") << "" << Jetzt
+                              << QStringList{"Wählen Sie eine Datei zur Ansage aus!",
+                                             "Das Ende liegt nicht in der Zukunft!"}
+                              << "DTEBis";
+    }
+    void sofort()
+    {
+        QFETCH(QString, ansage);
+        QFETCH(QDateTime, bis);
+        QFETCH(QStringList, meldungen);
+        QFETCH(QString, fokus);
+        TScriptedMessages msgs;
+        TSofortForm f(nullptr, Jetzt, m_letzte);
+        Ui::SofortForm* ui = f.Controls();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Ansage sofort wechseln"));
+        QVERIFY(ui->RBWechsel->isChecked() && !ui->DTEBis->isEnabled());
+        QCOMPARE(ui->DTEBis->text(), QStringLiteral("23.12.2026 08:00"));
+        const TOkErgebnis e = OkKlicken(f, ui->BitBtn3, ui->BitBtn4, [&] {
+            ui->EAnsage->setText(ansage);
+            if (bis.isValid()) {
+                ui->RBBis->setChecked(true);
+                ui->DTEBis->setDateTime(bis);
+            }
+        });
+        QCOMPARE(msgs.Texts(), meldungen);
+        QCOMPARE(e.Result, int(meldungen.isEmpty() ? mrOk : mrAbort));
+        if (e.Offen) {
+            QCOMPARE(e.Fokus, fokus);
+            return;
+        }
+        QCOMPARE(f.Sofort.Ansage, ansage);
+        QCOMPARE(f.Sofort.Seit, Jetzt);
+        QCOMPARE(f.Sofort.Bis, bis);
+    }
+
+    // A running switch is shown as it is.
+    void sofortZeigen()
+    {
+        TSofortForm f(nullptr, Jetzt, m_letzte);
+        f.Sofort.Ansage = QStringLiteral("/u.wav");
+        f.Sofort.Bis = QDateTime(QDate(2027, 1, 4), QTime(7, 30));
+        f.ZeigeSofortansage();
+        QVERIFY(f.Controls()->RBBis->isChecked() && f.Controls()->DTEBis->isEnabled());
+        QCOMPARE(f.Controls()->DTEBis->text(), QStringLiteral("04.01.2027 07:30"));
+        QCOMPARE(f.Controls()->EAnsage->text(), QStringLiteral("/u.wav"));
+    }
+};
+
+QTEST_MAIN(TstAusnahmenForm)
+#include "tst_ausnahmenform.moc"

@@ -1,0 +1,395 @@
+#include "components/EasyINI/EasyINI.h"
+#include "platform/FormatSettings.h"
+#include "platform/Timer.h"
+#include "schedule/AusnahmeStore.h"
+#include "schedule/ProfilStore.h"
+#include "support/Dateien.h"
+#include "support/ScriptedMessages.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <ctime>
+
+namespace {
+
+QDate D(const QString& text)
+{
+    bool ok = false;
+    return DatumAusText(text, ok);
+}
+
+// "01.12.2026-03.12.2026;..." as a list (names A, B, ...).
+TAusnahmeListe Liste(const QString& bereiche)
+{
+    TAusnahmeListe l;
+    for (const QString& b : bereiche.split(u';', Qt::SkipEmptyParts)) {
+        TAusnahme a;
+        a.Von = D(b.section(u'-', 0, 0));
+        a.Bis = D(b.section(u'-', 1, 1));
+        a.Name = QChar(u'A' + int(l.size()));
+        a.Ansage = QStringLiteral("/ansagen/") + a.Name + QStringLiteral(".wav");
+        l.push_back(a);
+    }
+    return l;
+}
+
+QStringList Texte(const TAusnahmeListe& l)
+{
+    QStringList t;
+    for (const TAusnahme& a : l)
+        t << DatumAlsText(a.Von) + u'-' + DatumAlsText(a.Bis) + u' ' + a.Ansage + u' ' + a.Name;
+    return t;
+}
+
+const QDateTime Jetzt(QDate(2026, 12, 22), QTime(10, 0));
+
+} // namespace
+
+class TstAusnahme : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    QString m_file;
+    std::unique_ptr<TIniEditor> m_ini;
+
+private slots:
+    void initTestCase()
+    {
+        // A clock change at a known moment for the stored end.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        FormatSettings().DecimalSeparator = u',';
+        FormatSettings().TimeSeparator = u'.';
+    }
+
+    void init()
+    {
+        QVERIFY(m_tmp.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("cfg"))));
+        m_file = m_tmp.filePath(QStringLiteral("Sagotron.INI"));
+        QFile::remove(m_file);
+        m_ini = std::make_unique<TIniEditor>();
+        m_ini->SetFileLocation(TIniEditor::PathInFileName);
+        m_ini->SetFileName(m_file);
+    }
+
+    void ausnahmeAm_data()
+    {
+        QTest::addColumn<QString>("bereiche");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("index");
+        const QString monat = QStringLiteral("27.02.2027-02.03.2027");
+        QTest::newRow("month end, inside") << monat << "01.03.2027" << 0;
+        QTest::newRow("month end, last day") << monat << "02.03.2027" << 0;
+        QTest::newRow("month end, day after") << monat << "03.03.2027" << -1;
+        QTest::newRow("month end, day before") << monat << "26.02.2027" << -1;
+        const QString jahr = QStringLiteral("30.12.2026-02.01.2027");
+        QTest::newRow("year end, old year") << jahr << "31.12.2026" << 0;
+        QTest::newRow("year end, new year") << jahr << "01.01.2027" << 0;
+        QTest::newRow("year end, after") << jahr << "03.01.2027" << -1;
+        QTest::newRow("year end, same day a year on") << jahr << "31.12.2027" << -1;
+        const QString ueber = QStringLiteral("20.12.2026-31.12.2026;24.12.2026-26.12.2026");
+        QTest::newRow("overlap, later wins") << ueber << "24.12.2026" << 1;
+        QTest::newRow("overlap, earlier outside") << ueber << "27.12.2026" << 0;
+        QTest::newRow("overlap, later first in list")
+            << "24.12.2026-26.12.2026;20.12.2026-31.12.2026"
+            << "25.12.2026" << 1;
+        const QString eintag = QStringLiteral("24.12.2026-24.12.2026");
+        QTest::newRow("one day") << eintag << "24.12.2026" << 0;
+        QTest::newRow("one day, before") << eintag << "23.12.2026" << -1;
+        QTest::newRow("one day, after") << eintag << "25.12.2026" << -1;
+        QTest::newRow("past range") << "01.08.2026-14.08.2026"
+                                    << "22.12.2026" << -1;
+        QTest::newRow("end before start") << "26.12.2026-24.12.2026"
+                                          << "25.12.2026" << -1;
+        QTest::newRow("inert behind a valid one") << "24.12.2026-26.12.2026;31.02.2026-26.12.2026"
+                                                  << "25.12.2026" << 0;
+        QTest::newRow("none") << ""
+                              << "25.12.2026" << -1;
+    }
+    void ausnahmeAm()
+    {
+        QFETCH(QString, bereiche);
+        QFETCH(QString, tag);
+        QFETCH(int, index);
+        QCOMPARE(AusnahmeAm(Liste(bereiche), D(tag)), index);
+    }
+
+    void vorbeiUndEntfernen()
+    {
+        TAusnahmeListe l = Liste(QStringLiteral("01.08.2026-21.12.2026;20.12.2026-22.12.2026;"
+                                                "31.02.2026-01.03.2026;24.12.2026-26.12.2026"));
+        const QDate heute(2026, 12, 22);
+        QCOMPARE(AbgelaufeneEntfernen(l, heute), 2);
+        QCOMPARE(Texte(l), QStringList({"20.12.2026-22.12.2026 /ansagen/B.wav B",
+                                        "24.12.2026-26.12.2026 /ansagen/D.wav D"}));
+    }
+
+    void datumAusText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("datum"); // as written back; empty: unreadable
+        QTest::newRow("plain") << "24.12.2026"
+                               << "24.12.2026";
+        QTest::newRow("short day and month, blanks") << " 1.2.2026 "
+                                                     << "01.02.2026";
+        QTest::newRow("leap day") << "29.02.2028"
+                                  << "29.02.2028";
+        QTest::newRow("no leap day") << "29.02.2027"
+                                     << "";
+        QTest::newRow("31st of February") << "31.02.2026"
+                                          << "";
+        QTest::newRow("day 0") << "00.01.2026"
+                               << "";
+        QTest::newRow("month 13") << "01.13.2026"
+                                  << "";
+        QTest::newRow("two-digit year") << "01.02.26"
+                                        << "";
+        QTest::newRow("other form") << "2026-02-01"
+                                    << "";
+        QTest::newRow("trailing text") << "01.02.2026x"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void datumAusText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, datum);
+        bool ok = true;
+        const QDate d = DatumAusText(text, ok);
+        QCOMPARE(ok, !datum.isEmpty());
+        QCOMPARE(DatumAlsText(d), datum);
+    }
+
+    void roundTrip()
+    {
+        TScriptedMessages msgs;
+        TAusnahmeListe l = Liste(QStringLiteral("24.12.2026-26.12.2026;30.12.2026-02.01.2027"));
+        l[0].Name = QStringLiteral(" \"Weihnachten\" ");
+        l[1].Ansage = QStringLiteral("/ansagen/büro \"neu\".wav");
+        TEintragListe eintraege;
+        SpeichereProfil(eintraege, *m_ini, QStringLiteral("Werktag"), &l);
+        QCOMPARE(LiesDatei(m_file), QByteArray("[Werktag]\n"
+                                               "Lines=0\n"
+                                               "Ausnahmen=2\n"
+                                               "AVon0=24.12.2026\n"
+                                               "ABis0=26.12.2026\n"
+                                               "AAnsage0=\"/ansagen/A.wav\"\n"
+                                               "AName0=\" \"Weihnachten\" \"\n"
+                                               "AVon1=30.12.2026\n"
+                                               "ABis1=02.01.2027\n"
+                                               "AAnsage1=\"/ansagen/büro \"neu\".wav\"\n"
+                                               "AName1=\"B\"\n"));
+        TAusnahmeListe geladen = Liste(QStringLiteral("01.01.2026-01.01.2026"));
+        TTimer timer;
+        LadeProfil(eintraege, *m_ini, timer, QStringLiteral("werktag"), &geladen);
+        QCOMPARE(Texte(geladen), Texte(l));
+        // The empty plan's own message, nothing about the exceptions.
+        QCOMPARE(msgs.Texts(), QStringList());
+
+        // Deleting all of them is saved; fewer leave the stale keys unread.
+        l.pop_back();
+        SpeichereAusnahmen(l, *m_ini, QStringLiteral("Werktag"));
+        LadeAusnahmen(geladen, *m_ini, QStringLiteral("Werktag"));
+        QCOMPARE(Texte(geladen), Texte(l));
+        l.clear();
+        SpeichereAusnahmen(l, *m_ini, QStringLiteral("Werktag"));
+        QCOMPARE(IniWert(m_file, "Werktag", "Ausnahmen"), QStringLiteral("0"));
+        LadeAusnahmen(geladen, *m_ini, QStringLiteral("Werktag"));
+        QVERIFY(geladen.empty());
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // A file as the program wrote it before exceptions existed loads and
+    // saves to the same bytes, through the whole profile and the switched-by-hand state.
+    void fileOfTodayUnchanged()
+    {
+        const QByteArray heute =
+            "; eigene Notiz\r\n[System]\r\nAktProfil=Werktag\r\nZiel=/tmp/ziel.wav\r\nFirst=1\r\n"
+            "Profil1=Werktag\r\nWidth0=88\r\n\r\n[Werktag]\r\nLines=2\r\nTag0=\"0111110\"\r\n"
+            "Start0=\"08:00\"\r\nEnde0=\"17:59\"\r\nAnsage0=\"/a/"
+            "buero.wav\"\r\nTag1=\"0111110\"\r\n"
+            "Start1=\"18:00\"\r\nEnde1=\"23:59\"\r\nAnsage1=\"/a/"
+            "abend.wav\"\r\n\r\n[Leer]\r\nLines=0\r\n";
+        QVERIFY(SchreibeDatei(m_file, heute));
+        TScriptedMessages msgs;
+        TTimer timer;
+        for (const QString name :
+             {QStringLiteral("Werktag"), QStringLiteral("Leer"), QStringLiteral("Neu")}) {
+            TEintragListe eintraege;
+            TAusnahmeListe ausnahmen;
+            LadeProfil(eintraege, *m_ini, timer, name, &ausnahmen);
+            QVERIFY(ausnahmen.empty());
+            SpeichereProfil(eintraege, *m_ini, name, &ausnahmen);
+        }
+        QVERIFY(!LadeSofortansage(*m_ini, Jetzt).Aktiv());
+        SpeichereSofortansage(TSofortansage(), *m_ini);
+        QCOMPARE(LiesDatei(m_file), heute + "\r\n[Neu]\r\nLines=0\r\n");
+        QCOMPARE(msgs.Texts(), QStringList({"Keine Einträge im Profil <Leer>",
+                                            "Keine Einträge im Profil <Neu>"}));
+    }
+
+    // Bad values: a message each (the first shown, the rest counted), a
+    // fallback, and the load goes on.
+    void malformed_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QStringList>("geladen");
+        QTest::addColumn<QStringList>("meldungen");
+        const QByteArray gut = "AVon1=24.12.2026\nABis1=26.12.2026\nAAnsage1=/x.wav\nAName1=X\n";
+        const QString gutText = QStringLiteral("24.12.2026-26.12.2026 /x.wav X");
+        QTest::newRow("31st of February")
+            << "Ausnahmen=2\nAVon0=31.02.2026\nABis0=03.03.2026\nAAnsage0=\"/a.wav\"\n"
+               "AName0=\"A\"\n" +
+                   gut
+            << QStringList{"-03.03.2026 /a.wav A", gutText}
+            << QStringList{"Fehler im Datumsformat: 31.02.2026"};
+        QTest::newRow("both dates bad, one box and a count")
+            << "Ausnahmen=2\nAVon0=24.12.\nABis0=morgen\nAAnsage0=/a.wav\nAName0=A\n" + gut
+            << QStringList{"- /a.wav A", gutText}
+            << QStringList{"Fehler im Datumsformat: 24.12.",
+                           "… und 1 weiterer fehlerhafter Wert im Profil <P>"};
+        QTest::newRow("keys missing")
+            << QByteArray("Ausnahmen=300\n") << QStringList(300, QStringLiteral("-  "))
+            << QStringList{"Fehler im Datumsformat: ",
+                           "… und 599 weitere fehlerhafte Werte im Profil <P>"};
+        QTest::newRow("count not a number")
+            << "Ausnahmen=zwei\n" + gut << QStringList()
+            << QStringList{"Fehler in der Anzahl der Ausnahmen: zwei"};
+        QTest::newRow("count negative") << "Ausnahmen=-1\n" + gut << QStringList()
+                                        << QStringList{"Fehler in der Anzahl der Ausnahmen: -1"};
+        QTest::newRow("count beyond 16 bits")
+            << "Ausnahmen=40000\n" + gut << QStringList()
+            << QStringList{"Fehler in der Anzahl der Ausnahmen: 40000"};
+        QTest::newRow("count as a real, by hand")
+            << QByteArray("ausnahmen = 2,7\navon0 = "
+                          "24.12.2026\nABIS0='26.12.2026'\nAAnsage0=/x.wav\nAName0=X\n"
+                          "AVon1=1.1.2027\nABis1=1.1.2027\n")
+            << QStringList{"24.12.2026-26.12.2026 /x.wav X", "01.01.2027-01.01.2027  "}
+            << QStringList();
+    }
+    void malformed()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QStringList, geladen);
+        QFETCH(QStringList, meldungen);
+        QVERIFY(SchreibeDatei(m_file, "[System]\nFirst=1\n[P]\nLines=0\n" + section));
+        TScriptedMessages msgs;
+        TAusnahmeListe l = Liste(QStringLiteral("01.01.2026-01.01.2026"));
+        LadeAusnahmen(l, *m_ini, QStringLiteral("P"));
+        QCOMPARE(Texte(l), geladen);
+        QCOMPARE(msgs.Texts(), meldungen);
+        for (const TMessageBox& b : msgs.Shown)
+            QCOMPARE(b.Kind, TMessageBox::Error);
+        // The caller's sink gets every message and no box is shown.
+        msgs.Shown.clear();
+        QStringList gesammelt;
+        LadeAusnahmen(l, *m_ini, QStringLiteral("P"), [&](const QString& m) { gesammelt << m; });
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(gesammelt.isEmpty(), meldungen.isEmpty());
+    }
+
+    void sofortansage_data()
+    {
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QString>("ansage");
+        QTest::addColumn<QString>("seit");
+        QTest::addColumn<QString>("bis");
+        QTest::addColumn<QStringList>("meldungen");
+        QTest::addColumn<bool>("bleibt"); // the keys stay in the file
+        QTest::newRow("until a later end")
+            << QByteArray("SofortAnsage=\"/u.wav\"\nSofortSeit=21.12.2026 18:00\n"
+                          "SofortBis=28.12.2026 08:00\n")
+            << "/u.wav"
+            << "21.12.2026 18:00"
+            << "28.12.2026 08:00" << QStringList() << true;
+        QTest::newRow("until the plan changes")
+            << QByteArray("SofortAnsage=/u.wav\nSofortSeit=22.12.2026 9:30\n") << "/u.wav"
+            << "22.12.2026 09:30"
+            << "" << QStringList() << true;
+        QTest::newRow("end passed") << QByteArray("SofortAnsage=/u.wav\nSofortSeit=20.12.2026 "
+                                                  "18:00\nSofortBis=22.12.2026 09:59\n")
+                                    << ""
+                                    << ""
+                                    << "" << QStringList() << false;
+        QTest::newRow("end now") << QByteArray("SofortAnsage=/u.wav\nSofortSeit=20.12.2026 "
+                                               "18:00\nSofortBis=22.12.2026 10:00\n")
+                                 << ""
+                                 << ""
+                                 << "" << QStringList() << false;
+        QTest::newRow("bad end: until the plan changes")
+            << QByteArray("SofortAnsage=/u.wav\nSofortSeit=22.12.2026 09:30\n"
+                          "SofortBis=30.02.2027 08:00\n")
+            << "/u.wav"
+            << "22.12.2026 09:30"
+            << "" << QStringList{"Fehler im Datumsformat: 30.02.2027 08:00"} << true;
+        QTest::newRow("end in the skipped hour")
+            << QByteArray("SofortAnsage=/u.wav\nSofortSeit=22.12.2026 09:30\n"
+                          "SofortBis=28.03.2027 02:30\n")
+            << "/u.wav"
+            << "22.12.2026 09:30"
+            << "" << QStringList{"Fehler im Datumsformat: 28.03.2027 02:30"} << true;
+        QTest::newRow("bad start: from now, one box for two faults")
+            << QByteArray("SofortAnsage=/u.wav\nSofortSeit=gestern\nSofortBis=24:00\n") << "/u.wav"
+            << "22.12.2026 10:00"
+            << ""
+            << QStringList{"Fehler im Datumsformat: gestern",
+                           "… und 1 weiterer fehlerhafter Wert in den Einstellungen"}
+            << true;
+        QTest::newRow("times without an announcement")
+            << QByteArray("SofortSeit=kaputt\nSofortBis=22.12.2026 09:00\n") << ""
+            << ""
+            << "" << QStringList() << true;
+    }
+    void sofortansage()
+    {
+        QFETCH(QByteArray, system);
+        QFETCH(QString, ansage);
+        QFETCH(QString, seit);
+        QFETCH(QString, bis);
+        QFETCH(QStringList, meldungen);
+        QFETCH(bool, bleibt);
+        const QByteArray datei = "[System]\nFirst=1\n" + system + "[P]\nLines=0\n";
+        QVERIFY(SchreibeDatei(m_file, datei));
+        TScriptedMessages msgs;
+        const TSofortansage s = LadeSofortansage(*m_ini, Jetzt);
+        QCOMPARE(s.Ansage, ansage);
+        QCOMPARE(ZeitpunktAlsText(s.Seit), seit);
+        QCOMPARE(ZeitpunktAlsText(s.Bis), bis);
+        QCOMPARE(msgs.Texts(), meldungen);
+        QCOMPARE(LiesDatei(m_file) == datei, bleibt);
+        if (!bleibt)
+            QCOMPARE(LiesDatei(m_file), QByteArray("[System]\nFirst=1\n[P]\nLines=0\n"));
+    }
+
+    void sofortansageRoundTrip()
+    {
+        TScriptedMessages msgs;
+        TSofortansage s;
+        s.Ansage = QStringLiteral("/ansagen/urlaub \"lang\".wav");
+        s.Seit = Jetzt;
+        s.Bis = QDateTime(QDate(2026, 12, 28), QTime(8, 0));
+        SpeichereSofortansage(s, *m_ini);
+        QCOMPARE(LiesDatei(m_file), QByteArray("[System]\n"
+                                               "SofortAnsage=\"/ansagen/urlaub \"lang\".wav\"\n"
+                                               "SofortSeit=22.12.2026 10:00\n"
+                                               "SofortBis=28.12.2026 08:00\n"));
+        TSofortansage g = LadeSofortansage(*m_ini, Jetzt);
+        QCOMPARE(g.Ansage, s.Ansage);
+        QCOMPARE(g.Seit, s.Seit);
+        QCOMPARE(g.Bis, s.Bis);
+        // Until the plan changes: no end stored; ending removes every key.
+        s.Bis = QDateTime();
+        SpeichereSofortansage(s, *m_ini);
+        QVERIFY(LadeSofortansage(*m_ini, Jetzt).BisPlanwechsel());
+        s.Beenden();
+        SpeichereSofortansage(s, *m_ini);
+        QCOMPARE(LiesDatei(m_file), QByteArray("[System]\n"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAusnahme)
+#include "tst_ausnahme.moc"
