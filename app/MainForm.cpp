@@ -10,6 +10,7 @@
 #include "platform/CheckedInt.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "schedule/ProfilStore.h"
@@ -143,7 +144,11 @@ void TMainForm::FormCreate()
 void TMainForm::FormShow()
 {
     if (IniEditor->ReadInt(System, QStringLiteral("First"), 0) == 0) {
-        IniEditor->WriteInt(System, QStringLiteral("First"), 1);
+        {
+            TProfileBatch batch;
+            IniEditor->WriteInt(System, QStringLiteral("First"), 1);
+            batch.End();
+        }
         Experte1Click();
     }
 }
@@ -153,9 +158,13 @@ void TMainForm::FormClose()
     // No tick may run on a list that is being saved or freed.
     Timer->SetEnabled(false);
     Schritt([this] { Placement->SavePlacement(); });
+    // Each step replaces the file once; the steps that open a box or a
+    // dialog end their batch first.
     Schritt([this] {
+        TProfileBatch batch;
         for (int i = 0; i < 3; ++i)
             IniEditor->WriteInt(System, QStringLiteral("Width%1").arg(i), ui->Grid->columnWidth(i));
+        batch.End();
     });
     Schritt([this] {
         // A plan typed in without a profile name gets one chance to be kept.
@@ -165,8 +174,10 @@ void TMainForm::FormClose()
             SpeichereProfil(AktProfil);
     });
     Schritt([this] {
+        TProfileBatch batch;
         IniEditor->WriteStr(System, QStringLiteral("AktProfil"), AktProfil);
         IniEditor->WriteStr(System, QStringLiteral("Ziel"), Ziel);
+        batch.End();
     });
     Schritt([this] { Eintraege.clear(); });
 }
@@ -253,9 +264,12 @@ void TMainForm::Profilspeichernunter1Click()
     dlg.SetNameSichtbar(true);
     if (dlg.ShowModal() == mrOk && !dlg.ENeu().isEmpty()) {
         AktProfil = CutText(dlg.ENeu());
+        // The plan and its place in the index in one replacement.
+        TProfileBatch batch;
         SpeichereProfil(AktProfil);
         ZeigeProfilTitel();
         ProfilEintragen(*IniEditor, AktProfil);
+        batch.End();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 #include "ui_NeuForm.h"
 
@@ -101,6 +102,7 @@ void TNeuForm::BPlayClick()
     MediaPlayer->SetNotify(true);
     MediaPlayer->Play();
     // Keeps the dialog working; a second click on the button stops playback.
+    ProfileEventLoopStarts();
     while (MediaPlayer->Mode() == mpPlaying)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -516,5 +516,12 @@ void TProfileBatch::RaiseOnFailure(const QString& file)
 void ProfileEventLoopStarts()
 {
     Q_ASSERT_X(Batch.Depth == 0, "ProfileEventLoopStarts", "an event loop inside a write batch");
+    if (Batch.Depth > 0) {
+        // Without the assertion: what the program shows goes to the disk
+        // before anyone else can look, at the cost of one more replacement.
+        for (auto& [path, e] : Cache)
+            if (e.Dirty)
+                Commit(path);
+    }
     Batch.Checked.clear();
 }

@@ -3,6 +3,7 @@
 #include "components/EasyINI/EasyINI.h"
 #include "platform/CheckedInt.h"
 #include "platform/Messages.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -24,6 +25,8 @@ QString ProfilKey(int n)
 void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name)
 {
     const int16_t n = ToInt16(qint64(Eintraege.size()));
+    // All or nothing: the file is replaced once, at the end.
+    TProfileBatch batch;
     Ini.WriteInt(Name, QStringLiteral("Lines"), n);
     for (int16_t i = 0; i < n; ++i) {
         const TEintrag& e = *Eintraege[size_t(i)];
@@ -33,6 +36,7 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
         Ini.WriteStr(Name, QStringLiteral("Ende") + nr, Quoted(ZeitAlsText(e.Ende)));
         Ini.WriteStr(Name, QStringLiteral("Ansage") + nr, Quoted(e.Ansage));
     }
+    batch.End();
 }
 
 void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name)
@@ -42,20 +46,61 @@ void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const 
     if (n == 0 && Ini.ReadInt(System, QStringLiteral("First"), 0) == 1)
         MessageDlg(QStringLiteral("Keine Einträge im Profil <") + Name + QLatin1Char('>'),
                    TMsgDlgType::Information);
-    for (int16_t i = 0; i < n; ++i) {
-        const QString nr = QString::number(i);
+    // The values first, in one look at the file; the messages come after,
+    // outside the batch.
+    struct TRoh
+    {
+        QString Tag, Start, Ende, Ansage;
+    };
+    std::vector<TRoh> roh(size_t(std::max<int16_t>(n, 0)));
+    {
+        TProfileBatch batch;
+        for (int16_t i = 0; i < n; ++i) {
+            const QString nr = QString::number(i);
+            TRoh& r = roh[size_t(i)];
+            r.Tag = Ini.ReadStr(Name, QStringLiteral("Tag") + nr, QString());
+            r.Start = Ini.ReadStr(Name, QStringLiteral("Start") + nr, QString());
+            r.Ende = Ini.ReadStr(Name, QStringLiteral("Ende") + nr, QString());
+            r.Ansage = Ini.ReadStr(Name, QStringLiteral("Ansage") + nr, QString());
+        }
+        batch.End();
+    }
+    // A broken profile shows its first bad value and a count of the rest,
+    // not a box for each.
+    int weitere = 0;
+    bool gemeldet = false;
+    auto zeit = [&](const QString& text) {
+        bool ok = true;
+        const double wert = ZeitAusTextStill(text, ok);
+        if (!ok && !gemeldet) {
+            gemeldet = true;
+            MessageDlg(QStringLiteral("Fehler im Zeitformat: ") + text, TMsgDlgType::Error);
+        } else if (!ok) {
+            ++weitere;
+        }
+        return wert;
+    };
+    for (const TRoh& r : roh) {
         auto e = std::make_unique<TEintrag>();
-        e->Tage = TageAusText(Ini.ReadStr(Name, QStringLiteral("Tag") + nr, QString()));
-        e->Start = ZeitAusText(Ini.ReadStr(Name, QStringLiteral("Start") + nr, QString()));
-        e->Ende = ZeitAusText(Ini.ReadStr(Name, QStringLiteral("Ende") + nr, QString()));
-        e->Ansage = Ini.ReadStr(Name, QStringLiteral("Ansage") + nr, QString());
+        e->Tage = TageAusText(r.Tag);
+        e->Start = zeit(r.Start);
+        e->Ende = zeit(r.Ende);
+        e->Ansage = r.Ansage;
         Eintraege.push_back(std::move(e));
     }
+    if (weitere > 0)
+        MessageDlg(QStringLiteral("Fehler im Zeitformat: … und %1 %2 im Profil <%3>")
+                       .arg(weitere)
+                       .arg(weitere == 1 ? QStringLiteral("weiterer fehlerhafter Wert")
+                                         : QStringLiteral("weitere fehlerhafte Werte"))
+                       .arg(Name),
+                   TMsgDlgType::Error);
     Timer.SetEnabled(!Eintraege.empty());
 }
 
 QStringList ProfilListe(TIniEditor& Ini)
 {
+    TProfileBatch batch;
     QStringList names;
     for (int n = 1; n <= INT16_MAX; ++n) {
         const QString name = Ini.ReadStr(System, ProfilKey(n), QString());
@@ -63,13 +108,16 @@ QStringList ProfilListe(TIniEditor& Ini)
             break;
         names << name;
     }
+    batch.End();
     return names;
 }
 
 void ProfilEintragen(TIniEditor& Ini, const QString& Name)
 {
+    TProfileBatch batch;
     int n = 1;
     while (n < INT16_MAX && !Ini.ReadStr(System, ProfilKey(n), QString()).isEmpty())
         ++n;
     Ini.WriteStr(System, ProfilKey(n), Name);
+    batch.End();
 }
