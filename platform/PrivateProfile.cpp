@@ -519,9 +519,12 @@ void ProfileEventLoopStarts()
     if (Batch.Depth > 0) {
         // Without the assertion: what the program shows goes to the disk
         // before anyone else can look, at the cost of one more replacement.
-        for (auto& [path, e] : Cache)
+        std::vector<std::string> dirty;
+        for (const auto& [path, e] : Cache)
             if (e.Dirty)
-                Commit(path);
+                dirty.push_back(path);
+        for (const std::string& path : dirty)
+            Commit(path);
     }
     Batch.Checked.clear();
 }
