@@ -158,6 +158,12 @@ private slots:
         QTest::newRow("quotes not matching") << QByteArray("[S]\nk=\"x'\n") << "S"
                                              << "k"
                                              << "\"x'";
+        QTest::newRow("value ends at NUL") << QByteArray("[S]\nk=ab\0cd\n", 12) << "S"
+                                           << "k"
+                                           << "ab";
+        QTest::newRow("quoted value ends at NUL") << QByteArray("[S]\nk=\"ab\0cd\"\n", 14) << "S"
+                                                  << "k"
+                                                  << "ab";
         QTest::newRow("a lone quote") << QByteArray("[S]\nk=\"\n") << "S"
                                       << "k"
                                       << "\"";
