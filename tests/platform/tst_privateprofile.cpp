@@ -476,6 +476,24 @@ private slots:
         QVERIFY(!TProfileBatch::Open());
     }
 
+    // An event loop must not start inside a batch (debug builds assert);
+    // otherwise the batch's edits reach the file before the loop runs.
+    void eventLoopInsideBatch()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("debug builds assert instead");
+#endif
+        WriteBytes(m_file, "[S]\nk=1\n");
+        TProfileBatch batch;
+        QVERIFY(Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"), m_file));
+        ProfileEventLoopStarts();
+        QCOMPARE(ReadBytes(m_file), QByteArray("[S]\nk=2\n"));
+        WriteBytes(m_file, "[S]\nk=3\n");
+        QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("3"));
+        batch.End();
+        QCOMPARE(ReadBytes(m_file), QByteArray("[S]\nk=3\n"));
+    }
+
     // A replacement that fails leaves the file byte for byte and raises the
     // write error once, for writes that report; the batch's edits are gone.
     void failedBatch()
