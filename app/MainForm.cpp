@@ -13,6 +13,7 @@
 #include "platform/CheckedInt.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "schedule/AusnahmeStore.h"
@@ -54,8 +55,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     // The designer's separators get the program's names, each found by the
     // command that follows it.
     const std::pair<const char*, QAction*> trenner[] = {
-        {"N4", ui->Einstellungen1}, {"N1", ui->Sofortwechseln1}, {"N5", ui->BeimAnmeldenstarten1},
-        {"N6", ui->Beenden1},       {"N3", ui->Loeschen1},       {"N7", ui->Ausnahmen1},
+        {"N4", ui->Einstellungen1},  {"N1", ui->Sofortwechseln1}, {"N5", ui->BeimAnmeldenstarten1},
+        {"N6", ui->Beenden1},        {"N3", ui->Loeschen1},       {"N7", ui->Ausnahmen1},
         {"N2", ui->InfoberSagotron1}};
     for (const auto& [name, folgt] : trenner)
         for (QMenu* m : {ui->Datei1, ui->Eintrge1, ui->Hilfe1}) {
@@ -167,7 +168,11 @@ void TMainForm::FormCreate()
 void TMainForm::FormShow()
 {
     if (IniEditor->ReadInt(System, QStringLiteral("First"), 0) == 0) {
-        IniEditor->WriteInt(System, QStringLiteral("First"), 1);
+        {
+            TProfileBatch batch;
+            IniEditor->WriteInt(System, QStringLiteral("First"), 1);
+            batch.End();
+        }
         Experte1Click();
     }
 }
@@ -177,9 +182,13 @@ void TMainForm::FormClose()
     // No tick may run on a list that is being saved or freed.
     Timer->SetEnabled(false);
     Schritt([this] { Placement->SavePlacement(); });
+    // Each step replaces the file once; the steps that open a box or a
+    // dialog end their batch first.
     Schritt([this] {
+        TProfileBatch batch;
         for (int i = 0; i < 3; ++i)
             IniEditor->WriteInt(System, QStringLiteral("Width%1").arg(i), ui->Grid->columnWidth(i));
+        batch.End();
     });
     Schritt([this] {
         // A plan typed in without a profile name gets one chance to be kept.
@@ -189,8 +198,10 @@ void TMainForm::FormClose()
             SpeichereProfil(AktProfil);
     });
     Schritt([this] {
+        TProfileBatch batch;
         IniEditor->WriteStr(System, QStringLiteral("AktProfil"), AktProfil);
         IniEditor->WriteStr(System, QStringLiteral("Ziel"), Ziel);
+        batch.End();
     });
     Schritt([this] { Eintraege.clear(); });
 }
@@ -277,9 +288,12 @@ void TMainForm::Profilspeichernunter1Click()
     dlg.SetNameSichtbar(true);
     if (dlg.ShowModal() == mrOk && !dlg.ENeu().isEmpty()) {
         AktProfil = CutText(dlg.ENeu());
+        // The plan and its place in the index in one replacement.
+        TProfileBatch batch;
         SpeichereProfil(AktProfil);
         ZeigeProfilTitel();
         ProfilEintragen(*IniEditor, AktProfil);
+        batch.End();
     }
 }
 

@@ -1,6 +1,7 @@
-// Saving and loading plans of 10, 100 and 1000 entries through the profile
-// store, next to Python's configparser reading and writing the same file.
-// Prints milliseconds (medians) and the growth from one size to the next.
+// Saving and loading plans of 100, 1000 and 10000 entries through the profile
+// store, next to Python's configparser reading and writing the same file in
+// the same run. Prints milliseconds (medians), the growth from one size to
+// the next, the bytes written per save and the goals.
 #include "components/EasyINI/EasyINI.h"
 #include "platform/FormatSettings.h"
 #include "platform/Messages.h"
@@ -41,6 +42,22 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// This process's written bytes so far: passed to write() and sent towards
+// the disk.
+std::pair<qint64, qint64> WrittenBytes()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    qint64 wchar = 0, disk = 0;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("wchar: "))
+                wchar = line.mid(7).toLongLong();
+            else if (line.startsWith("write_bytes: "))
+                disk = line.mid(13).toLongLong();
+        }
+    return {wchar, disk};
 }
 
 double Ms(const std::function<void()>& f)
@@ -96,10 +113,11 @@ int main(int argc, char** argv)
         int n;
         double saveNew, saveChanged, saveSame, loadCold, load, pyRead, pyWrite;
         qint64 bytes;
+        double wcharPerSave, diskPerSave;
     };
     std::vector<TRow> rows;
     const QString name = QStringLiteral("Werktag");
-    for (int n : {10, 100, 1000}) {
+    for (int n : {100, 1000, 10000}) {
         const QString file = dir.filePath(QStringLiteral("bench%1.INI").arg(n));
         TIniEditor ini;
         ini.SetFileLocation(TIniEditor::PathInFileName);
@@ -108,8 +126,8 @@ int main(int argc, char** argv)
         timer.SetInterval(60000);
         const TEintragListe a = Plan(n, QStringLiteral("a"));
         const TEintragListe b = Plan(n, QStringLiteral("b"));
-        const int reps = n >= 1000 ? 3 : 9;
-        TRow row{n, 0, 0, 0, 0, 0, 0, 0, 0};
+        const int reps = n >= 10000 ? 5 : 11;
+        TRow row{n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
         std::vector<double> t;
         for (int r = 0; r < reps; ++r) {
@@ -119,9 +137,13 @@ int main(int argc, char** argv)
         }
         row.saveNew = Median(t);
         t.clear();
+        const auto io0 = WrittenBytes();
         for (int r = 0; r < reps; ++r)
             t.push_back(Ms([&] { SpeichereProfil(r % 2 ? a : b, ini, name); }));
+        const auto io1 = WrittenBytes();
         row.saveChanged = Median(t);
+        row.wcharPerSave = double(io1.first - io0.first) / reps;
+        row.diskPerSave = double(io1.second - io0.second) / reps;
         SpeichereProfil(a, ini, name);
         t.clear();
         for (int r = 0; r < reps; ++r)
@@ -169,13 +191,31 @@ int main(int argc, char** argv)
                rows[i - 1].n, rows[i].n, rows[i].saveNew / rows[i - 1].saveNew,
                rows[i].saveChanged / rows[i - 1].saveChanged, rows[i].load / rows[i - 1].load,
                rows[i].pyRead / rows[i - 1].pyRead);
-    const TRow& r100 = rows[1];
-    const TRow& r1000 = rows[2];
-    printf("goals: load 1000 %.2f ms (< 30) %s; save 100 %.2f ms (< 100) %s; load growth 100->1000 "
-           "%.1fx (<= 15) %s; save 1000 %.2f ms\n",
-           r1000.load, r1000.load < 30 ? "met" : "MISSED", r100.saveNew,
-           r100.saveNew < 100 ? "met" : "MISSED", r1000.load / r100.load,
-           r1000.load / r100.load <= 15 ? "met" : "MISSED", r1000.saveNew);
+    for (const TRow& r : rows)
+        printf("bytes per save(paths) of %d entries: %.0f written (%.2fx the file), %.0f to the "
+               "disk (%.2fx)\n",
+               r.n, r.wcharPerSave, r.wcharPerSave / double(r.bytes), r.diskPerSave,
+               r.diskPerSave / double(r.bytes));
+    const TRow& r100 = rows[0];
+    const TRow& r1000 = rows[1];
+    const TRow& r10000 = rows[2];
+    auto mark = [](bool met) { return met ? "met" : "MISSED"; };
+    const double save1000 = std::max(r1000.saveNew, r1000.saveChanged);
+    printf("goals:\n");
+    printf("  save 1000: new %.2f ms, over a changed plan %.2f ms (< 15) %s\n", r1000.saveNew,
+           r1000.saveChanged, mark(save1000 < 15));
+    printf("  save 1000 within 3x configparser's write (%.2f ms): %.1fx %s\n", r1000.pyWrite,
+           save1000 / r1000.pyWrite, mark(save1000 <= 3 * r1000.pyWrite));
+    const double growNew = r10000.saveNew / r100.saveNew;
+    const double growChanged = r10000.saveChanged / r100.saveChanged;
+    printf("  save growth 100->10000: new %.1fx, changed %.1fx (<= 120) %s\n", growNew, growChanged,
+           mark(std::max(growNew, growChanged) <= 120));
+    printf("  load 1000 %.2f ms (cold %.2f) (< 8) %s\n", r1000.load, r1000.loadCold,
+           mark(r1000.load < 8));
+    double worst = 0;
+    for (const TRow& r : rows)
+        worst = std::max(worst, std::max(r.wcharPerSave, r.diskPerSave) / double(r.bytes));
+    printf("  bytes written per save at most %.2fx the file (<= 2) %s\n", worst, mark(worst <= 2));
     if (boxes)
         printf("(%d message boxes were answered)\n", boxes);
     return 0;

@@ -4,6 +4,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,8 @@ void Anhoeren(TMediaPlayer& Player, QPushButton* Knopf, const QString& Datei)
     Player.Open();
     Player.SetNotify(true);
     Player.Play();
+    // Keeps the dialog working; a second click on the button stops playback.
+    ProfileEventLoopStarts();
     while (Player.Mode() == mpPlaying)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 #include "ui_NeuForm.h"
 

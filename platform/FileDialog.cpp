@@ -1,4 +1,5 @@
 #include "platform/FileDialog.h"
+#include "platform/PrivateProfile.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -41,6 +42,7 @@ QStringList QtNameFilters(const QString& filter)
 
 QString RunOpenDialog(QWidget* parent, const TOpenDialogOptions& options)
 {
+    ProfileEventLoopStarts();
     if (Responder())
         return Responder()(options);
 

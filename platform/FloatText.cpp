@@ -17,11 +17,11 @@ QString FloatToStrGeneral(long double value, QChar sep)
     if (value == 0)
         return QStringLiteral("0");
 
-    // 18 significant digits, as the value's decimal form; the 15-digit
-    // rounding works on these.
-    char buf[64];
+    // 60 significant digits are the exact value for all practical purposes;
+    // the 15-digit rounding (half away from zero) is made once, from them.
+    char buf[96];
     const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 59);
     if (res.ec != std::errc())
         return QStringLiteral("0");
     std::string digits;

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/HandlerGuard.h"
+#include "platform/PrivateProfile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,6 +41,7 @@ int TForm::ShowModal()
 {
     if (m_loop)
         throw Exception(QStringLiteral("Das Fenster wird bereits modal angezeigt"));
+    ProfileEventLoopStarts();
     m_modalResult = mrNone;
     QPointer<QWidget> previous = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);

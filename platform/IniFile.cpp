@@ -24,6 +24,7 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    TProfileBatch::RaiseOnFailure(m_fileName);
     if (!WritePrivateProfileString(section, &key, &value, m_fileName))
         throw EIniFileException(m_fileName);
 }
@@ -35,12 +36,14 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 
 void TIniFile::EraseSection(const QString& section)
 {
+    TProfileBatch::RaiseOnFailure(m_fileName);
     if (!WritePrivateProfileString(section, nullptr, nullptr, m_fileName))
         throw EIniFileException(m_fileName);
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
+    TProfileBatch::RaiseOnFailure(m_fileName);
     if (!WritePrivateProfileString(section, &key, nullptr, m_fileName))
         throw EIniFileException(m_fileName);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The component library's INI file class: a thin object over the
 // private-profile functions, on one file name. Unlike TIniEditor it reports
-// a refused write, with EIniFileException ("Kann nicht nach %s schreiben").
+// a refused write, with EIniFileException ("Kann nicht nach %s schreiben");
+// inside a write batch, a failed replacement of its file at the batch's end.
 #include <QString>
 
 class TIniFile

@@ -1,6 +1,7 @@
 #include "platform/Messages.h"
 
 #include "platform/Application.h"
+#include "platform/PrivateProfile.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -50,6 +51,7 @@ TMessageBox DescribeMessage(TMessageBox::TKind kind, const QString& text)
 
 static int Show(const TMessageBox& box)
 {
+    ProfileEventLoopStarts();
     if (Responder())
         return Responder()(box);
     return ShowMessageBox(box);
@@ -161,6 +163,7 @@ private:
 
 int ShowMessageBox(const TMessageBox& box)
 {
+    ProfileEventLoopStarts();
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();

@@ -1,28 +1,28 @@
 #include "platform/PrivateProfile.h"
 
+#include "platform/Exceptions.h"
 #include "platform/IniDocument.h"
 #include "platform/Text.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
-#include <climits>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
+#include <map>
+#include <optional>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -64,23 +64,38 @@ struct TEntry
     qint64 Verified = 0; // real time before the content was last read
     QByteArray Raw;
     TIniDocument Doc;
+    bool Dirty = false; // Doc holds edits of the open batch that Raw lacks
 
+    // The change time catches a rewrite whose modification time was put
+    // back.
     bool SameFile(const struct stat& st) const
     {
         return Stat.st_dev == st.st_dev && Stat.st_ino == st.st_ino && Stat.st_size == st.st_size &&
                Stat.st_mtim.tv_sec == st.st_mtim.tv_sec &&
-               Stat.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
+               Stat.st_mtim.tv_nsec == st.st_mtim.tv_nsec &&
+               Stat.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+               Stat.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
     }
     // A change within the stamp granularity of our last read might not have
-    // moved the modification time.
+    // moved the time stamps.
     bool Racy() const
     {
-        return Verified - Nanoseconds(Stat.st_mtim) < StampGranularity(Stat.st_mtim);
+        const timespec& latest =
+            Nanoseconds(Stat.st_ctim) > Nanoseconds(Stat.st_mtim) ? Stat.st_ctim : Stat.st_mtim;
+        return Verified - Nanoseconds(latest) < StampGranularity(Stat.st_mtim);
     }
 };
 
-std::mutex CacheMutex;
 std::unordered_map<std::string, TEntry> Cache;
+
+// The open write batch: its depth, the files it has checked against the
+// disk, and the names under which a failed replacement is to be raised.
+struct TBatch
+{
+    int Depth = 0;
+    QSet<QByteArray> Checked;
+    std::map<std::string, QString> Raise;
+} Batch;
 
 std::string Native(const QString& path)
 {
@@ -117,9 +132,17 @@ bool ReadAll(int fd, QByteArray& out)
 // instant is lost to a read-modify-write whatever it checks.
 TEntry& Load(const std::string& path, bool forWrite = false)
 {
-    if (Cache.size() > 16 && Cache.find(path) == Cache.end())
+    if (Batch.Depth == 0 && Cache.size() > 16 && Cache.find(path) == Cache.end())
         Cache.clear();
     TEntry& e = Cache[path];
+    if (e.Dirty)
+        return e;
+    if (Batch.Depth > 0) {
+        const QByteArray key = QByteArray::fromStdString(path);
+        if (Batch.Checked.contains(key))
+            return e;
+        Batch.Checked.insert(key);
+    }
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
         if (e.Exists || !e.Raw.isEmpty())
@@ -161,83 +184,54 @@ TEntry& Load(const std::string& path, bool forWrite = false)
 
 // Follows a chain of symlinks to the file that a write must replace (which
 // need not exist yet).
-std::string RealTarget(std::string path)
+QString RealTarget(QString path)
 {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        char buf[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-        if (n <= 0)
-            return path;
-        std::string link(buf, size_t(n));
-        if (link[0] != '/') {
-            const size_t slash = path.rfind('/');
-            link = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
-        }
-        path = link;
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            break;
+        path = info.symLinkTarget();
     }
     return path;
 }
 
-std::string DirName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool IsDirectory(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The configuration folder stands in for the Windows directory, which always
-// exists: a missing one (and a program's folder in it) is made on demand.
-bool EnsureDirectory(const std::string& dir)
+// exists: a missing one (and a program's folder in it) is made on demand,
+// for the user alone.
+bool EnsureDirectory(const QString& dir)
 {
-    if (IsDirectory(dir))
+    if (QFileInfo(dir).isDir())
         return true;
-    const std::string root = Native(QDir::cleanPath(GetWindowsDirectory()));
-    const std::string clean = Native(QDir::cleanPath(QFile::decodeName(dir.c_str())));
-    if (root.empty() || root[0] != '/' ||
-        !(clean == root ||
-          (clean.size() > root.size() && clean.compare(0, root.size(), root) == 0 &&
-           (root == "/" || clean[root.size()] == '/'))))
+    const QString root = QDir::cleanPath(GetWindowsDirectory());
+    const QString clean = QDir::cleanPath(dir);
+    if (!root.startsWith(u'/') ||
+        !(clean == root || clean.startsWith(root == QLatin1String("/") ? root : root + u'/')))
         return false;
-    for (size_t pos = 1; pos <= clean.size(); ++pos) {
-        if (pos == clean.size() || clean[pos] == '/') {
-            const std::string part = clean.substr(0, pos);
-            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-                return false;
-        }
+    QString missing = clean;
+    while (!QFileInfo::exists(QFileInfo(missing).path()))
+        missing = QFileInfo(missing).path();
+    if (!QDir().mkpath(clean))
+        return false;
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (QString d = clean; d.size() >= missing.size(); d = QFileInfo(d).path()) {
+        if (!QFile::setPermissions(d, mode))
+            return false;
+        if (d == missing)
+            break;
     }
-    return IsDirectory(dir);
+    return QFileInfo(dir).isDir();
 }
 
-// Temporary files are named ".<name>.~<pid>-<n>.tmp" next to their file.
-std::string TempPrefix(const std::string& target)
+// Temporary files named ".<name>.~<pid>-<n>.tmp" are what earlier versions
+// left when killed while writing; the next writer in the folder removes
+// those of processes that are gone.
+void RemoveStaleTemps(const QString& target)
 {
-    return "." + BaseName(target).substr(0, 100) + ".~";
-}
-
-// A process killed while writing leaves its temporary file; the next writer
-// in the folder removes those of processes that are gone.
-void RemoveStaleTemps(const std::string& target)
-{
-    static QSet<QByteArray> done;
-    const std::string dir = DirName(target);
-    const std::string prefix = TempPrefix(target);
-    const QByteArray key = QByteArray::fromStdString(dir + '\0' + prefix);
+    static QSet<QString> done;
+    const QFileInfo info(target);
+    const std::string dir = Native(info.path());
+    const std::string prefix = "." + Native(info.fileName()).substr(0, 100) + ".~";
+    const QString key = info.path() + QChar(0) + info.fileName();
     if (done.contains(key))
         return;
     done.insert(key);
@@ -259,117 +253,85 @@ void RemoveStaleTemps(const std::string& target)
     ::closedir(d);
 }
 
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// Freeing the replaced file's blocks is most of the cost of a replacement on
-// some file systems (ext4 with discard: about 60 % of it). Holding the old
-// file open across the rename and closing it on a helper thread takes that
-// off the caller's thread. The file is already unlinked then; nothing else
-// about it is visible.
-class TLateCloser
-{
-public:
-    static void Close(int fd)
-    {
-        static TLateCloser* closer = Start();
-        if (!closer || !closer->Push(fd))
-            ::close(fd);
-    }
-
-private:
-    static TLateCloser* Start()
-    {
-        // Never destroyed: the thread may still run while the process exits.
-        auto* c = new TLateCloser;
-        try {
-            std::thread([c] { c->Run(); }).detach();
-        } catch (const std::system_error&) {
-            delete c;
-            return nullptr;
-        }
-        return c;
-    }
-    bool Push(int fd)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_fds.size() >= 64)
-                return false;
-            m_fds.push_back(fd);
-        }
-        m_ready.notify_one();
-        return true;
-    }
-    [[noreturn]] void Run()
-    {
-        for (;;) {
-            int fd;
-            {
-                std::unique_lock lock(m_mutex);
-                m_ready.wait(lock, [this] { return !m_fds.empty(); });
-                fd = m_fds.front();
-                m_fds.pop_front();
-            }
-            ::close(fd);
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<int> m_fds;
-};
-
-// Writes a temporary file beside the target and renames it over the target.
-// No fsync: a killed process leaves the old or the new file either way, and
-// ext4 flushes a file renamed over another before the rename commits.
-bool AtomicReplace(const std::string& target, const QByteArray& bytes, const struct stat* old,
+// Writes an unnamed temporary file beside the target and renames it over
+// the target (QSaveFile does both; a kill leaves no temporary file behind).
+// The new file gets the old one's mode and, where we may, its owner. On
+// success `written` describes the file now at the target.
+bool AtomicReplace(const QString& target, const QByteArray& bytes, const struct stat* old,
                    struct stat& written)
 {
-    static unsigned counter = 0;
     static const uid_t euid = geteuid();
     static const gid_t egid = getegid();
-    const std::string base =
-        DirName(target) + "/" + TempPrefix(target) + std::to_string(long(getpid())) + "-";
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = base + std::to_string(++counter) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
+    QSaveFile f(target);
+    if (!f.open(QIODevice::WriteOnly))
         return false;
-    bool ok = true;
-    if (old) {
+    const int fd = f.handle();
+    struct stat temp;
+    bool ok = fd >= 0;
+    if (ok && old) {
         if (old->st_uid != euid || old->st_gid != egid)
             (void)fchown(fd, old->st_uid, old->st_gid);
         ok = fchmod(fd, old->st_mode & 07777) == 0;
     }
-    ok = ok && WriteAll(fd, bytes) && fstat(fd, &written) == 0;
-    ok = (::close(fd) == 0) && ok;
-    const int previous =
-        (ok && old) ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    if (previous >= 0)
-        TLateCloser::Close(previous);
-    return ok;
+    ok = ok && f.write(bytes) == bytes.size() && f.flush() && fstat(fd, &temp) == 0;
+    if (!ok) {
+        f.cancelWriting();
+        f.commit();
+        return false;
+    }
+    if (!f.commit())
+        return false;
+    // The rename changed the change time; a file that is not ours any more
+    // leaves `written` unset.
+    written = temp;
+    struct stat now;
+    if (::stat(Native(target).c_str(), &now) == 0 && now.st_dev == temp.st_dev &&
+        now.st_ino == temp.st_ino)
+        written = now;
+    else
+        written.st_ino = 0;
+    return true;
+}
+
+// Replaces the file with the entry's document if that differs from what the
+// file holds. On failure the entry is dropped, so the next read sees the
+// file.
+bool Commit(const std::string& path)
+{
+    const auto it = Cache.find(path);
+    if (it == Cache.end() || !it->second.Dirty)
+        return true;
+    TEntry& e = it->second;
+    e.Dirty = false;
+    const QByteArray bytes = e.Doc.Bytes();
+    if (e.Exists && bytes == e.Raw)
+        return true;
+
+    const QString target = RealTarget(QFile::decodeName(path.c_str()));
+    const std::string native = Native(target);
+    const qint64 before = RealTimeNow();
+    struct stat written;
+    const struct stat old = e.Stat;
+    bool ok =
+        e.Exists ? ::access(native.c_str(), W_OK) == 0 : EnsureDirectory(QFileInfo(target).path());
+    if (ok) {
+        RemoveStaleTemps(target);
+        ok = AtomicReplace(target, bytes, e.Exists ? &old : nullptr, written);
+    }
+    if (!ok) {
+        Cache.erase(it);
+        return false;
+    }
+    if (written.st_ino == 0) {
+        Cache.erase(it);
+        return true;
+    }
+    e.Exists = true;
+    e.Usable = true;
+    e.Stat = written;
+    e.Verified = before;
+    e.Raw = bytes;
+    return true;
 }
 
 enum class TOp
@@ -391,13 +353,9 @@ bool Write(TOp op, const QString& section, const QString& key, const QString& va
         (op == TOp::Set && !TIniDocument::ValidValue(value)))
         return false;
     const std::string path = Native(p);
-    const std::string target = RealTarget(path);
 
-    std::lock_guard lock(CacheMutex);
     TEntry& e = Load(path, true);
     if (!e.Usable)
-        return false;
-    if (e.Exists && ::access(target.c_str(), W_OK) != 0)
         return false;
     bool done = false;
     switch (op) {
@@ -415,27 +373,8 @@ bool Write(TOp op, const QString& section, const QString& key, const QString& va
         return false;
     if (!e.Doc.LastEditChanged())
         return true;
-    const QByteArray bytes = e.Doc.Bytes();
-    if (bytes == e.Raw)
-        return true;
-
-    const qint64 before = RealTimeNow();
-    struct stat written;
-    const struct stat old = e.Stat;
-    const bool ok = (e.Exists || EnsureDirectory(DirName(target))) &&
-                    (RemoveStaleTemps(target),
-                     AtomicReplace(target, bytes, e.Exists ? &old : nullptr, written));
-    if (!ok) {
-        // The edit lives only in the cache: read the file again next time.
-        Cache.erase(path);
-        return false;
-    }
-    e.Exists = true;
-    e.Usable = true;
-    e.Stat = written;
-    e.Verified = before;
-    e.Raw = bytes;
-    return true;
+    e.Dirty = true;
+    return Batch.Depth > 0 || Commit(path);
 }
 
 } // namespace
@@ -478,12 +417,11 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     const QString p = ProfileFilePath(file);
     if (p.isEmpty())
         return d;
-    std::lock_guard lock(CacheMutex);
     const TEntry& e = Load(Native(p));
     QString value;
     if (!e.Doc.Value(s, k, value))
         return d;
-    return CutText(value);
+    return CutText(CutAtNul(value));
 }
 
 bool WritePrivateProfileString(const QString& section, const QString* key, const QString* value,
@@ -502,7 +440,6 @@ QStringList GetPrivateProfileSectionNames(const QString& file)
     const QString p = ProfileFilePath(file);
     if (p.isEmpty())
         return {};
-    std::lock_guard lock(CacheMutex);
     return Load(Native(p)).Doc.SectionNames();
 }
 
@@ -511,12 +448,83 @@ QStringList GetPrivateProfileKeyNames(const QString& section, const QString& fil
     const QString p = ProfileFilePath(file);
     if (p.isEmpty())
         return {};
-    std::lock_guard lock(CacheMutex);
     return Load(Native(p)).Doc.KeyNames(CutAtNul(section));
 }
 
 void FlushPrivateProfileCache()
 {
-    std::lock_guard lock(CacheMutex);
-    Cache.clear();
+    // Edits of an open batch stay until it ends.
+    for (auto it = Cache.begin(); it != Cache.end();)
+        it = it->second.Dirty ? std::next(it) : Cache.erase(it);
+    Batch.Checked.clear();
+}
+
+TProfileBatch::TProfileBatch()
+{
+    ++Batch.Depth;
+}
+
+TProfileBatch::~TProfileBatch()
+{
+    if (m_open) {
+        try {
+            End();
+        } catch (...) {
+            // Already leaving by an error, or told to stay silent.
+        }
+    }
+}
+
+void TProfileBatch::End()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (--Batch.Depth > 0)
+        return;
+    std::vector<std::string> dirty;
+    for (const auto& [path, e] : Cache)
+        if (e.Dirty)
+            dirty.push_back(path);
+    std::optional<QString> raise;
+    for (const std::string& path : dirty)
+        if (!Commit(path) && !raise) {
+            const auto r = Batch.Raise.find(path);
+            if (r != Batch.Raise.end())
+                raise = r->second;
+        }
+    Batch.Checked.clear();
+    Batch.Raise.clear();
+    if (raise)
+        throw EIniFileException(*raise);
+}
+
+bool TProfileBatch::Open()
+{
+    return Batch.Depth > 0;
+}
+
+void TProfileBatch::RaiseOnFailure(const QString& file)
+{
+    if (Batch.Depth == 0)
+        return;
+    const QString p = ProfileFilePath(file);
+    if (!p.isEmpty())
+        Batch.Raise.emplace(Native(p), file);
+}
+
+void ProfileEventLoopStarts()
+{
+    Q_ASSERT_X(Batch.Depth == 0, "ProfileEventLoopStarts", "an event loop inside a write batch");
+    if (Batch.Depth > 0) {
+        // Without the assertion: what the program shows goes to the disk
+        // before anyone else can look, at the cost of one more replacement.
+        std::vector<std::string> dirty;
+        for (const auto& [path, e] : Cache)
+            if (e.Dirty)
+                dirty.push_back(path);
+        for (const std::string& path : dirty)
+            Commit(path);
+    }
+    Batch.Checked.clear();
 }

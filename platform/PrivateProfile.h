@@ -6,15 +6,19 @@
 // other name is used as it is (a relative one against the working directory).
 // Texts are cut at their first NUL, as the zero-terminated interface would.
 //
-// Reads never return stale data: each call checks the file's identity
-// (device, inode), size and modification time (nanoseconds) against a cache,
-// and a file changed within the timestamps' granularity of the last look is
-// read again and compared.
+// Reads never return stale data: each call outside a write batch checks the
+// file's identity (device, inode), size and modification and change times
+// (nanoseconds) against a cache, and a file changed within the timestamps'
+// granularity of the last look is read again and compared. Inside a batch a
+// file is checked once, when the batch first touches it.
 //
-// Writes: every write replaces the file atomically (a temporary file in the
-// same directory, then rename), through a symlink to its real file, keeping
-// its permissions. A kill at any moment leaves the old or the new file, and a
-// failed write leaves the file as it was. Untouched bytes stay as they are.
+// Writes: outside a batch every write replaces the file atomically (an
+// unnamed temporary file in the same directory, then rename), through a
+// symlink to its real file, keeping its permissions and owner. A kill at any
+// moment leaves the old or the new file, and a failed write leaves the file
+// as it was. Inside a batch the writes change the cached document, which
+// later reads see, and the outermost batch replaces each changed file once
+// when it ends. Untouched bytes stay as they are.
 // New files use LF; a file keeps its own line ends. A write that would change
 // nothing does not touch the file. Missing directories are created (mode
 // 0700) only inside GetWindowsDirectory(), which stands in for a folder that
@@ -51,6 +55,36 @@ QStringList GetPrivateProfileKeyNames(const QString& section, const QString& fil
 // ~/.config. No trailing '/' is added (but one given in $XDG_CONFIG_HOME is
 // kept).
 QString GetWindowsDirectory();
+
+// A write batch (see above), as a scope. No event loop may run while one is
+// open: ticks, the user and other programs act then and must find the file
+// as the program shows it.
+class TProfileBatch
+{
+public:
+    TProfileBatch();
+    // Ends the batch unless End() did; a failure is then not reported.
+    ~TProfileBatch();
+    TProfileBatch(const TProfileBatch&) = delete;
+    TProfileBatch& operator=(const TProfileBatch&) = delete;
+
+    // Ends the scope. The outermost one replaces the changed files; one that
+    // cannot be replaced stays as it was and loses the batch's edits. If a
+    // write to it asked for it (RaiseOnFailure), EIniFileException naming
+    // that file is thrown, once for the batch.
+    void End();
+    static bool Open();
+    // A failed replacement of file at the end of the open batch raises
+    // EIniFileException(file). Without an open batch it does nothing.
+    static void RaiseOnFailure(const QString& file);
+
+private:
+    bool m_open = true;
+};
+
+// Called where an event loop is about to run: no batch may be open (asserted
+// in debug builds), and the next reads check the files again.
+void ProfileEventLoopStarts();
 
 // The path that the functions above use for a file name.
 QString ProfileFilePath(const QString& file);

@@ -90,19 +90,21 @@ QString ZeitAlsText(double zeit)
     return FormatHHMM(zeit);
 }
 
-double ZeitAusText(const QString& text, bool& ok)
+double ZeitAusTextStill(const QString& text, bool& ok)
 {
     double fallback = 0.0;
     double wert = 0.0;
-    {
-        TDoppelpunkt sep;
-        TryStrToTime(QStringLiteral("00:00"), fallback);
-        ok = TryStrToTime(text, wert);
-    }
-    if (!ok) {
+    TDoppelpunkt sep;
+    TryStrToTime(QStringLiteral("00:00"), fallback);
+    ok = TryStrToTime(text, wert);
+    return ok ? wert : fallback;
+}
+
+double ZeitAusText(const QString& text, bool& ok)
+{
+    const double wert = ZeitAusTextStill(text, ok);
+    if (!ok)
         MessageDlg(QStringLiteral("Fehler im Zeitformat: ") + text, TMsgDlgType::Error);
-        return fallback;
-    }
     return wert;
 }
 

@@ -33,5 +33,7 @@ QString ZeitAlsText(double zeit);
 double ZeitAusText(const QString& text);
 // Like ZeitAusText, telling whether the fallback was used.
 double ZeitAusText(const QString& text, bool& ok);
+// Like ZeitAusText without the message.
+double ZeitAusTextStill(const QString& text, bool& ok);
 // The grid's "Uhrzeit" text: Start-Ende.
 QString UhrzeitText(const TEintrag& eintrag);

@@ -3,6 +3,7 @@
 #include "components/EasyINI/EasyINI.h"
 #include "platform/CheckedInt.h"
 #include "platform/Messages.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Timer.h"
 #include "schedule/AusnahmeStore.h"
 
@@ -26,6 +27,8 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
                      const TAusnahmeListe* Ausnahmen)
 {
     const int16_t n = ToInt16(qint64(Eintraege.size()));
+    // All or nothing: the file is replaced once, at the end.
+    TProfileBatch batch;
     Ini.WriteInt(Name, QStringLiteral("Lines"), n);
     for (int16_t i = 0; i < n; ++i) {
         const TEintrag& e = *Eintraege[size_t(i)];
@@ -37,6 +40,7 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
     }
     if (Ausnahmen)
         SpeichereAusnahmen(*Ausnahmen, Ini, Name);
+    batch.End();
 }
 
 void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name,
@@ -47,22 +51,74 @@ void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const 
     if (n == 0 && Ini.ReadInt(System, QStringLiteral("First"), 0) == 1)
         MessageDlg(QStringLiteral("Keine Einträge im Profil <") + Name + QLatin1Char('>'),
                    TMsgDlgType::Information);
-    for (int16_t i = 0; i < n; ++i) {
-        const QString nr = QString::number(i);
+    // The values first, in one look at the file; the messages come after,
+    // outside the batch.
+    struct TRoh
+    {
+        QString Tag, Start, Ende, Ansage;
+    };
+    std::vector<TRoh> roh(size_t(std::max<int16_t>(n, 0)));
+    QStringList ausnahmeFehler;
+    {
+        TProfileBatch batch;
+        for (int16_t i = 0; i < n; ++i) {
+            const QString nr = QString::number(i);
+            TRoh& r = roh[size_t(i)];
+            r.Tag = Ini.ReadStr(Name, QStringLiteral("Tag") + nr, QString());
+            r.Start = Ini.ReadStr(Name, QStringLiteral("Start") + nr, QString());
+            r.Ende = Ini.ReadStr(Name, QStringLiteral("Ende") + nr, QString());
+            r.Ansage = Ini.ReadStr(Name, QStringLiteral("Ansage") + nr, QString());
+        }
+        if (Ausnahmen)
+            LadeAusnahmen(*Ausnahmen, Ini, Name, [&](const QString& m) { ausnahmeFehler << m; });
+        batch.End();
+    }
+    // A broken profile shows its first bad value and a count of the rest,
+    // not a box for each.
+    int weitere = 0;
+    bool gemeldet = false;
+    QString art; // the kind of the first bad value, "Fehler im Zeitformat: " or the like
+    auto melde = [&](const QString& meldung) {
+        if (gemeldet) {
+            ++weitere;
+            return;
+        }
+        gemeldet = true;
+        const qsizetype doppelpunkt = meldung.indexOf(QLatin1String(": "));
+        if (doppelpunkt >= 0)
+            art = meldung.left(doppelpunkt + 2);
+        MessageDlg(meldung, TMsgDlgType::Error);
+    };
+    auto zeit = [&](const QString& text) {
+        bool ok = true;
+        const double wert = ZeitAusTextStill(text, ok);
+        if (!ok)
+            melde(QStringLiteral("Fehler im Zeitformat: ") + text);
+        return wert;
+    };
+    for (const TRoh& r : roh) {
         auto e = std::make_unique<TEintrag>();
-        e->Tage = TageAusText(Ini.ReadStr(Name, QStringLiteral("Tag") + nr, QString()));
-        e->Start = ZeitAusText(Ini.ReadStr(Name, QStringLiteral("Start") + nr, QString()));
-        e->Ende = ZeitAusText(Ini.ReadStr(Name, QStringLiteral("Ende") + nr, QString()));
-        e->Ansage = Ini.ReadStr(Name, QStringLiteral("Ansage") + nr, QString());
+        e->Tage = TageAusText(r.Tag);
+        e->Start = zeit(r.Start);
+        e->Ende = zeit(r.Ende);
+        e->Ansage = r.Ansage;
         Eintraege.push_back(std::move(e));
     }
-    if (Ausnahmen)
-        LadeAusnahmen(*Ausnahmen, Ini, Name);
+    for (const QString& m : ausnahmeFehler)
+        melde(m);
+    if (weitere > 0)
+        MessageDlg(art + QStringLiteral("… und %1 %2 im Profil <%3>")
+                             .arg(weitere)
+                             .arg(weitere == 1 ? QStringLiteral("weiterer fehlerhafter Wert")
+                                               : QStringLiteral("weitere fehlerhafte Werte"))
+                             .arg(Name),
+                   TMsgDlgType::Error);
     Timer.SetEnabled(!Eintraege.empty());
 }
 
 QStringList ProfilListe(TIniEditor& Ini)
 {
+    TProfileBatch batch;
     QStringList names;
     for (int n = 1; n <= INT16_MAX; ++n) {
         const QString name = Ini.ReadStr(System, ProfilKey(n), QString());
@@ -70,13 +126,16 @@ QStringList ProfilListe(TIniEditor& Ini)
             break;
         names << name;
     }
+    batch.End();
     return names;
 }
 
 void ProfilEintragen(TIniEditor& Ini, const QString& Name)
 {
+    TProfileBatch batch;
     int n = 1;
     while (n < INT16_MAX && !Ini.ReadStr(System, ProfilKey(n), QString()).isEmpty())
         ++n;
     Ini.WriteStr(System, ProfilKey(n), Name);
+    batch.End();
 }

@@ -22,7 +22,8 @@ class TTimer;
 // Writes the whole list into section Name. An empty Name writes nothing. A
 // name or value with a line break is not written (the settings file refuses
 // it), so no profile name can add or change any other key. A list of more
-// than 32767 entries raises ERangeError.
+// than 32767 entries raises ERangeError. The file is replaced once, so a
+// kill or a failed write leaves the old profile or the new one whole.
 // With Ausnahmen, the plan's exceptions go into the same section.
 void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name,
                      const TAusnahmeListe* Ausnahmen = nullptr);
@@ -31,8 +32,11 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
 // when the list is not empty, disables it when empty. Lines of 0 after the
 // first start shows "Keine Einträge im Profil <Name>". Lines outside 16 bits
 // raises ERangeError before the list is touched. Entries are appended one by
-// one, so a timer tick inside a message box sees a consistent list.
-// With Ausnahmen, the plan's exceptions are loaded too.
+// one, so a timer tick inside a message box sees a consistent list. Of the
+// bad values only the first is shown ("Fehler im Zeitformat: ..."); the rest
+// are counted in one message at the end.
+// With Ausnahmen, the plan's exceptions are loaded too, and their bad values
+// count with the others.
 void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name,
                 TAusnahmeListe* Ausnahmen = nullptr);
 

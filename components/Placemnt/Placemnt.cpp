@@ -3,6 +3,7 @@
 #include "platform/CheckedInt.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 #include "platform/WindowPlacement.h"
 
@@ -50,6 +51,8 @@ void TPlacement::SavePlacement()
     p.length = sizeof(TWindowPlacement);
     if (!GetWindowPlacement(OwnerWindow(), p))
         throw EAbort(QStringLiteral("Unable to retrieve window placement"));
+    // All keys or none: one replacement of the file.
+    TProfileBatch batch;
     TIniFile ini(m_iniFileName);
     const QString& s = m_section;
     ini.WriteInteger(s, QStringLiteral("PlaceFlags"), p.flags);
@@ -62,4 +65,5 @@ void TPlacement::SavePlacement()
     ini.WriteInteger(s, QStringLiteral("PlaceNormPosT"), p.normalTop);
     ini.WriteInteger(s, QStringLiteral("PlaceNormPosR"), p.normalRight);
     ini.WriteInteger(s, QStringLiteral("PlaceNormPosB"), p.normalBottom);
+    batch.End();
 }

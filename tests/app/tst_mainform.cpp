@@ -3,14 +3,21 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Timer.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedMessages.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 class TstMainForm : public QObject
 {
@@ -27,10 +34,11 @@ class TstMainForm : public QObject
     }
     QString Werktag() const
     {
-        return QStringLiteral("[System]\nFirst=1\nAktProfil=Werktag\nZiel=%1\n\n"
-                              "[Werktag]\nLines=2\n"
-                              "Tag0=\"0111110\"\nStart0=\"08:00\"\nEnde0=\"17:59\"\nAnsage0=\"%2\"\n"
-                              "Tag1=\"1000001\"\nStart1=\"00:00\"\nEnde1=\"23:59\"\nAnsage1=\"%3\"\n")
+        return QStringLiteral(
+                   "[System]\nFirst=1\nAktProfil=Werktag\nZiel=%1\n\n"
+                   "[Werktag]\nLines=2\n"
+                   "Tag0=\"0111110\"\nStart0=\"08:00\"\nEnde0=\"17:59\"\nAnsage0=\"%2\"\n"
+                   "Tag1=\"1000001\"\nStart1=\"00:00\"\nEnde1=\"23:59\"\nAnsage1=\"%3\"\n")
             .arg(Pfad("ziel.wav"), Pfad("buero.wav"), Pfad("wochenende.wav"));
     }
     static QStringList Zeile(QTableWidget* g, int r)
@@ -84,7 +92,8 @@ private slots:
         QCOMPARE(f.Grid()->rowCount(), 2);
         QCOMPARE(f.Grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Uhrzeit"));
         QCOMPARE(Zeile(f.Grid(), 0), QStringList({"Mo-Fr", "08:00-17:59", Pfad("buero.wav")}));
-        QCOMPARE(Zeile(f.Grid(), 1), QStringList({"Sa, So", "00:00-23:59", Pfad("wochenende.wav")}));
+        QCOMPARE(Zeile(f.Grid(), 1),
+                 QStringList({"Sa, So", "00:00-23:59", Pfad("wochenende.wav")}));
         QVERIFY(f.Timer->Enabled());
         QCOMPARE(f.Timer->Interval(), 60000);
         QCOMPARE(f.Grid()->columnWidth(0) + f.Grid()->columnWidth(1) + f.Grid()->columnWidth(2),
@@ -172,6 +181,69 @@ private slots:
         QCOMPARE(Wert("System", "Ziel"), QStringLiteral("<fehlt>"));
         QVERIFY(!LiesDatei(Ini()).contains("[]"));
         QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("2"));
+    }
+
+    // The close sequence's writes replace the file step by step, each step
+    // at once; when the file cannot be replaced it stays as it was, the
+    // placement's write error is shown once, and no box or dialog of the
+    // sequence runs inside a write batch.
+    void schliessenOhneSchreibrecht()
+    {
+        QString text = Werktag();
+        text += QStringLiteral("[Rest]\nx=%1\n").arg(QString(4000, u'x'));
+        SchreibeIni(text);
+        const QByteArray vorher = LiesDatei(Ini());
+        TScriptedMessages msgs;
+        QList<bool> offen;
+        SetMessageResponder([&](const TMessageBox& box) {
+            msgs.Shown.append(box);
+            offen << TProfileBatch::Open();
+            return int(mrOk);
+        });
+        struct rlimit alt;
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &alt) == 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        {
+            TMainForm f;
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            f.Grid()->setColumnWidth(0, 100);
+            struct rlimit klein = alt;
+            klein.rlim_cur = 2048;
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &klein) == 0);
+            f.close();
+            setrlimit(RLIMIT_FSIZE, &alt);
+        }
+        std::signal(SIGXFSZ, handler);
+        QCOMPARE(msgs.Texts(),
+                 QStringList{QStringLiteral("Kann nicht nach %1 schreiben").arg(Ini())});
+        QCOMPARE(offen, QList<bool>{false});
+        QCOMPARE(LiesDatei(Ini()), vorher);
+    }
+
+    // A plan without a name asks for one on close; the dialog runs outside
+    // any batch, and the plan and its index entry are saved together.
+    void schliessenFragtNachNamen()
+    {
+        SchreibeIni(QStringLiteral("[System]\nFirst=1\n"));
+        TScriptedMessages msgs;
+        TModalDriver drv;
+        bool offen = true;
+        {
+            TMainForm f;
+            f.Eintraege.push_back(std::make_unique<TEintrag>());
+            drv.Actions = {[&](QWidget* w) {
+                offen = TProfileBatch::Open();
+                Child<QLineEdit>(w, "ENeu")->setText("Neu");
+                Child<QPushButton>(w, "BitBtn1")->click();
+            }};
+            f.close();
+        }
+        QVERIFY(!offen);
+        QCOMPARE(drv.Titles.size(), 1);
+        QCOMPARE(Wert("Neu", "Lines"), QStringLiteral("1"));
+        QCOMPARE(Wert("System", "Profil1"), QStringLiteral("Neu"));
+        QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("Neu"));
     }
 
     // A bad value in one step is shown and the start sequence goes on.

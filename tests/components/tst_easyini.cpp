@@ -3,9 +3,9 @@
 #include "platform/FormatSettings.h"
 #include "platform/PrivateProfile.h"
 
+#include "support/Dateien.h"
 #include <QFile>
 #include <QTemporaryDir>
-#include "support/Dateien.h"
 
 #include <QtTest>
 
@@ -261,6 +261,15 @@ private slots:
         QTest::newRow("binary noise gone") << 0.1 + 0.2 << "0,3";
         QTest::newRow("thirds") << 2.0 / 3.0 << "0,666666666666667";
         QTest::newRow("small exponent") << 1.25e-300 << "1,25E-300";
+    }
+    // From the exact value, not from a shorter decimal form of it.
+    void writeRealRoundsOnce()
+    {
+        TIniEditor ini;
+        Setup(ini);
+        ini.WriteReal(QStringLiteral("S"), QStringLiteral("r"), 1.2345678901234549996L);
+        QCOMPARE(ini.ReadStr(QStringLiteral("S"), QStringLiteral("r"), QString()),
+                 QStringLiteral("1,23456789012345"));
     }
     void writeReal()
     {

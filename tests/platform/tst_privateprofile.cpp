@@ -1,19 +1,23 @@
 #include "platform/AppPaths.h"
+#include "platform/Exceptions.h"
 #include "platform/IniDocument.h"
+#include "platform/IniFile.h"
 #include "platform/PrivateProfile.h"
 
+#include "support/Dateien.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include "support/Dateien.h"
 
 #include <QtTest>
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,6 +158,12 @@ private slots:
         QTest::newRow("quotes not matching") << QByteArray("[S]\nk=\"x'\n") << "S"
                                              << "k"
                                              << "\"x'";
+        QTest::newRow("value ends at NUL") << QByteArray("[S]\nk=ab\0cd\n", 12) << "S"
+                                           << "k"
+                                           << "ab";
+        QTest::newRow("quoted value ends at NUL") << QByteArray("[S]\nk=\"ab\0cd\"\n", 14) << "S"
+                                                  << "k"
+                                                  << "ab";
         QTest::newRow("a lone quote") << QByteArray("[S]\nk=\"\n") << "S"
                                       << "k"
                                       << "\"";
@@ -424,6 +434,137 @@ private slots:
         QVERIFY(::stat(QFile::encodeName(real).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 07777), 0640);
         QVERIFY(TempFiles(m_tmp.path()).isEmpty());
+    }
+
+    // A batch sees its own writes and what another program wrote before it
+    // began; the file changes once, when the outermost batch ends.
+    void batchReadsAndReplacesOnce()
+    {
+        WriteBytes(m_file, "; Kopf\n[S]\nk=1\n");
+        QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("1"));
+        WriteBytes(m_file, "; Kopf\n[S]\nk=2\n");
+        const ino_t before = Inode(m_file);
+        {
+            TProfileBatch outer;
+            QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("2"));
+            QVERIFY(Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("3"), m_file));
+            {
+                TProfileBatch inner;
+                QVERIFY(Set(QStringLiteral("T"), QStringLiteral("m"), QStringLiteral("4"), m_file));
+                inner.End();
+            }
+            const QString gone = QStringLiteral("k");
+            QVERIFY(WritePrivateProfileString(QStringLiteral("T"), &gone, nullptr, m_file));
+            QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("3"));
+            QCOMPARE(Get(QStringLiteral("T"), QStringLiteral("m"), m_file), QStringLiteral("4"));
+            QCOMPARE(GetPrivateProfileSectionNames(m_file), QStringList({"S", "T"}));
+            QCOMPARE(ReadBytes(m_file), QByteArray("; Kopf\n[S]\nk=2\n"));
+            QCOMPARE(Inode(m_file), before);
+            outer.End();
+        }
+        QCOMPARE(ReadBytes(m_file), QByteArray("; Kopf\n[S]\nk=3\n\n[T]\nm=4\n"));
+        QVERIFY(Inode(m_file) != before);
+
+        // A batch that changes nothing leaves the file alone.
+        const ino_t written = Inode(m_file);
+        {
+            TProfileBatch batch;
+            QVERIFY(Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("9"), m_file));
+            QVERIFY(Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("3"), m_file));
+        }
+        QCOMPARE(Inode(m_file), written);
+        QVERIFY(!TProfileBatch::Open());
+    }
+
+    // An event loop must not start inside a batch (debug builds assert);
+    // otherwise the batch's edits reach the file before the loop runs.
+    void eventLoopInsideBatch()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("debug builds assert instead");
+#endif
+        WriteBytes(m_file, "[S]\nk=1\n");
+        TProfileBatch batch;
+        QVERIFY(Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"), m_file));
+        ProfileEventLoopStarts();
+        QCOMPARE(ReadBytes(m_file), QByteArray("[S]\nk=2\n"));
+        WriteBytes(m_file, "[S]\nk=3\n");
+        QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("3"));
+        batch.End();
+        QCOMPARE(ReadBytes(m_file), QByteArray("[S]\nk=3\n"));
+    }
+
+    // A replacement that fails leaves the file byte for byte and raises the
+    // write error once, for writes that report; the batch's edits are gone.
+    void failedBatch()
+    {
+        QByteArray before = "[S]\r\nk=1\r\n";
+        before += "[Big]\r\nx=" + QByteArray(4000, 'x') + "\r\n";
+        WriteBytes(m_file, before);
+        const QStringList files = QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden);
+        struct rlimit old;
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 2048;
+        int raised = 0;
+        QString message;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        try {
+            TProfileBatch batch;
+            TIniFile ini(m_file);
+            for (int i = 0; i < 5; ++i)
+                ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
+            QVERIFY(Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"), m_file));
+            batch.End();
+        } catch (const EIniFileException& e) {
+            ++raised;
+            message = e.Message();
+        }
+        // Plain writes report nothing, as outside a batch.
+        bool quiet = true;
+        try {
+            TProfileBatch batch;
+            QVERIFY(Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("3"), m_file));
+            batch.End();
+        } catch (const Exception&) {
+            quiet = false;
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(raised, 1);
+        QCOMPARE(message, QStringLiteral("Kann nicht nach %1 schreiben").arg(m_file));
+        QVERIFY(quiet);
+        QCOMPARE(ReadBytes(m_file), before);
+        QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("1"));
+        QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k0"), m_file), QStringLiteral("<def>"));
+        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+
+    // A file rewritten in place with the same size and its modification time
+    // put back is read afresh, outside a batch and at a batch's start.
+    void rewriteWithTimePutBack_data()
+    {
+        QTest::addColumn<bool>("inBatch");
+        QTest::newRow("single read") << false;
+        QTest::newRow("batch") << true;
+    }
+    void rewriteWithTimePutBack()
+    {
+        QFETCH(bool, inBatch);
+        const timespec old[2] = {{978307200, 0}, {978307200, 123456789}};
+        const QByteArray path = QFile::encodeName(m_file);
+        WriteBytes(m_file, "[S]\nk=1\n");
+        QVERIFY(::utimensat(AT_FDCWD, path.constData(), old, 0) == 0);
+        QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("1"));
+        const ino_t inode = Inode(m_file);
+        WriteBytes(m_file, "[S]\nk=2\n");
+        QVERIFY(::utimensat(AT_FDCWD, path.constData(), old, 0) == 0);
+        QCOMPARE(Inode(m_file), inode);
+        std::optional<TProfileBatch> batch;
+        if (inBatch)
+            batch.emplace();
+        QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("2"));
     }
 
     // A write that fails half-way leaves the old file whole.

@@ -6,11 +6,18 @@
 #include "schedule/ProfilStore.h"
 #include "support/ScriptedMessages.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include "support/Dateien.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <QtTest>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -51,6 +58,33 @@ QStringList Inhalt(const QString& file)
         for (const QString& k : GetPrivateProfileKeyNames(s, file))
             all << s + u'/' + k + u'=' + GetPrivateProfileString(s, k, QString(), file);
     return all;
+}
+
+// The large plan that the kill test saves over a small one.
+TEintragListe GrosserPlan(int n)
+{
+    TEintragListe liste;
+    for (int i = 0; i < n; ++i)
+        liste.push_back(Eintrag(i % 2 ? "0111110" : "1000001", "08:00", "17:59",
+                                QStringLiteral("/ansagen/abteilung/eintrag_%1.wav").arg(i)));
+    return liste;
+}
+
+constexpr int GrosseZahl = 20000;
+
+int SpeicherKind(const char* file)
+{
+    TIniEditor ini;
+    ini.SetFileLocation(TIniEditor::PathInFileName);
+    ini.SetFileName(QFile::decodeName(file));
+    const TEintragListe liste = GrosserPlan(GrosseZahl);
+    // Start-up is over: the parent's delay falls into the save.
+    fputs("ready\n", stdout);
+    fflush(stdout);
+    SpeichereProfil(liste, ini, QStringLiteral("Plan"));
+    fputs("done\n", stdout);
+    fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -286,6 +320,95 @@ private slots:
                  QStringLiteral("/tmp/gut"));
     }
 
+    // A save killed at any moment leaves the profile as it was or as saved,
+    // and no temporary file.
+    void killDuringSave()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Sagotron.INI"));
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(file);
+        TEintragListe klein;
+        klein.push_back(Eintrag("0111110", "08:00", "17:59", QStringLiteral("/a.wav")));
+        klein.push_back(Eintrag("0111110", "18:00", "23:59", QStringLiteral("/b.wav")));
+        ini.WriteStr(QStringLiteral("System"), QStringLiteral("AktProfil"), QStringLiteral("Plan"));
+        SpeichereProfil(klein, ini, QStringLiteral("Plan"));
+        const QByteArray vorher = ReadBytes(file);
+
+        auto starte = [&](QProcess& kind) {
+            kind.setProgram(QCoreApplication::applicationFilePath());
+            kind.setArguments({QStringLiteral("--save-child"), file});
+            kind.start();
+            return kind.waitForStarted() && kind.waitForReadyRead(30000) &&
+                   kind.readLine() == "ready\n";
+        };
+
+        // One save to the end, to spread the kills over its length.
+        QProcess ganz;
+        QVERIFY(starte(ganz));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(ganz.waitForReadyRead(60000));
+        const qint64 spanneUs = std::max<qint64>(200, t.nsecsElapsed() / 1000);
+        QVERIFY(ganz.waitForFinished(60000));
+        QCOMPARE(ganz.exitCode(), 0);
+        const QByteArray nachher = ReadBytes(file);
+        QVERIFY(nachher != vorher);
+
+        QRandomGenerator zufall(20261222);
+        constexpr int Runden = 60;
+        int mitten = 0;
+        for (int runde = 0; runde < Runden; ++runde) {
+            QVERIFY(SchreibeDatei(file, vorher));
+            QProcess kind;
+            QVERIFY(starte(kind));
+            std::this_thread::sleep_for(std::chrono::microseconds(zufall.bounded(spanneUs)));
+            kind.kill();
+            QVERIFY(kind.waitForFinished(30000));
+            if (!kind.readAll().contains("done"))
+                ++mitten;
+            const QByteArray jetzt = ReadBytes(file);
+            QVERIFY2(jetzt == vorher || jetzt == nachher,
+                     qPrintable(QStringLiteral("torn profile in round %1").arg(runde)));
+        }
+        qInfo("%d of %d kills landed inside the save", mitten, Runden);
+        QVERIFY2(mitten > Runden / 2, "the kills missed the save");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Sagotron.INI")});
+    }
+
+    // A broken profile shows its first bad time and then one count of the
+    // rest, not a box per value.
+    void brokenProfileOneReport_data()
+    {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QStringList>("meldungen");
+        QTest::addColumn<int>("anzahl");
+        QTest::newRow("keys missing")
+            << QByteArray("[P]\nLines=32767\n")
+            << QStringList{"Fehler im Zeitformat: ", "Fehler im Zeitformat: … und 65533 weitere "
+                                                     "fehlerhafte Werte im Profil <P>"}
+            << 32767;
+        QTest::newRow("one more") << QByteArray("[P]\nLines=1\nStart0=8\nEnde0=x\n")
+                                  << QStringList{"Fehler im Zeitformat: 8",
+                                                 "Fehler im Zeitformat: … und 1 weiterer "
+                                                 "fehlerhafter Wert im Profil <P>"}
+                                  << 1;
+    }
+    void brokenProfileOneReport()
+    {
+        QFETCH(QByteArray, datei);
+        QFETCH(QStringList, meldungen);
+        QFETCH(int, anzahl);
+        WriteBytes(m_file, datei);
+        TEintragListe liste;
+        TScriptedMessages boxes;
+        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P"));
+        QCOMPARE(boxes.Texts(), meldungen);
+        QCOMPARE(int(liste.size()), anzahl);
+    }
+
     // Read up to the first empty ProfilN; add at the first empty one, also
     // a name already listed.
     void profileIndex()
@@ -303,5 +426,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstProfilStore)
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--save-child") == 0)
+        return SpeicherKind(argv[2]);
+    QCoreApplication app(argc, argv);
+    TstProfilStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_profilstore.moc"
