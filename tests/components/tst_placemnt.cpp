@@ -195,6 +195,7 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("value");
         QTest::newRow("left 40000") << QByteArray("PlaceNormPosL") << QByteArray("40000");
+        QTest::newRow("top 32768") << QByteArray("PlaceNormPosT") << QByteArray("32768");
         QTest::newRow("bottom -32769") << QByteArray("PlaceNormPosB") << QByteArray("-32769");
         QTest::newRow("show command 65536") << QByteArray("PlaceShowCmd") << QByteArray("65536");
         QTest::newRow("flags -1") << QByteArray("PlaceFlags") << QByteArray("-1");

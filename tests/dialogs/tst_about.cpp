@@ -1,5 +1,6 @@
 #include "dialogs/About/About.h"
 #include "support/LedTables.h"
+#include "support/WhenModal.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -26,17 +27,6 @@ bool WhiteAndLit(const TAboutForm& f)
     return f.LED1->LEDFarbe() == TLED::Weiss && f.LED2->LEDFarbe() == TLED::Weiss &&
            f.LED1->LEDEinAus() == TLED::Ein && f.LED2->LEDEinAus() == TLED::Ein &&
            LampShows(f.LED1, "LED_WEISS") && LampShows(f.LED2, "LED_WEISS");
-}
-
-// Runs f once the modal loop is up. Should f fail to close the box, a
-// watchdog ends it with mrAbort instead of leaving the test hanging.
-void WhenModal(std::function<void()> f)
-{
-    QTimer::singleShot(0, qApp, std::move(f));
-    QTimer::singleShot(30000, qApp, [] {
-        if (auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget()))
-            form->SetModalResult(mrAbort);
-    });
 }
 
 void PressEnter()
