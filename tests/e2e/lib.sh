@@ -35,3 +35,13 @@ ini_get() {
         /^\[/ { in_s = (tolower($0) == tolower(s)); next }
         in_s && tolower($1) == tolower(k) { sub(/^[^=]*=/, ""); print; exit }' "$1"
 }
+
+# "Datei" > "Beenden" on window $WIN; true once process $APP_PID is gone
+# (for wait_for).
+close_by_menu() {
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+d
+    sleep 0.5
+    xdotool key b
+    ! kill -0 "$APP_PID" 2>/dev/null
+}
