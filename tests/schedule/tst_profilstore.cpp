@@ -6,9 +6,10 @@
 #include "schedule/ProfilStore.h"
 #include "support/ScriptedMessages.h"
 
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
 #include <QFile>
 #include <QTemporaryDir>
-#include "support/Dateien.h"
 
 #include <QtTest>
 
@@ -59,7 +60,7 @@ class TstProfilStore : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
+    std::unique_ptr<TAppOrdner> m_ordner;
     QString m_file;
     std::unique_ptr<TIniEditor> m_ini;
     std::unique_ptr<TTimer> m_timer;
@@ -67,11 +68,10 @@ class TstProfilStore : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_tmp.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("cfg"))));
+        m_ordner = std::make_unique<TAppOrdner>();
         FormatSettings().DecimalSeparator = u',';
         FormatSettings().TimeSeparator = u'.';
-        m_file = m_tmp.filePath(QStringLiteral("Sagotron.INI"));
+        m_file = m_ordner->Ini();
         QFile::remove(m_file);
         m_ini = std::make_unique<TIniEditor>();
         m_ini->SetFileLocation(TIniEditor::PathInFileName);
