@@ -1,6 +1,7 @@
 // CPU time the about box uses while it stands open with the banner running.
 // Prints the figures; run: ./build/bench/bench_about [seconds]
 #include "dialogs/About/About.h"
+#include "ui_AboutForm.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -43,13 +44,13 @@ int main(int argc, char** argv)
 
     TAboutForm box;
     TTickCounter ticks;
-    box.HSmoothScroll1->installEventFilter(&ticks);
+    box.Controls()->HSmoothScroll1->installEventFilter(&ticks);
     double start = 0;
     QTimer::singleShot(0, &box, [&] {
         start = CpuSeconds();
         ticks.Ticks = 0;
     });
-    QTimer::singleShot(seconds * 1000, &box, [&] { box.BOK->click(); });
+    QTimer::singleShot(seconds * 1000, &box, [&] { box.Controls()->BOK->click(); });
     box.ShowModal();
     const double cpu = CpuSeconds() - start;
 

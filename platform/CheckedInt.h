@@ -18,15 +18,7 @@ inline uint16_t ToWord(long long v)
     return static_cast<uint16_t>(v);
 }
 
-// 16-bit arithmetic that raises the overflow error.
-inline int16_t AddInt16(int16_t a, int16_t b)
-{
-    const int r = int(a) + int(b);
-    if (r < INT16_MIN || r > INT16_MAX)
-        throw EIntOverflow();
-    return static_cast<int16_t>(r);
-}
-
+// 16-bit subtraction that raises the overflow error.
 inline int16_t SubInt16(int16_t a, int16_t b)
 {
     const int r = int(a) - int(b);

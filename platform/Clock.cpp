@@ -17,9 +17,13 @@ TClockSample ClockNow()
 {
     if (Source())
         return Source()();
-    const QDateTime now = QDateTime::currentDateTime();
+    return ClockSample(QDateTime::currentDateTime());
+}
+
+TClockSample ClockSample(const QDateTime& t)
+{
     TClockSample s;
-    s.Time = now.time().msecsSinceStartOfDay() / 86400000.0;
-    s.DayOfWeek = now.date().dayOfWeek() % 7 + 1; // Qt: 1 Monday ... 7 Sunday
+    s.Time = t.time().msecsSinceStartOfDay() / 86400000.0;
+    s.DayOfWeek = t.date().dayOfWeek() % 7 + 1; // Qt: 1 Monday ... 7 Sunday
     return s;
 }

@@ -9,6 +9,10 @@ struct TClockSample
     int DayOfWeek = 1; // 1 Sunday ... 7 Saturday
 };
 
+class QDateTime;
+
 TClockSample ClockNow();
+// What the system clock gives at the local time t.
+TClockSample ClockSample(const QDateTime& t);
 // Replaces the system clock (tests); an empty function restores it.
 void SetClock(std::function<TClockSample()> source);

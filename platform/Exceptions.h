@@ -39,12 +39,6 @@ public:
     EIntOverflow() : Exception(QStringLiteral("Integer-Überlauf")) {}
 };
 
-class EConvertError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
 // Raised by TIniFile when the system refuses a write.
 class EIniFileException : public Exception
 {

@@ -56,7 +56,6 @@ public:
 
     // Shows the form application-modal and runs its loop; returns the result.
     int ShowModal();
-    bool InModalLoop() const { return m_loop != nullptr; }
 
     // The button's click sets ModalResult := result after its handler.
     void SetButtonKind(QAbstractButton* button, int result);

@@ -29,8 +29,3 @@ TFormatSettings& FormatSettings()
     static TFormatSettings settings = FromLocale();
     return settings;
 }
-
-void LoadFormatSettingsFromLocale()
-{
-    FormatSettings() = FromLocale();
-}

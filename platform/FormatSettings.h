@@ -13,5 +13,3 @@ struct TFormatSettings
 };
 
 TFormatSettings& FormatSettings();
-// Reloads the settings from the system locale.
-void LoadFormatSettingsFromLocale();

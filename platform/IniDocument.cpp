@@ -266,11 +266,6 @@ bool TIniDocument::Value(const QString& section, const QString& key, QString& va
     return true;
 }
 
-bool TIniDocument::HasSection(const QString& section) const
-{
-    return Find(Fold(section)) != nullptr;
-}
-
 QStringList TIniDocument::SectionNames() const
 {
     QStringList names;

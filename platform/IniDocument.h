@@ -31,7 +31,6 @@ public:
 
     // The value (quotes stripped, not cut), or false when the key is missing.
     bool Value(const QString& section, const QString& key, QString& value) const;
-    bool HasSection(const QString& section) const;
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
 

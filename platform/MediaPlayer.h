@@ -19,11 +19,7 @@ enum TMPModes
 {
     mpNotReady,
     mpStopped,
-    mpPlaying,
-    mpRecording,
-    mpSeeking,
-    mpPaused,
-    mpOpen
+    mpPlaying
 };
 enum TMPNotifyValues
 {

@@ -65,7 +65,9 @@ bool KillTimer(QWidget* window, uint16_t id)
 
 bool TWindowMessages::DispatchTimerEvent(QTimerEvent* e)
 {
-    TWindowTimerTable* t = Table(m_window, false);
+    if (!m_timers)
+        m_timers = Table(m_window, false);
+    auto* t = static_cast<TWindowTimerTable*>(m_timers.data());
     if (!t)
         return false;
     for (auto it = t->Timers.cbegin(); it != t->Timers.cend(); ++it) {

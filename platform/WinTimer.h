@@ -1,6 +1,7 @@
 #pragma once
 // Window timers: SetTimer/KillTimer with the program's own identifiers on
 // Qt's object timers, and WM_TIMER/WM_DESTROY delivery to a widget.
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 
@@ -37,9 +38,10 @@ protected:
     // The next SetTimer or paint has a window again after
     // DestroyWindowHandle.
     void HandleNeeded() { m_destroyed = false; }
-    bool HandleAllocated() const { return !m_destroyed; }
 
 private:
     QWidget* m_window;
+    // The window's timer table, found once it exists.
+    QPointer<QObject> m_timers;
     bool m_destroyed = false;
 };

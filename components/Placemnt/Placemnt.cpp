@@ -8,6 +8,26 @@
 #include "platform/WindowPlacement.h"
 
 #include <QWidget>
+#include <type_traits>
+
+namespace {
+
+// Every stored key with its field and default, in the order read and written.
+template <class F> void EachKey(TWindowPlacement& p, F&& f)
+{
+    f("PlaceFlags", p.flags, 0);
+    f("PlaceShowCmd", p.showCmd, SW_SHOWNORMAL);
+    f("PlaceMinPosX", p.minPosX, 0);
+    f("PlaceMinPosY", p.minPosY, 0);
+    f("PlaceMaxPosX", p.maxPosX, 0);
+    f("PlaceMaxPosY", p.maxPosY, 0);
+    f("PlaceNormPosL", p.normalLeft, 0);
+    f("PlaceNormPosT", p.normalTop, 0);
+    f("PlaceNormPosR", p.normalRight, 0);
+    f("PlaceNormPosB", p.normalBottom, 0);
+}
+
+} // namespace
 
 TPlacement::TPlacement(QWidget* owner) : QObject(owner)
 {
@@ -27,17 +47,13 @@ void TPlacement::RestorePlacement()
     const TIniFile ini(m_iniFileName);
     TWindowPlacement p;
     p.length = sizeof(TWindowPlacement);
-    const QString& s = m_section;
-    p.flags = ToWord(ini.ReadInteger(s, QStringLiteral("PlaceFlags"), 0));
-    p.showCmd = ToWord(ini.ReadInteger(s, QStringLiteral("PlaceShowCmd"), SW_SHOWNORMAL));
-    p.minPosX = ToInt16(ini.ReadInteger(s, QStringLiteral("PlaceMinPosX"), 0));
-    p.minPosY = ToInt16(ini.ReadInteger(s, QStringLiteral("PlaceMinPosY"), 0));
-    p.maxPosX = ToInt16(ini.ReadInteger(s, QStringLiteral("PlaceMaxPosX"), 0));
-    p.maxPosY = ToInt16(ini.ReadInteger(s, QStringLiteral("PlaceMaxPosY"), 0));
-    p.normalLeft = ToInt16(ini.ReadInteger(s, QStringLiteral("PlaceNormPosL"), 0));
-    p.normalTop = ToInt16(ini.ReadInteger(s, QStringLiteral("PlaceNormPosT"), 0));
-    p.normalRight = ToInt16(ini.ReadInteger(s, QStringLiteral("PlaceNormPosR"), 0));
-    p.normalBottom = ToInt16(ini.ReadInteger(s, QStringLiteral("PlaceNormPosB"), 0));
+    EachKey(p, [&](const char* key, auto& field, int def) {
+        const int v = ini.ReadInteger(m_section, QLatin1String(key), def);
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, uint16_t>)
+            field = ToWord(v);
+        else
+            field = ToInt16(v);
+    });
     // No stored placement reads as all zeros: the window keeps its own.
     if (p.normalLeft < p.normalRight)
         SetWindowPlacement(OwnerWindow(), p);
@@ -54,16 +70,8 @@ void TPlacement::SavePlacement()
     // All keys or none: one replacement of the file.
     TProfileBatch batch;
     TIniFile ini(m_iniFileName);
-    const QString& s = m_section;
-    ini.WriteInteger(s, QStringLiteral("PlaceFlags"), p.flags);
-    ini.WriteInteger(s, QStringLiteral("PlaceShowCmd"), p.showCmd);
-    ini.WriteInteger(s, QStringLiteral("PlaceMinPosX"), p.minPosX);
-    ini.WriteInteger(s, QStringLiteral("PlaceMinPosY"), p.minPosY);
-    ini.WriteInteger(s, QStringLiteral("PlaceMaxPosX"), p.maxPosX);
-    ini.WriteInteger(s, QStringLiteral("PlaceMaxPosY"), p.maxPosY);
-    ini.WriteInteger(s, QStringLiteral("PlaceNormPosL"), p.normalLeft);
-    ini.WriteInteger(s, QStringLiteral("PlaceNormPosT"), p.normalTop);
-    ini.WriteInteger(s, QStringLiteral("PlaceNormPosR"), p.normalRight);
-    ini.WriteInteger(s, QStringLiteral("PlaceNormPosB"), p.normalBottom);
+    EachKey(p, [&](const char* key, auto& field, int) {
+        ini.WriteInteger(m_section, QLatin1String(key), field);
+    });
     batch.End();
 }

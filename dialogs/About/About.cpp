@@ -29,19 +29,6 @@ TAboutForm::TAboutForm(QWidget* owner) : TForm(owner), m_ui(std::make_unique<Ui:
 {
     // The banner starts while the layout is read, from its right edge.
     m_ui->setupUi(this);
-    BOK = m_ui->BOK;
-    Panel1 = m_ui->Panel1;
-    LED1 = m_ui->LED1;
-    LED2 = m_ui->LED2;
-    Panel2 = m_ui->Panel2;
-    Label1 = m_ui->Label1;
-    Label2 = m_ui->Label2;
-    Label3 = m_ui->Label3;
-    Label4 = m_ui->Label4;
-    Label5 = m_ui->Label5;
-    Label6 = m_ui->Label6;
-    Label7 = m_ui->Label7;
-    HSmoothScroll1 = m_ui->HSmoothScroll1;
 
     // Dialog border without title-bar buttons or system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -50,24 +37,25 @@ TAboutForm::TAboutForm(QWidget* owner) : TForm(owner), m_ui(std::make_unique<Ui:
 
     // A .ui font has no pixel sizes; the layout's heights are in pixels.
     setFont(ArialFont(13));
-    Label6->setFont(ArialFont(32, true));
-    Label7->setFont(ArialFont(16, true));
-    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6, Label7})
+    m_ui->Label6->setFont(ArialFont(32, true));
+    m_ui->Label7->setFont(ArialFont(16, true));
+    for (QLabel* l : {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5,
+                      m_ui->Label6, m_ui->Label7})
         AutoSize(l);
-    CentreHorizontally(Label6, 2);
+    CentreHorizontally(m_ui->Label6, 2);
     const int tops[] = {10, 28, 46, 64, 82};
-    QLabel* const makers[] = {Label1, Label2, Label3, Label4, Label5};
+    QLabel* const makers[] = {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5};
     for (int i = 0; i < 5; ++i) {
         makers[i]->resize(makers[i]->width(), 16);
         CentreHorizontally(makers[i], tops[i]);
     }
 
-    BOK->setIcon(GlyphIcon(LoadBitmap(QStringLiteral("GLYPH_OK"))));
-    SetButtonKind(BOK, mrOk);
-    SetDefaultButton(BOK);
-    OnClick(BOK, [this] { BOKClick(); });
-    BOK->installEventFilter(this);
-    BOK->setFocus();
+    m_ui->BOK->setIcon(GlyphIcon(LoadBitmap(QStringLiteral("GLYPH_OK"))));
+    SetButtonKind(m_ui->BOK, mrOk);
+    SetDefaultButton(m_ui->BOK);
+    OnClick(m_ui->BOK, [this] { BOKClick(); });
+    m_ui->BOK->installEventFilter(this);
+    m_ui->BOK->setFocus();
 }
 
 TAboutForm::~TAboutForm() = default;
@@ -79,15 +67,15 @@ void TAboutForm::BOKClick()
 
 void TAboutForm::BOKMouseDown()
 {
-    LED1->SetLEDFarbe(TLED::Weiss);
-    LED2->SetLEDFarbe(TLED::Weiss);
+    m_ui->LED1->SetLEDFarbe(TLED::Weiss);
+    m_ui->LED2->SetLEDFarbe(TLED::Weiss);
 }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {
     // Mouse down and mouse up alike, any button; the button still gets the
     // event.
-    if (watched == BOK) {
+    if (watched == m_ui->BOK) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

@@ -23,19 +23,7 @@ public:
     ~TAboutForm() override;
 
     // The form's controls, by their layout names.
-    QPushButton* BOK;
-    QFrame* Panel1;
-    TLED* LED1;
-    TLED* LED2;
-    QFrame* Panel2;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    THSmoothScroll* HSmoothScroll1;
+    Ui::AboutForm* Controls() const { return m_ui.get(); }
 
     void BOKClick();
     void BOKMouseDown();

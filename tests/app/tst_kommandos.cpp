@@ -9,6 +9,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
+#include "support/WhenModal.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -69,6 +70,33 @@ private slots:
         QCOMPARE(msgs.Texts(), QStringList{"Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!"});
         QCOMPARE(drv.Titles, QStringList{"Sagotron - Einstellungen"});
         QVERIFY(f.Eintraege.empty());
+    }
+
+    // A plan that starts empty switches from its first entry on, without a
+    // new start.
+    void ersterEintragSchaltet()
+    {
+        SchreibeIni(
+            QStringLiteral("[System]\nFirst=1\nAktProfil=Leer\nZiel=%1\n").arg(Pfad("ziel.wav")));
+        QVERIFY(SchreibeDatei(Pfad("abend.wav"), "ABEND"));
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        TMainForm f;
+        QVERIFY(!f.Timer->Enabled());
+        TModalDriver drv;
+        files.Answers = {Pfad("abend.wav")};
+        drv.Actions = {[](QWidget* w) {
+            Child<QCheckBox>(w, "CBDienstag")->setChecked(true);
+            Child<TMaskEdit>(w, "MEEnde")->SetText("23:59");
+            Child<QPushButton>(w, "BitBtn1")->click();
+            Child<QPushButton>(w, "BitBtn3")->click();
+        }};
+        f.Neu1Click();
+        QCOMPARE(f.Eintraege.size(), size_t(1));
+        QVERIFY(f.Timer->Enabled());
+        SetClock([] { return TClockSample{0.5, 3}; }); // Tuesday 12:00
+        f.Timer->SetInterval(10);
+        QTRY_COMPARE_WITH_TIMEOUT(LiesDatei(Pfad("ziel.wav")), QByteArray("ABEND"), 20000);
     }
 
     void neuUndBearbeiten()
@@ -245,18 +273,15 @@ private slots:
         TMainForm f;
         SetClock([] { return TClockSample{0.5, 3}; });
         f.Timer->SetInterval(20);
-        TModalDriver drv;
         bool geschaltet = false;
-        drv.Actions = {[&](QWidget* w) {
-            QElapsedTimer t;
-            t.start();
-            while (LiesDatei(Pfad("ziel.wav")) != "BUERO" && t.elapsed() < 20000)
-                QTest::qWait(10);
-            geschaltet = LiesDatei(Pfad("ziel.wav")) == "BUERO";
+        WhenModal([&] {
+            QWidget* w = QApplication::activeModalWidget();
+            geschaltet =
+                QTest::qWaitFor([&] { return LiesDatei(Pfad("ziel.wav")) == "BUERO"; }, 20000);
             for (QPushButton* b : w->findChildren<QPushButton*>())
                 if (b->text() == "&OK")
                     b->click();
-        }};
+        });
         MessageDlg("Eine Meldung", TMsgDlgType::Information);
         QVERIFY(geschaltet);
     }

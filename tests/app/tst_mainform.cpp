@@ -9,6 +9,7 @@
 #include "support/Dateien.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedMessages.h"
+#include "support/WhenModal.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ class TstMainForm : public QObject
     Q_OBJECT
 
     std::unique_ptr<TAppOrdner> m_ordner;
+    std::unique_ptr<TModalWatchdog> m_watchdog;
 
     QString Pfad(const QString& name) const { return m_ordner->Pfad(name); }
     QString Ini() const { return m_ordner->Ini(); }
@@ -56,8 +58,16 @@ private slots:
         FormatSettings().TimeSeparator = u'.';
         FormatSettings().DecimalSeparator = u',';
     }
-    void init() { m_ordner = std::make_unique<TAppOrdner>(); }
-    void cleanup() { m_ordner.reset(); }
+    void init()
+    {
+        m_ordner = std::make_unique<TAppOrdner>();
+        m_watchdog = std::make_unique<TModalWatchdog>();
+    }
+    void cleanup()
+    {
+        m_watchdog.reset();
+        m_ordner.reset();
+    }
 
     void ersterStart()
     {
@@ -105,9 +115,13 @@ private slots:
         SchreibeIni("[System]\nFirst=1\n");
         TScriptedMessages msgs;
         TMainForm f;
-        QVERIFY(!f.isVisible());
         QCOMPARE(msgs.Texts(), QStringList({"Keine Einträge im Profil <>"}));
         QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Information);
+        // The start goes on after the box: an empty plan that does not switch.
+        QVERIFY(f.Eintraege.empty());
+        QCOMPARE(Zeile(f.Grid(), 0), QStringList({"", "", ""}));
+        QVERIFY(!f.Timer->Enabled());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: "));
     }
 
     // Qt's "no current row" acts as the first row, never as entry -1.

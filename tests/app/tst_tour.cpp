@@ -162,11 +162,19 @@ private slots:
     }
 
     // Cancelling every dialog still shows every box in order; without a
-    // target each entry pass asks for the target instead.
+    // target each entry pass asks for the target instead. Only No to the
+    // welcome ends the tour; closing it from the title bar goes on.
+    void allesAbgebrochen_data()
+    {
+        QTest::addColumn<int>("willkommen");
+        QTest::newRow("Ja") << int(mrYes);
+        QTest::newRow("Titelleiste") << int(mrCancel);
+    }
     void allesAbgebrochen()
     {
+        QFETCH(int, willkommen);
         TScriptedMessages msgs;
-        msgs.Answers = {mrYes, mrOk, mrOk, mrOk, mrOk, mrOk, mrYes, mrOk, mrNo};
+        msgs.Answers = {willkommen, mrOk, mrOk, mrOk, mrOk, mrOk, mrYes, mrOk, mrNo};
         TModalDriver drv;
         drv.Actions = {Klick("BitBtn3"), Klick("BitBtn3"), Klick("BitBtn3"), Klick("BitBtn2")};
         TMainForm f;

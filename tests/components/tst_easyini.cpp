@@ -197,6 +197,8 @@ private slots:
         QCOMPARE(unnamed.ReadChar(QStringLiteral("S"), QStringLiteral("k"), u'z'), QChar(u'z'));
         QCOMPARE(unnamed.ReadReal(QStringLiteral("S"), QStringLiteral("k"), 1.5L), 1.5L);
         unnamed.WriteStr(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("x"));
+        QVERIFY(!QFile::exists(unnamed.FullFileName()));
+        QVERIFY(!QFile::exists(Tmp(QStringLiteral("cfg"))));
     }
 
     void readBool_data()

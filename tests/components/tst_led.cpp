@@ -75,15 +75,19 @@ private slots:
         QTest::addColumn<int>("einAus");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("bitmap");
-        const char* const ein[] = {"LED_ROT",      "LED_BLAU", "LED_GRUEN", "LED_GELB",
-                                   "LED_MANGENTA", "LED_GRAU", "LED_CYAN",  "LED_WEISS"};
-        const char* const aus[] = {"LED_ROT_DUNKEL",  "LED_BLAU_DUNKEL",     "LED_GRUEN_DUNKEL",
-                                   "LED_GELB_DUNKEL", "LED_MANGENTA_DUNKEL", "LED_SCHWARZ",
-                                   "LED_CYAN_DUNKEL", "LED_GRAU_DUNKEL"};
+        // Lit: LED_ and the colour's name; dark: with _DUNKEL, except that dark
+        // grey is black and dark white is dark grey.
         const QMetaEnum names = QMetaEnum::fromType<TLED::TLEDFarbeType>();
         for (int i = 0; i < 8; ++i) {
-            QTest::addRow("%s Ein", names.valueToKey(i)) << i << 0 << QSize(17, 17) << ein[i];
-            QTest::addRow("%s Aus", names.valueToKey(i)) << i << 1 << QSize(17, 17) << aus[i];
+            const QString lit =
+                QStringLiteral("LED_") + QString::fromLatin1(names.valueToKey(i)).toUpper();
+            QString dark = lit + QStringLiteral("_DUNKEL");
+            if (i == TLED::Grau)
+                dark = QStringLiteral("LED_SCHWARZ");
+            else if (i == TLED::Weiss)
+                dark = QStringLiteral("LED_GRAU_DUNKEL");
+            QTest::addRow("%s Ein", names.valueToKey(i)) << i << 0 << QSize(17, 17) << lit;
+            QTest::addRow("%s Aus", names.valueToKey(i)) << i << 1 << QSize(17, 17) << dark;
         }
         // Always 15 x 15 at (1, 1): the rest of a larger lamp stays unpainted,
         // a smaller one clips the bitmap.

@@ -3,12 +3,13 @@
 #include "platform/PrivateProfile.h"
 #include "platform/WindowPlacement.h"
 
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
-#include "support/Dateien.h"
 
 #include <QtTest>
 
@@ -41,7 +42,7 @@ class TstPlacemnt : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
+    std::unique_ptr<TAppOrdner> m_ordner;
     QString m_file;
 
     // A main window as the program makes it: placed, then shown.
@@ -63,9 +64,8 @@ class TstPlacemnt : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_tmp.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("cfg"))));
-        m_file = m_tmp.filePath(QStringLiteral("Sagotron.INI"));
+        m_ordner = std::make_unique<TAppOrdner>();
+        m_file = m_ordner->Ini();
         QFile::remove(m_file);
     }
 
@@ -195,6 +195,7 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("value");
         QTest::newRow("left 40000") << QByteArray("PlaceNormPosL") << QByteArray("40000");
+        QTest::newRow("top 32768") << QByteArray("PlaceNormPosT") << QByteArray("32768");
         QTest::newRow("bottom -32769") << QByteArray("PlaceNormPosB") << QByteArray("-32769");
         QTest::newRow("show command 65536") << QByteArray("PlaceShowCmd") << QByteArray("65536");
         QTest::newRow("flags -1") << QByteArray("PlaceFlags") << QByteArray("-1");
@@ -231,7 +232,7 @@ private slots:
         p.SavePlacement();
         p.RestorePlacement();
         QCOMPARE(w->geometry(), g);
-        QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("cfg"))));
+        QVERIFY(!QFile::exists(m_ordner->Pfad(QStringLiteral("config"))));
     }
 
     // No window to ask: the silent abort, and no file is written.
@@ -254,7 +255,7 @@ private slots:
     {
         auto w = Window();
         TPlacement p(w.get());
-        const QString bad = m_tmp.filePath(QStringLiteral("fehlt/Sagotron.INI"));
+        const QString bad = m_ordner->Pfad(QStringLiteral("fehlt/Sagotron.INI"));
         p.SetIniFileName(bad);
         try {
             p.SavePlacement();
@@ -271,7 +272,7 @@ private slots:
         TPlacement p(w.get());
         p.SetIniFileName(QStringLiteral("PLACE.INI"));
         p.SavePlacement();
-        QVERIFY(QFile::exists(m_tmp.filePath(QStringLiteral("cfg/PLACE.INI"))));
+        QVERIFY(QFile::exists(m_ordner->Pfad(QStringLiteral("config/PLACE.INI"))));
     }
 
     // A placement on a monitor that is gone comes back onto a screen.

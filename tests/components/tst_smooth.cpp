@@ -3,6 +3,7 @@
 #include <QPainter>
 #include "support/PaintCounter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QtTest>
 
 namespace {
@@ -306,14 +307,44 @@ private slots:
         QCOMPARE(int(s.TextX()), 114);
         s.SetRunning(true);
         QCOMPARE(int(s.TextX()), 120);
+        // One window timer, stepping every 50 ms, also after the restart.
+        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(&s);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers[0].interval, 50);
         s.Tick();
         s.SetRunning(false);
         QVERIFY(!s.Running());
         QCOMPARE(int(s.TextX()), 4);
         QCOMPARE(int(s.TextY()), 4);
         QCOMPARE(s.TimerID(), uint16_t(1));
+        QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(&s).isEmpty());
         s.SetRunning(true);
         QCOMPARE(int(s.TextX()), 120);
+    }
+
+    // A stopped banner shows a new text at once; a running one at its next
+    // tick, so a text change paints nothing in between.
+    void textChangePaints_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("paints");
+        QTest::newRow("stopped") << false << 1;
+        QTest::newRow("running") << true << 0;
+    }
+    void textChangePaints()
+    {
+        QFETCH(bool, running);
+        QFETCH(int, paints);
+        TShownBanner f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.Window));
+        THSmoothScroll& s = *f.Banner;
+        s.SetRunning(running);
+        KillTimer(&s, s.TimerID());
+        QCoreApplication::processEvents();
+        TPaintCounter counter(&s);
+        s.SetScrollText(QStringLiteral("Neuer Text"));
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.Paints, paints);
     }
 
     void scrollText()

@@ -1,5 +1,7 @@
 #include "dialogs/About/About.h"
 #include "support/LedTables.h"
+#include "support/WhenModal.h"
+#include "ui_AboutForm.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -16,27 +18,18 @@ bool LampShows(TLED* lamp, const char* bitmap)
 
 bool GreyAndLit(const TAboutForm& f)
 {
-    return f.LED1->LEDFarbe() == TLED::Grau && f.LED2->LEDFarbe() == TLED::Grau &&
-           f.LED1->LEDEinAus() == TLED::Ein && f.LED2->LEDEinAus() == TLED::Ein &&
-           LampShows(f.LED1, "LED_GRAU") && LampShows(f.LED2, "LED_GRAU");
+    const Ui::AboutForm* ui = f.Controls();
+    return ui->LED1->LEDFarbe() == TLED::Grau && ui->LED2->LEDFarbe() == TLED::Grau &&
+           ui->LED1->LEDEinAus() == TLED::Ein && ui->LED2->LEDEinAus() == TLED::Ein &&
+           LampShows(ui->LED1, "LED_GRAU") && LampShows(ui->LED2, "LED_GRAU");
 }
 
 bool WhiteAndLit(const TAboutForm& f)
 {
-    return f.LED1->LEDFarbe() == TLED::Weiss && f.LED2->LEDFarbe() == TLED::Weiss &&
-           f.LED1->LEDEinAus() == TLED::Ein && f.LED2->LEDEinAus() == TLED::Ein &&
-           LampShows(f.LED1, "LED_WEISS") && LampShows(f.LED2, "LED_WEISS");
-}
-
-// Runs f once the modal loop is up. Should f fail to close the box, a
-// watchdog ends it with mrAbort instead of leaving the test hanging.
-void WhenModal(std::function<void()> f)
-{
-    QTimer::singleShot(0, qApp, std::move(f));
-    QTimer::singleShot(30000, qApp, [] {
-        if (auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget()))
-            form->SetModalResult(mrAbort);
-    });
+    const Ui::AboutForm* ui = f.Controls();
+    return ui->LED1->LEDFarbe() == TLED::Weiss && ui->LED2->LEDFarbe() == TLED::Weiss &&
+           ui->LED1->LEDEinAus() == TLED::Ein && ui->LED2->LEDEinAus() == TLED::Ein &&
+           LampShows(ui->LED1, "LED_WEISS") && LampShows(ui->LED2, "LED_WEISS");
 }
 
 void PressEnter()
@@ -56,6 +49,7 @@ private slots:
     void layout()
     {
         TAboutForm f;
+        Ui::AboutForm* ui = f.Controls();
         QCOMPARE(f.objectName(), QStringLiteral("AboutForm"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Lumeno Info"));
         QCOMPARE(f.size(), QSize(300, 285));
@@ -67,32 +61,32 @@ private slots:
         QCOMPARE(f.font().pixelSize(), 13);
         QVERIFY(!f.font().bold());
 
-        QCOMPARE(f.Panel1->geometry(), QRect(20, 10, 260, 60));
-        QCOMPARE(f.Panel2->geometry(), QRect(20, 80, 260, 110));
-        QCOMPARE(f.LED1->parentWidget(), f.Panel1);
-        QCOMPARE(f.LED1->geometry(), QRect(15, 22, 17, 17));
-        QCOMPARE(f.LED2->geometry(), QRect(228, 22, 17, 17));
+        QCOMPARE(ui->Panel1->geometry(), QRect(20, 10, 260, 60));
+        QCOMPARE(ui->Panel2->geometry(), QRect(20, 80, 260, 110));
+        QCOMPARE(ui->LED1->parentWidget(), ui->Panel1);
+        QCOMPARE(ui->LED1->geometry(), QRect(15, 22, 17, 17));
+        QCOMPARE(ui->LED2->geometry(), QRect(228, 22, 17, 17));
         QVERIFY(GreyAndLit(f));
 
         // Labels sized to their text; the product line centred at the top.
-        QCOMPARE(f.Label6->text(), QStringLiteral("Sagotron"));
-        QCOMPARE(f.Label6->font().pixelSize(), 32);
-        QVERIFY(f.Label6->font().bold());
-        const QFontMetrics m6(f.Label6->font());
-        QCOMPARE(f.Label6->size(), QSize(m6.horizontalAdvance(f.Label6->text()), m6.height()));
-        QCOMPARE(f.Label6->y(), 2);
-        QVERIFY(qAbs(2 * f.Label6->x() + f.Label6->width() - 260) <= 1);
-        QCOMPARE(f.Label7->text(), QStringLiteral("Ansagen-Extender V1.0"));
-        QCOMPARE(f.Label7->font().pixelSize(), 16);
-        QVERIFY(f.Label7->font().bold());
-        const QFontMetrics m7(f.Label7->font());
-        QCOMPARE(f.Label7->geometry(),
-                 QRect(40, 38, m7.horizontalAdvance(f.Label7->text()), m7.height()));
+        QCOMPARE(ui->Label6->text(), QStringLiteral("Sagotron"));
+        QCOMPARE(ui->Label6->font().pixelSize(), 32);
+        QVERIFY(ui->Label6->font().bold());
+        const QFontMetrics m6(ui->Label6->font());
+        QCOMPARE(ui->Label6->size(), QSize(m6.horizontalAdvance(ui->Label6->text()), m6.height()));
+        QCOMPARE(ui->Label6->y(), 2);
+        QVERIFY(qAbs(2 * ui->Label6->x() + ui->Label6->width() - 260) <= 1);
+        QCOMPARE(ui->Label7->text(), QStringLiteral("Ansagen-Extender V1.0"));
+        QCOMPARE(ui->Label7->font().pixelSize(), 16);
+        QVERIFY(ui->Label7->font().bold());
+        const QFontMetrics m7(ui->Label7->font());
+        QCOMPARE(ui->Label7->geometry(),
+                 QRect(40, 38, m7.horizontalAdvance(ui->Label7->text()), m7.height()));
 
-        const QList<QLabel*> makers = {f.Label1, f.Label2, f.Label3, f.Label4, f.Label5};
+        const QList<QLabel*> makers = {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5};
         for (int i = 0; i < 5; ++i) {
             QLabel* l = makers[i];
-            QCOMPARE(l->parentWidget(), f.Panel2);
+            QCOMPARE(l->parentWidget(), ui->Panel2);
             QVERIFY(!l->text().isEmpty());
             QCOMPARE(l->y(), 10 + 18 * i);
             QCOMPARE(l->height(), 16);
@@ -101,7 +95,7 @@ private slots:
             QCOMPARE(l->font().pixelSize(), 13);
         }
 
-        THSmoothScroll* s = f.HSmoothScroll1;
+        THSmoothScroll* s = ui->HSmoothScroll1;
         QCOMPARE(s->geometry(), QRect(20, 200, 260, 33));
         QVERIFY(s->Running());
         QCOMPARE(s->TextDelta(), 2);
@@ -113,20 +107,20 @@ private slots:
         QCOMPARE(s->BevelOuter(), TSmoothScrollBase::bvRaised);
         QCOMPARE(s->BevelInner(), TSmoothScrollBase::bvNone);
 
-        QCOMPARE(f.BOK->geometry(), QRect(20, 240, 90, 35));
-        QCOMPARE(f.BOK->text(), QStringLiteral("OK"));
-        QVERIFY(f.BOK->isDefault());
-        QCOMPARE(f.DefaultButton(), f.BOK);
-        QVERIFY(!f.BOK->icon().isNull());
-        QCOMPARE(f.BOK->iconSize(), QSize(18, 18));
+        QCOMPARE(ui->BOK->geometry(), QRect(20, 240, 90, 35));
+        QCOMPARE(ui->BOK->text(), QStringLiteral("OK"));
+        QVERIFY(ui->BOK->isDefault());
+        QCOMPARE(f.DefaultButton(), ui->BOK);
+        QVERIFY(!ui->BOK->icon().isNull());
+        QCOMPARE(ui->BOK->iconSize(), QSize(18, 18));
 
         // OK is the only control that takes the focus, and has it.
         for (QWidget* w : f.findChildren<QWidget*>())
-            if (w != f.BOK)
+            if (w != ui->BOK)
                 QVERIFY2(w->focusPolicy() == Qt::NoFocus, qPrintable(w->objectName()));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTRY_COMPARE(QApplication::focusWidget(), f.BOK);
+        QTRY_COMPARE(QApplication::focusWidget(), ui->BOK);
     }
 
     void lampsTurnWhite_data()
@@ -149,13 +143,14 @@ private slots:
         QFETCH(bool, press);
         QFETCH(QPoint, releaseAt);
         TAboutForm f;
+        Ui::AboutForm* ui = f.Controls();
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(GreyAndLit(f));
         if (press)
-            QTest::mousePress(f.BOK, Qt::MouseButton(button), {}, QPoint(40, 15));
+            QTest::mousePress(ui->BOK, Qt::MouseButton(button), {}, QPoint(40, 15));
         if (!releaseAt.isNull())
-            QTest::mouseRelease(f.BOK, Qt::MouseButton(button), {}, releaseAt);
+            QTest::mouseRelease(ui->BOK, Qt::MouseButton(button), {}, releaseAt);
         QVERIFY(WhiteAndLit(f));
         QCOMPARE(f.ModalResult(), int(mrNone));
         QVERIFY(f.isVisible());
@@ -164,7 +159,8 @@ private slots:
     void clickCloses()
     {
         TAboutForm f;
-        WhenModal([&] { QTest::mouseClick(f.BOK, Qt::LeftButton); });
+        Ui::AboutForm* ui = f.Controls();
+        WhenModal([&] { QTest::mouseClick(ui->BOK, Qt::LeftButton); });
         QCOMPARE(f.ShowModal(), int(mrOk));
         QVERIFY(WhiteAndLit(f));
         QVERIFY(!f.isVisible());
@@ -176,10 +172,11 @@ private slots:
     {
         {
             TAboutForm f;
+            Ui::AboutForm* ui = f.Controls();
             bool moved = false;
             WhenModal([&] {
                 // The banner runs in the modal loop.
-                moved = QTest::qWaitFor([&] { return f.HSmoothScroll1->TextX() < 250; });
+                moved = QTest::qWaitFor([&] { return ui->HSmoothScroll1->TextX() < 250; });
                 PressEnter();
             });
             QCOMPARE(f.ShowModal(), int(mrOk));
@@ -188,7 +185,7 @@ private slots:
         }
         TAboutForm g;
         QVERIFY(GreyAndLit(g));
-        THSmoothScroll* s = g.HSmoothScroll1;
+        THSmoothScroll* s = g.Controls()->HSmoothScroll1;
         QCOMPARE(int(s->TextX()), 260);
         const QImage img = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // Out of sight: the text area shows only the colour.

@@ -5,6 +5,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
+#include "support/WhenModal.h"
 #include "ui_NeuForm.h"
 
 #include <QtTest>
@@ -99,6 +100,9 @@ private slots:
                                 << "MEStart";
         QTest::newRow("keine uhrzeit") << "08:00" << "08:75" << true
                                        << QStringList{"Fehler im Zeitformat: 08:75"} << "MEEnde";
+        QTest::newRow("keine ansage") << "08:00" << "09:00" << false
+                                      << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
+                                      << "EAnsage";
     }
     void okPruefungen()
     {
@@ -114,7 +118,7 @@ private slots:
             ui->EAnsage->clear();
         QString fokusNachher;
         bool offen = false;
-        QTimer::singleShot(0, &f, [&] {
+        WhenModal([&] {
             Tippe(ui->MEStart, start);
             Tippe(ui->MEEnde, ende);
             ui->BitBtn3->click();
@@ -140,7 +144,7 @@ private slots:
         TScriptedMessages msgs;
         TNeuForm f(nullptr, "/tmp/ziel.wav", m_letzte);
         int nachEscape = -1;
-        QTimer::singleShot(0, &f, [&] {
+        WhenModal([&] {
             QTest::keyClick(f.Controls()->EAnsage, Qt::Key_Escape);
             QCoreApplication::processEvents();
             nachEscape = f.isVisible() ? f.ModalResult() : -2;

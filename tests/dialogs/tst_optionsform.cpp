@@ -60,6 +60,20 @@ private slots:
         QVERIFY(f.EZiel().isEmpty());
     }
 
+    // A target that does not exist yet has nothing to protect: no error.
+    void zielGibtEsNochNicht()
+    {
+        QTemporaryDir dir;
+        const QString ziel = dir.filePath("neu.wav");
+        TScriptedMessages msgs;
+        TOptionsForm f(nullptr, ziel, m_letzte);
+        QCOMPARE(Bestaetige(f, true), int(mrOk));
+        QCOMPARE(
+            msgs.Texts(),
+            QStringList{"Die Datei neu.wav wird zur Sicherheit in neu.wav.Original umbenannt!"});
+        QVERIFY(!QFile::exists(ziel + ".Original"));
+    }
+
     // A folder without write right: the rename fails for real, and the
     // dialog says so and stays open.
     void umbenennenVerweigert()

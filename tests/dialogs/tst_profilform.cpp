@@ -1,6 +1,7 @@
 #include "components/EasyINI/EasyINI.h"
 #include "dialogs/ProfilForm.h"
 #include "support/ScriptedMessages.h"
+#include "support/WhenModal.h"
 #include "ui_ProfilForm.h"
 
 #include <QtTest>
@@ -44,7 +45,7 @@ private slots:
         TProfilForm f(nullptr, m_ini);
         f.SetNameSichtbar(false);
         QListWidget* lb = f.Controls()->LBProfile;
-        QTimer::singleShot(0, &f, [&] {
+        WhenModal([&] {
             const QPoint p = lb->visualItemRect(lb->item(0)).center();
             QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, p);
             QTest::mouseDClick(lb->viewport(), Qt::LeftButton, {}, p);
@@ -61,7 +62,7 @@ private slots:
         TProfilForm f(nullptr, m_ini);
         f.SetNameSichtbar(true);
         f.Controls()->ENeu->setText("Neu");
-        QTimer::singleShot(0, &f, [&] {
+        WhenModal([&] {
             QTest::mouseDClick(f.Controls()->LBProfile->viewport(), Qt::LeftButton, {},
                                QPoint(50, 100));
         });
@@ -73,7 +74,7 @@ private slots:
     {
         TProfilForm f(nullptr, m_ini);
         int nachEscape = -1;
-        QTimer::singleShot(0, &f, [&] {
+        WhenModal([&] {
             QTest::keyClick(f.Controls()->LBProfile, Qt::Key_Escape);
             QCoreApplication::processEvents();
             nachEscape = f.ModalResult();

@@ -99,3 +99,13 @@ stop_a11y() {
         awk '/uint32/ { print $2 }') || true
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
 }
+
+# "Datei" > "Beenden" on window $WIN; true once process $APP_PID is gone
+# (for wait_for).
+close_by_menu() {
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+d
+    sleep 0.5
+    xdotool key b
+    ! kill -0 "$APP_PID" 2>/dev/null
+}

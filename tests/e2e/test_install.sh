@@ -69,13 +69,6 @@ answer_tour() {
 }
 WAIT_MAX=60 wait_for answer_tour || fail "no tour question"
 WIN=$(xdotool search --limit 1 --name "^Sagotron  -  Profil: \$")
-close_by_menu() {
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+d
-    sleep 0.5
-    xdotool key b
-    ! kill -0 "$APP_PID" 2>/dev/null
-}
 WAIT_MAX=60 wait_for close_by_menu || fail "did not close"
 APP_PID=
 [ -f "$SETTINGS" ] || fail "no settings in the per-user folder"

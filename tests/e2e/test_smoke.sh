@@ -52,13 +52,6 @@ WAIT_MAX=60 wait_for cmp -s "$WORK/ziel.wav" "$WORK/nachmittag.wav"
 echo "target switched"
 
 # Close through the menu by keyboard: Alt+D opens "&Datei", B is "&Beenden".
-close_by_menu() {
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+d
-    sleep 0.5
-    xdotool key b
-    ! kill -0 "$APP_PID" 2>/dev/null
-}
 WAIT_MAX=60 wait_for close_by_menu
 wait "$APP_PID" || true
 APP_PID=

@@ -29,6 +29,27 @@ private slots:
         QVERIFY(!t.Enabled());
     }
 
+    // Disabling then enabling starts the interval afresh: the next tick is a
+    // whole interval away, not where the old phase would have put it.
+    void disableEnableRestarts()
+    {
+        TTimer t;
+        t.SetInterval(600);
+        QElapsedTimer clock;
+        qint64 tickAt = -1;
+        t.OnTimer = [&] {
+            if (tickAt < 0)
+                tickAt = clock.elapsed();
+        };
+        QTest::qWait(300);
+        t.SetEnabled(false);
+        t.SetEnabled(true);
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(tickAt >= 0, 20000);
+        // A coarse timer fires at most 5 % early.
+        QVERIFY2(tickAt >= 570, qPrintable(QString::number(tickAt)));
+    }
+
     void exceptionInHandlerKeepsRunning()
     {
         TTimer t;

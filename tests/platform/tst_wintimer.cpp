@@ -1,5 +1,6 @@
 #include "platform/WinTimer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QtTest>
 
 namespace {
@@ -62,13 +63,16 @@ private slots:
         QVERIFY(!KillTimer(&w, 1)); // none yet
         SetTimer(&w, 1, 5);
         SetTimer(&w, 1, 5);
+        QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&w).size(), 1);
         QTRY_VERIFY(!w.Timers.isEmpty());
         QVERIFY(KillTimer(&w, 1));
         QVERIFY(!KillTimer(&w, 1)); // only one was running
+        QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(&w).isEmpty());
         QCoreApplication::processEvents();
         w.Timers.clear();
         QTest::qWait(30);
         QVERIFY(w.Timers.isEmpty());
+        QCOMPARE(w.OtherTimers, 0);
     }
 
     // The window's destruction delivers WM_DESTROY once, also after an

@@ -98,6 +98,7 @@ private slots:
             row("13 pm", "13:00 pm", "");
             row("0 am", "0:00 am", "");
             row("08:60", "08:60", "");
+            row("second 60", " 8:05:60", "");
             row("empty", "", "");
             row("letters", "ab:cd", "");
             row("bare hour", "8", "");

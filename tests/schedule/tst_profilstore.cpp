@@ -6,6 +6,7 @@
 #include "schedule/ProfilStore.h"
 #include "support/ScriptedMessages.h"
 
+#include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,7 +94,7 @@ class TstProfilStore : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
+    std::unique_ptr<TAppOrdner> m_ordner;
     QString m_file;
     std::unique_ptr<TIniEditor> m_ini;
     std::unique_ptr<TTimer> m_timer;
@@ -101,11 +102,10 @@ class TstProfilStore : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_tmp.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.filePath(QStringLiteral("cfg"))));
+        m_ordner = std::make_unique<TAppOrdner>();
         FormatSettings().DecimalSeparator = u',';
         FormatSettings().TimeSeparator = u'.';
-        m_file = m_tmp.filePath(QStringLiteral("Sagotron.INI"));
+        m_file = m_ordner->Ini();
         QFile::remove(m_file);
         m_ini = std::make_unique<TIniEditor>();
         m_ini->SetFileLocation(TIniEditor::PathInFileName);
@@ -253,15 +253,36 @@ private slots:
                  QStringList({"0100000 07:00-08:00 /a.wav", "0010000 00:00-09:00 /b.wav"}));
     }
 
+    void linesOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("40000") << QByteArray("40000");
+        QTest::newRow("32768") << QByteArray("32768");
+        QTest::newRow("-32769") << QByteArray("-32769");
+    }
     void linesOutOfRange()
     {
+        QFETCH(QByteArray, lines);
         TScriptedMessages msgs;
-        WriteBytes(m_file, "[P]\nLines=40000\n");
+        WriteBytes(m_file, "[P]\nLines=" + lines + "\n");
         TEintragListe liste;
         liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
         QVERIFY_THROWS_EXCEPTION(ERangeError,
                                  LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P")));
         QCOMPARE(liste.size(), size_t(1));
+    }
+
+    // More entries than a 16-bit count holds are refused, not stored as a
+    // negative count.
+    void tooManyToSave()
+    {
+        WriteBytes(m_file, "[P]\nLines=1\n");
+        TEintragListe liste;
+        for (int i = 0; i < 32768; ++i)
+            liste.push_back(std::make_unique<TEintrag>());
+        QVERIFY_THROWS_EXCEPTION(ERangeError, SpeichereProfil(liste, *m_ini, QStringLiteral("P")));
+        QCOMPARE(m_ini->ReadStr(QStringLiteral("P"), QStringLiteral("Lines"), QString()),
+                 QStringLiteral("1"));
     }
 
     void emptyNameWritesNothing()

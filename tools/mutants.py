@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Puts known faults back into the product code one at a time, builds, runs
+the unit tests that should notice, and restores the file.
+
+    tools/mutants.py [build-dir] [name ...]
+
+A fault counts as caught when its test fails (or it no longer builds). The
+tree is left as it was found, also after Ctrl-C.
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# name, file, text, replacement, tests
+MUTANTS = [
+    ("first entry enables no timer", "app/MainForm.cpp",
+     "    if (n > 0)\n        Timer->SetEnabled(true);\n", "", ["tst_kommandos"]),
+    ("empty announcement closes the entry dialog", "dialogs/NeuForm.cpp",
+     "TMsgDlgType::Error);\n        CancelClose();\n        ui->EAnsage->setFocus();",
+     "TMsgDlgType::Error);\n        ui->EAnsage->setFocus();", ["tst_neuform"]),
+    ("missing target reported as failed rename", "dialogs/OptionsForm.cpp",
+     "fehler == ENOENT || ", "", ["tst_optionsform"]),
+    ("real clock counts from Monday", "platform/Clock.cpp",
+     "dayOfWeek() % 7 + 1", "dayOfWeek()", ["tst_clock"]),
+    ("ToInt16 accepts 32768", "platform/CheckedInt.h",
+     "v > INT16_MAX)\n        throw ERangeError();\n    return static_cast<int16_t>(v);",
+     "v > INT16_MAX + 1)\n        throw ERangeError();\n    return static_cast<int16_t>(v);",
+     ["tst_checkedint", "tst_profilstore", "tst_placemnt"]),
+    ("32768 entries saved as Lines=-32768", "schedule/ProfilStore.cpp",
+     "ToInt16(qint64(Eintraege.size()))", "static_cast<int16_t>(Eintraege.size())",
+     ["tst_profilstore"]),
+    ("second 60 accepted", "platform/TimeText.cpp",
+     "sec >= 60", "sec > 60", ["tst_eintrag"]),
+    ("welcome closed from the title bar ends the tour", "app/Tour.cpp",
+     ") ==\n        mrNo) {", ") !=\n        mrYes) {", ["tst_tour"]),
+    ("banner steps every 100 ms", "components/Smooth/Smooth.h",
+     "TickInterval = 50;", "TickInterval = 100;", ["tst_smooth"]),
+    ("running banner repainted on a text change", "components/Smooth/Smooth.cpp",
+     "FScrollText = CutText(value);\n    if (!FRunning)\n        update();",
+     "FScrollText = CutText(value);\n    update();", ["tst_smooth"]),
+    ("re-armed window timer leaves the old one running", "platform/WinTimer.cpp",
+     "        window->killTimer(*it);\n        t->Timers.erase(it);\n    }\n    // A window",
+     "        t->Timers.erase(it);\n    }\n    // A window", ["tst_wintimer"]),
+    ("disable then enable keeps the old phase", "platform/Timer.cpp",
+     "    } else {\n        m_timer.stop();\n    }", "    } else {\n    }", ["tst_timer"]),
+    ("editor without a file name writes", "components/EasyINI/EasyINI.cpp",
+     "    if (section.isEmpty() || m_fileName.isEmpty())\n        return;\n"
+     "    const QString path = FullFileName();\n    const QString s",
+     "    if (section.isEmpty())\n        return;\n"
+     "    const QString path = FullFileName();\n    const QString s", ["tst_easyini"]),
+    ("dark grey lamp shows dark grey", "components/Led/Led.cpp",
+     '"LED_MANGENTA_DUNKEL", "LED_SCHWARZ",', '"LED_MANGENTA_DUNKEL", "LED_GRAU_DUNKEL",',
+     ["tst_led"]),
+]
+
+# Faults whose tests are written elsewhere; listed so that the report shows
+# them, not run.
+PENDING = [
+    "short write counted as success",
+    "read-only settings file replaced (needs an unprivileged run)",
+    "settings cache keeps a file rewritten with the same size and time stamp",
+]
+
+
+def run(cmd, cwd=ROOT, env=None):
+    return subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+
+
+def main():
+    args = sys.argv[1:]
+    build = os.path.abspath(args.pop(0)) if args and os.path.isdir(args[0]) else \
+        os.path.join(ROOT, "build")
+    chosen = [m for m in MUTANTS if not args or m[0] in args]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    caught = 0
+    for name, path, text, repl, tests in chosen:
+        full = os.path.join(ROOT, path)
+        with open(full, encoding="utf-8") as f:
+            original = f.read()
+        if original.count(text) != 1:
+            print(f"STALE   {name}: text not found once in {path}")
+            continue
+        try:
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(original.replace(text, repl))
+            start = time.time()
+            b = run(["cmake", "--build", build, "-j6", "--target"] + tests)
+            if b.returncode != 0:
+                verdict, why = "CAUGHT", "build fails"
+            else:
+                t = run(["ctest", "--test-dir", build, "-R",
+                         "^(" + "|".join(tests) + ")$", "--output-on-failure"], env=env)
+                failed = [m.group(1) for m in
+                          re.finditer(r"^FAIL!  : (\S+::\w+(?:\([^)]*\))?)", t.stdout, re.M)]
+                if t.returncode != 0:
+                    verdict, why = "CAUGHT", ", ".join(sorted(set(failed))) or "test failed"
+                else:
+                    verdict, why = "MISSED", "all tests pass"
+        finally:
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(original)
+        caught += verdict == "CAUGHT"
+        print(f"{verdict:7} {name} [{path}] {why} ({time.time() - start:.0f} s)", flush=True)
+    for name in PENDING:
+        print(f"PENDING {name}")
+    print(f"{caught} of {len(chosen)} caught")
+    # Back to the tree as it is.
+    run(["cmake", "--build", build, "-j6"])
+    return 0 if caught == len(chosen) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
