@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include "support/Dateien.h"
+#include "support/Dateiinhalt.h"
 
 #include <QtTest>
 
