@@ -356,8 +356,10 @@ bool AtomicReplace(const std::string& target, const QByteArray& bytes, const str
         return false;
     bool ok = true;
     if (old) {
-        if (old->st_uid != euid || old->st_gid != egid)
-            (void)fchown(fd, old->st_uid, old->st_gid);
+        if ((old->st_uid != euid || old->st_gid != egid) &&
+            fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Best effort: a file we may not give away keeps our owner.
+        }
         ok = fchmod(fd, old->st_mode & 07777) == 0;
     }
     ok = ok && WriteAll(fd, bytes) && fstat(fd, &written) == 0;
