@@ -116,7 +116,7 @@ bool AutostartAktiv()
             imEintrag = zeile == "[Desktop Entry]";
             continue;
         }
-        const int gleich = zeile.indexOf('=');
+        const qsizetype gleich = zeile.indexOf('=');
         if (imEintrag && gleich > 0 && zeile.left(gleich).trimmed() == "Hidden" &&
             zeile.mid(gleich + 1).trimmed() == "true")
             return false;

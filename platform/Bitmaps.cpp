@@ -1,5 +1,6 @@
 #include "platform/Bitmaps.h"
 
+#include <QDir>
 #include <QPixmap>
 
 QImage LoadBitmap(const QString& name)
@@ -29,8 +30,10 @@ QIcon GlyphIcon(const QImage& glyph, int numGlyphs)
 
 QIcon ProgramIcon()
 {
+    // Every size the icon is drawn in, so that small ones are not scaled down.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/sagotron-48.png"), QSize(48, 48));
-    icon.addFile(QStringLiteral(":/icons/sagotron-256.png"), QSize(256, 256));
+    const QDir dir(QStringLiteral(":/icons"));
+    for (const QString& file : dir.entryList({QStringLiteral("sagotron-*.png")}, QDir::Files))
+        icon.addFile(dir.filePath(file));
     return icon;
 }

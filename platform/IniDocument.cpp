@@ -75,7 +75,7 @@ QString DecodeIniText(const char* data, int size)
     QChar* out = s.data();
     for (int i = 0; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
-        out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(Cp1252High[c - 0x80]) : QChar(c);
+        out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(Cp1252High[c - 0x80]) : QChar(char16_t(c));
     }
     return s;
 }
@@ -83,8 +83,8 @@ QString DecodeIniText(const char* data, int size)
 QString TIniDocument::TrimName(const QString& name)
 {
     auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f'; };
-    int b = 0;
-    int e = name.size();
+    qsizetype b = 0;
+    qsizetype e = name.size();
     while (b < e && blank(name.at(b)))
         ++b;
     while (e > b && blank(name.at(e - 1)))

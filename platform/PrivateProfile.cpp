@@ -269,8 +269,10 @@ bool AtomicReplace(const QString& target, const QByteArray& bytes, const struct 
     struct stat temp;
     bool ok = fd >= 0;
     if (ok && old) {
-        if (old->st_uid != euid || old->st_gid != egid)
-            (void)fchown(fd, old->st_uid, old->st_gid);
+        if ((old->st_uid != euid || old->st_gid != egid) &&
+            fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Best effort: a file we may not give away keeps our owner.
+        }
         ok = fchmod(fd, old->st_mode & 07777) == 0;
     }
     ok = ok && f.write(bytes) == bytes.size() && f.flush() && fstat(fd, &temp) == 0;

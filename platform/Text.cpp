@@ -28,7 +28,7 @@ bool IsPathDelimiter(QChar c)
 
 static int LastDelimiter(const QString& path)
 {
-    for (int i = path.size() - 1; i >= 0; --i)
+    for (int i = int(path.size()) - 1; i >= 0; --i)
         if (IsPathDelimiter(path.at(i)))
             return i;
     return -1;

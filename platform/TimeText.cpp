@@ -44,7 +44,7 @@ struct TScanner
             return false;
         if (s.mid(i, m.size()).compare(m, Qt::CaseInsensitive) != 0)
             return false;
-        i += m.size();
+        i += int(m.size());
         return true;
     }
 };

@@ -5,7 +5,7 @@
 
 Writes resources/bitmaps/LED_*.bmp (sixteen 15x15 lamps), resources/bitmaps/
 GLYPH_OK.bmp (the OK button's two 18x18 glyphs) and resources/icons/
-sagotron-48.png, sagotron-256.png. Only the standard library is used and the
+sagotron-<size>.png (16 to 256 pixels). Only the standard library is used and the
 output is byte for byte the same on every run.
 """
 import math
@@ -164,6 +164,10 @@ def over(dst, rgb, alpha):
     )
 
 
+# The sizes the desktop's icon theme asks for.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
 def icon_sample(u, v):
     """Colour of the icon at (u, v) in 0..1 (premultiplied RGBA, 0..1)."""
     px = (0.0, 0.0, 0.0, 0.0)
@@ -239,7 +243,7 @@ def main():
     for name, body in LED_BODIES:
         write(os.path.join(bitmaps, name + ".bmp"), bmp4(led_rows(body)))
     write(os.path.join(bitmaps, "GLYPH_OK.bmp"), bmp4(glyph_rows()))
-    for size in (48, 256):
+    for size in ICON_SIZES:
         write(os.path.join(icons, "sagotron-%d.png" % size), png(size, icon_rgba(size)))
 
 

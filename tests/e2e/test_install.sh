@@ -23,28 +23,40 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
-for f in bin/sagotron share/applications/de.lumeno.Sagotron.desktop \
-    share/metainfo/de.lumeno.Sagotron.metainfo.xml \
-    share/icons/hicolor/48x48/apps/de.lumeno.Sagotron.png \
-    share/icons/hicolor/256x256/apps/de.lumeno.Sagotron.png; do
+DESKTOP="$PREFIX/share/applications/de.lumeno.Sagotron.desktop"
+METAINFO="$PREFIX/share/metainfo/de.lumeno.Sagotron.metainfo.xml"
+for f in bin/sagotron share/man/man1/sagotron.1.gz share/man/de/man1/sagotron.1.gz \
+    share/doc/sagotron/copyright share/doc/sagotron/changelog.gz; do
     [ -f "$PREFIX/$f" ] || fail "not installed: $f"
 done
-grep -q '^Name=Sagotron$' "$PREFIX/share/applications/de.lumeno.Sagotron.desktop" || fail "desktop Name"
-grep -q '^Icon=de.lumeno.Sagotron$' "$PREFIX/share/applications/de.lumeno.Sagotron.desktop" || fail "desktop Icon"
-python3 -c "import xml.dom.minidom,sys; xml.dom.minidom.parse(sys.argv[1])" \
-    "$PREFIX/share/metainfo/de.lumeno.Sagotron.metainfo.xml" || fail "metainfo is no XML"
+for size in 16 22 24 32 48 64 128 256; do
+    [ -f "$PREFIX/share/icons/hicolor/${size}x$size/apps/de.lumeno.Sagotron.png" ] || fail "no icon at $size px"
+done
+grep -q '^Name=Sagotron$' "$DESKTOP" || fail "desktop Name"
+grep -q '^Icon=de.lumeno.Sagotron$' "$DESKTOP" || fail "desktop Icon"
+out=$(desktop-file-validate "$DESKTOP" 2>&1) || fail "desktop entry: $out"
+[ -z "$out" ] || fail "desktop entry: $out"
+# Errors and warnings fail; pedantic and informational notes are shown.
+out=$(appstreamcli validate --pedantic --no-net --no-color "$METAINFO" 2>&1) || fail "metainfo: $out"
+grep -E '^[EW]: ' <<<"$out" && fail "metainfo: $out"
+grep -E '^[IP]: ' <<<"$out" || true
 echo "installed"
 
 # The Debian package declares the runtime packages it needs.
 (cd "$BUILD" && cpack -G DEB -B "$WORK/pkg" >/dev/null)
 DEB=$(ls "$WORK"/pkg/*.deb)
 deps=$(dpkg-deb -f "$DEB" Depends)
-for p in libqt6widgets6 libsndfile1 libsdl2-2.0-0; do
+for p in libqt6widgets6 libsndfile1 libsdl2-2.0-0 libgcc-s1 qt6-qpa-plugins fonts-liberation2; do
     case "$deps" in *"$p"*) ;; *) fail "package does not depend on $p: $deps" ;; esac
 done
 content=$(dpkg-deb -c "$DEB")
 grep -q "usr/share/applications/de.lumeno.Sagotron.desktop" <<<"$content" || fail "deb content"
-echo "package: $deps"
+version=$(dpkg-deb -f "$DEB" Version)
+grep -q "<release version=\"$version\"" "$METAINFO" || fail "metainfo does not list release $version"
+out=$(lintian --fail-on error,warning --display-info --pedantic "$DEB" 2>/dev/null) || fail "lintian: $out"
+grep -E '^[EW]: ' <<<"$out" && fail "lintian: $out"
+[ -z "$out" ] || echo "$out"
+echo "package $version: $deps"
 
 # A folder the user cannot write (for root, immutable).
 chmod -R a-w "$PREFIX"
@@ -69,6 +81,10 @@ answer_tour() {
 }
 WAIT_MAX=60 wait_for answer_tour || fail "no tour question"
 WIN=$(xdotool search --limit 1 --name "^Sagotron  -  Profil: \$")
+# The desktop entry names the window class the program really has.
+wm_class=$(grep '^StartupWMClass=' "$DESKTOP" | cut -d= -f2)
+xprop -id "$WIN" WM_CLASS | grep -q "= \"sagotron\", \"$wm_class\"\$" ||
+    fail "WM_CLASS $(xprop -id "$WIN" WM_CLASS) is not $wm_class"
 WAIT_MAX=60 wait_for close_by_menu || fail "did not close"
 APP_PID=
 [ -f "$SETTINGS" ] || fail "no settings in the per-user folder"

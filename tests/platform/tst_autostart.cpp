@@ -1,6 +1,6 @@
 #include "platform/Autostart.h"
 #include "support/AppOrdner.h"
-#include "support/Dateien.h"
+#include "support/Dateiinhalt.h"
 
 #include <QDir>
 #include <QFileInfo>

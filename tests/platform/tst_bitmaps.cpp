@@ -116,7 +116,8 @@ private slots:
     {
         const QIcon icon = ProgramIcon();
         QVERIFY(!icon.isNull());
-        for (int size : {48, 256}) {
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            QVERIFY(icon.availableSizes().contains(QSize(size, size)));
             const QImage img = icon.pixmap(size, size).toImage();
             QCOMPARE(img.size(), QSize(size, size));
             QCOMPARE(qAlpha(img.pixel(size / 2, size / 2)), 255);

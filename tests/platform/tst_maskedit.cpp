@@ -1,6 +1,6 @@
 #include "platform/FormatSettings.h"
 #include "platform/MaskEdit.h"
-#include "schedule/Eintrag.h"
+#include "platform/TimeText.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -101,7 +101,11 @@ private slots:
         QCOMPARE(w.Time->text(), text);
         QCOMPARE(w.Time->IsComplete(), !zeit.isEmpty());
         if (!zeit.isEmpty()) {
-            QCOMPARE(ZeitAlsText(ZeitAusText(w.Time->Text())), zeit);
+            // The field's text reads as a time of day with ':' as separator.
+            FormatSettings().TimeSeparator = u':';
+            double value = -1;
+            QVERIFY(TryStrToTime(w.Time->Text(), value));
+            QCOMPARE(FormatHHMM(value), zeit);
             QVERIFY(msgs.Shown.isEmpty());
         }
     }

@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/PrivateProfile.h"
 
-#include "support/Dateien.h"
+#include "support/Dateiinhalt.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -216,7 +216,7 @@ private slots:
         QVERIFY(SchreibeDatei(m_file, heute));
         TScriptedMessages msgs;
         TTimer timer;
-        for (const QString name :
+        for (const QString& name :
              {QStringLiteral("Werktag"), QStringLiteral("Leer"), QStringLiteral("Neu")}) {
             TEintragListe eintraege;
             TAusnahmeListe ausnahmen;

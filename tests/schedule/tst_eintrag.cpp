@@ -79,7 +79,7 @@ private slots:
         QTest::addColumn<QString>("sep");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("ergebnis"); // empty: refused
-        for (const QString sep : {QStringLiteral(":"), QStringLiteral(".")}) {
+        for (const QString& sep : {QStringLiteral(":"), QStringLiteral(".")}) {
             auto row = [&](const char* name, const char* text, const char* erg) {
                 QTest::newRow(qPrintable(sep + name)) << sep << text << erg;
             };

@@ -16,7 +16,7 @@
 class TModalWatchdog : public QObject
 {
 public:
-    TModalWatchdog()
+    explicit TModalWatchdog(QObject* parent = nullptr) : QObject(parent)
     {
         m_clock.start();
         m_timer.setInterval(10);
@@ -96,7 +96,7 @@ inline void WhenModal(std::function<void()> f)
         const std::function<void()> run = f; // the timer and f go with it
         wait->stop();
         wait->deleteLater();
-        auto* dog = new TModalWatchdog;
+        auto* dog = new TModalWatchdog(qApp); // freed with the application at the latest
         dog->Expect(modal);
         dog->EndWith(modal);
         run();
