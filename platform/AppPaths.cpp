@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 
+#include "platform/BlockFile.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 
@@ -58,4 +59,30 @@ QString ApplicationDirectory()
     if (!Override().isEmpty())
         return Override();
     return ApplicationDirectoryFor(ExtractFilePath(ExeFileName()));
+}
+
+QString SettingsFileName()
+{
+    return ApplicationDirectory() + QStringLiteral("Sagotron.INI");
+}
+
+static bool Is(const QString& path, const TDateiStand& datei)
+{
+    TDateiStand s;
+    return DateiStand(path, s) && s.IstGleicheDatei(datei);
+}
+
+bool IsSettingsFile(const TDateiStand& datei)
+{
+    return Is(SettingsFileName(), datei);
+}
+
+bool IsExecutable(const TDateiStand& datei)
+{
+    return Is(QStringLiteral("/proc/self/exe"), datei);
+}
+
+bool IsProgramFile(const TDateiStand& datei)
+{
+    return IsSettingsFile(datei) || IsExecutable(datei);
 }
