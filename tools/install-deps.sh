@@ -3,7 +3,7 @@
 set -e
 PKGS="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
 libsndfile1-dev libsdl2-dev libbenchmark-dev xvfb xauth faketime xdotool \
-fonts-liberation2 python3"
+fonts-liberation2 qt6-translations-l10n python3"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
