@@ -1,9 +1,19 @@
 #pragma once
 // The "..." button of the entry and target dialogs: choose a file, starting
 // in the folder of the field's path or else of the file chosen last.
+#include "platform/Text.h"
+
 #include <QString>
 
 class QWidget;
+
+// Longest paths that read back from the settings file as written: an
+// announcement is stored between double quotes, and the target's own
+// announcement is proposed as the target + ".Original".
+constexpr int MaxAnsageLaenge = MaxTextLength - 2;
+constexpr int MaxZielLaenge = MaxAnsageLaenge - 9;
+// True when text has at most n characters (code points).
+bool PasstIn(const QString& text, int n);
 
 extern const QString WavFilter;
 
