@@ -1,5 +1,7 @@
 #include "platform/SessionEnd.h"
 
+#include "platform/Messages.h"
+
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -35,6 +37,11 @@ void EndSession()
     if (running)
         return;
     running = true;
+    // Nobody is there to answer a box now; what it would say goes to stderr.
+    SetMessageResponder([](const TMessageBox& box) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(box.Title), qPrintable(box.Text));
+        return int(mrCancel);
+    });
     if (OnEnd())
         OnEnd()();
     if (QApplication::activeModalWidget()) {

@@ -252,6 +252,32 @@ private slots:
         QVERIFY(msgs.Shown.isEmpty());
     }
 
+    // At the end of the session the close sequence asks nothing (a plan
+    // without a profile name stays unsaved) and runs once only.
+    void sitzungsende()
+    {
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        TModalDriver drv;
+        {
+            TMainForm f;
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            f.AktProfil.clear();
+            f.Sitzungsende();
+            QVERIFY(f.Eintraege.empty());
+            QVERIFY(!f.Timer->Enabled());
+            QCOMPARE(Wert("System", "Ziel"), Pfad("ziel.wav"));
+            QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("<fehlt>"));
+            QVERIFY(Wert("System", "Width2") != "<fehlt>");
+            SchreibeIni(QStringLiteral("[System]\n"));
+            f.close();
+        }
+        QVERIFY(drv.Titles.isEmpty());
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(IniWert(Ini(), "System", "Width0"), QStringLiteral("<fehlt>"));
+    }
+
     void schliessenOhneProfil()
     {
         SchreibeIni(Werktag());
