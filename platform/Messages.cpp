@@ -24,14 +24,6 @@ void SetMessageResponder(TMessageResponder responder)
     Responder() = std::move(responder);
 }
 
-QStringList TMessageBox::Captions() const
-{
-    QStringList c;
-    for (const TMessageButton& b : Buttons)
-        c << b.Caption;
-    return c;
-}
-
 TMessageBox DescribeMessage(TMessageBox::TKind kind, const QString& text)
 {
     TMessageBox box;

@@ -44,7 +44,6 @@ struct TMessageBox
     QString Title;
     QString Text;
     QList<TMessageButton> Buttons;
-    QStringList Captions() const;
 };
 
 // Shows a message box of the given kind; returns mrOk (information, error),
