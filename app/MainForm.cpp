@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <iterator>
 
@@ -77,8 +78,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     g->viewport()->installEventFilter(this);
     g->horizontalHeader()->viewport()->installEventFilter(this);
     connect(g, &QTableWidget::cellClicked, this, [this] { Guarded([this] { GridClick(); }); });
-    connect(g, &QTableWidget::cellDoubleClicked, this,
-            [this] { Guarded([this] { Bearbeiten1Click(); }); });
 
     auto menu = [this](QAction* a, void (TMainForm::*handler)()) {
         connect(a, &QAction::triggered, this,
@@ -155,9 +154,13 @@ void TMainForm::FormCreate()
             {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Ansage")});
     });
     Schritt([this] {
+        // Without stored widths the first two columns show their longest text.
+        const int vorgabe[3] = {TextBreite(QStringLiteral("Mo, Mi, Fr, So")),
+                                TextBreite(QStringLiteral("00:00-00:00")),
+                                ui->Grid->columnWidth(2)};
         for (int i = 0; i < 3; ++i) {
-            const int w = ToInt16(IniEditor->ReadInt(System, QStringLiteral("Width%1").arg(i),
-                                                     ui->Grid->columnWidth(i)));
+            const int w =
+                ToInt16(IniEditor->ReadInt(System, QStringLiteral("Width%1").arg(i), vorgabe[i]));
             ui->Grid->setColumnWidth(i, w);
         }
     });
@@ -186,13 +189,15 @@ void TMainForm::FormClose()
     // dialog end their batch first.
     Schritt([this] {
         TProfileBatch batch;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             IniEditor->WriteInt(System, QStringLiteral("Width%1").arg(i), ui->Grid->columnWidth(i));
+        IniEditor->WriteInt(System, QStringLiteral("Width2"), m_breite2);
         batch.End();
     });
     Schritt([this] {
-        // A plan typed in without a profile name gets one chance to be kept.
-        if (AktProfil.isEmpty() && (!Eintraege.empty() || !Ausnahmen.empty()))
+        // A plan typed in without a profile name gets one chance to be kept,
+        // unless the session is ending and nobody can answer.
+        if (AktProfil.isEmpty() && (!Eintraege.empty() || !Ausnahmen.empty()) && m_fragen)
             Profilspeichernunter1Click();
         else
             SpeichereProfil(AktProfil);
@@ -263,9 +268,22 @@ void TMainForm::GridMouseUp()
 void TMainForm::SpalteAuffuellen()
 {
     QTableWidget* g = ui->Grid;
-    const int w = g->width() - g->columnWidth(0) - g->columnWidth(1) - 3;
-    // Qt cannot show a negative width; the stored value is the same either way.
-    g->setColumnWidth(2, qMax(0, w));
+    m_breite2 = g->width() - g->columnWidth(0) - g->columnWidth(1) - 3;
+    g->setColumnWidth(2, qMax(0, m_breite2));
+}
+
+int TMainForm::TextBreite(const QString& text) const
+{
+    // What the item delegate asks for such a cell, plus the grid line.
+    QTableWidget* g = ui->Grid;
+    QStyleOptionViewItem o;
+    o.initFrom(g->viewport());
+    o.font = g->font();
+    o.fontMetrics = QFontMetrics(o.font);
+    o.text = text;
+    o.features = QStyleOptionViewItem::HasDisplay;
+    const QSize s = g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), g);
+    return s.width() + (g->showGrid() ? 1 : 0);
 }
 
 void TMainForm::TimerTimer()
@@ -439,17 +457,34 @@ void TMainForm::showEvent(QShowEvent* event)
     }
 }
 
+void TMainForm::Schliessfolge(bool fragen)
+{
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    m_fragen = fragen;
+    FormClose();
+}
+
+void TMainForm::Sitzungsende()
+{
+    Schliessfolge(false);
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (!m_geschlossen) {
-        m_geschlossen = true;
-        FormClose();
-    }
+    Schliessfolge(true);
     event->accept();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // A double-click anywhere in the grid edits the selected entry; the
+    // first click has already selected its row.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        Guarded([this] { Bearbeiten1Click(); });
+        return true;
+    }
     // Any mouse-up in the grid, in particular after a column was dragged.
     if (event->type() == QEvent::MouseButtonRelease)
         Guarded([this] { GridMouseUp(); });

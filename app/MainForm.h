@@ -46,6 +46,9 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // The end of the session (signal, session manager): the close sequence
+    // without questions to the user.
+    void Sitzungsende();
     void ZeigeEintraege();
     void GridClick();
     void GridMouseUp();
@@ -86,8 +89,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The close sequence, once per run; fragen: the user may be asked.
+    void Schliessfolge(bool fragen);
     void SpalteAuffuellen();
+    // Default width of a column: what text needs in the grid's font.
+    int TextBreite(const QString& text) const;
     std::unique_ptr<Ui::MainForm> ui;
     bool m_gezeigt = false;
     bool m_geschlossen = false;
+    bool m_fragen = true;
+    // Width of the "Ansage" column as computed; Qt shows no negative width.
+    int m_breite2 = 0;
 };

@@ -12,6 +12,11 @@
 
 const QString WavFilter = QStringLiteral("WAV-Dateien (*.wav)|*.wav|Alle Dateien (*.*)|*.*");
 
+bool PasstIn(const QString& text, int n)
+{
+    return CutText(text, n).size() == text.size();
+}
+
 bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& LetzteDatei,
                  int MaxLaenge)
 {
@@ -23,7 +28,7 @@ bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& 
     const QString gewaehlt = RunOpenDialog(parent, o);
     if (gewaehlt.isEmpty())
         return false;
-    if (gewaehlt.size() > MaxLaenge || gewaehlt.contains(u'\n') || gewaehlt.contains(u'\r')) {
+    if (!PasstIn(gewaehlt, MaxLaenge) || gewaehlt.contains(u'\n') || gewaehlt.contains(u'\r')) {
         MessageDlg(QStringLiteral("Der Pfad dieser Datei ist zu lang oder enthält einen "
                                   "Zeilenumbruch und kann nicht gespeichert werden:\n") +
                        gewaehlt,

@@ -2,11 +2,21 @@
 // The "..." button of the entry and target dialogs: choose a file, starting
 // in the folder of the field's path or else of the file chosen last. And the
 // "Anhören" button of the dialogs that choose an announcement.
+#include "platform/Text.h"
+
 #include <QString>
 
 class QPushButton;
 class QWidget;
 class TMediaPlayer;
+
+// Longest paths that read back from the settings file as written: an
+// announcement is stored between double quotes, and the target's own
+// announcement is proposed as the target + ".Original".
+constexpr int MaxAnsageLaenge = MaxTextLength - 2;
+constexpr int MaxZielLaenge = MaxAnsageLaenge - 9;
+// True when text has at most n characters (code points).
+bool PasstIn(const QString& text, int n);
 
 extern const QString WavFilter;
 

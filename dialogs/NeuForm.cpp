@@ -73,7 +73,7 @@ void TNeuForm::BitBtn1Click()
 {
     QString feld = ui->EAnsage->text();
     if (WaehleDatei(this, QStringLiteral("Ansage-Dateien laden"), feld, m_letzteDatei,
-                    MaxTextLength))
+                    MaxAnsageLaenge))
         ui->EAnsage->setText(feld);
 }
 
@@ -97,6 +97,13 @@ void TNeuForm::BitBtn3Click()
     Eintrag->Ansage = ui->EAnsage->text();
     if (ui->EAnsage->text().isEmpty()) {
         MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
+        CancelClose();
+        ui->EAnsage->setFocus();
+    } else if (!PasstIn(Eintrag->Ansage, MaxAnsageLaenge)) {
+        // The proposed target + ".Original" of a target set by hand.
+        MessageDlg(QStringLiteral("Der Pfad der Ansage ist zu lang (höchstens %1 Zeichen)!")
+                       .arg(MaxAnsageLaenge),
+                   TMsgDlgType::Error);
         CancelClose();
         ui->EAnsage->setFocus();
     }

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/BlockFile.h"
 #include "platform/Fonts.h"
+#include "platform/IniDocument.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "ui_OptionsForm.h"
@@ -64,21 +65,35 @@ QString TOptionsForm::EZiel() const
 void TOptionsForm::BitBtn1Click()
 {
     QString feld = ui->EZiel->text();
-    // Room for the ".Original" that the target's own announcement gets.
     if (WaehleDatei(this, QStringLiteral("Zieldatei auswählen"), feld, m_letzteDatei,
-                    MaxTextLength - int(Suffix.size())))
+                    MaxZielLaenge))
         ui->EZiel->setText(feld);
+}
+
+bool TOptionsForm::ZielSpeicherbar(const QString& ziel)
+{
+    // Ziel is stored without quotes: blanks around it would be lost.
+    QString fehler;
+    if (!PasstIn(ziel, MaxZielLaenge))
+        fehler = QStringLiteral("Der Pfad der Zieldatei ist zu lang (höchstens %1 Zeichen)!")
+                     .arg(MaxZielLaenge);
+    else if (TIniDocument::TrimName(ziel) != ziel)
+        fehler = QStringLiteral(
+            "Der Name der Zieldatei darf nicht mit einem Leerzeichen beginnen oder enden!");
+    else
+        fehler = Verweigerung(ziel);
+    if (fehler.isEmpty())
+        return true;
+    MessageDlg(fehler, TMsgDlgType::Error);
+    CancelClose();
+    return false;
 }
 
 void TOptionsForm::BitBtn2Click()
 {
     const QString ziel = ui->EZiel->text();
-    const QString nein = Verweigerung(ziel);
-    if (!nein.isEmpty()) {
-        MessageDlg(nein, TMsgDlgType::Error);
-        CancelClose();
+    if (!ZielSpeicherbar(ziel))
         return;
-    }
     const QString name = ExtractFileName(ziel);
     MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" wird zur Sicherheit in ") +
                    name + QStringLiteral(".Original umbenannt!"),

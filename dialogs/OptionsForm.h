@@ -22,6 +22,8 @@ public:
     void BitBtn2Click();
 
 private:
+    // Refuses, with a message, a target that would not read back as written.
+    bool ZielSpeicherbar(const QString& ziel);
     std::unique_ptr<Ui::OptionsForm> ui;
     QString& m_letzteDatei;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
+#include "platform/IniDocument.h"
+#include "platform/Messages.h"
 #include "schedule/ProfilStore.h"
 #include "ui_ProfilForm.h"
 
@@ -25,6 +27,7 @@ TProfilForm::TProfilForm(QWidget* parent, TIniEditor& Ini) : TForm(parent), ui(n
             [this] { Guarded([this] { LBProfileClick(); }); });
     // A double-click anywhere in the list, also on its empty part.
     ui->LBProfile->viewport()->installEventFilter(this);
+    OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     SetButtonKind(ui->BitBtn1, mrOk);
     SetButtonKind(ui->BitBtn2, mrAbort);
     SetDefaultButton(ui->BitBtn1);
@@ -61,7 +64,37 @@ void TProfilForm::LBProfileClick()
 
 void TProfilForm::LBProfileDblClick()
 {
-    SetModalResult(mrOk);
+    if (NameGueltig())
+        SetModalResult(mrOk);
+}
+
+void TProfilForm::BitBtn1Click()
+{
+    if (!NameGueltig())
+        CancelClose();
+}
+
+bool TProfilForm::NameGueltig()
+{
+    // The name becomes a section and the values AktProfil and ProfilN; the
+    // reader trims blanks and strips a pair of quotes, so such a name would
+    // lead to a profile that cannot be reached again. Empty means "no
+    // profile" and closes as before.
+    const QString name = ui->ENeu->text();
+    const QString kern = TIniDocument::TrimName(name);
+    QString fehler;
+    if (!name.isEmpty() && kern.isEmpty())
+        fehler = QStringLiteral("Der Profilname darf nicht nur aus Leerzeichen bestehen!");
+    else if (kern.size() >= 2 && (kern.front() == u'"' || kern.front() == u'\'') &&
+             kern.back() == kern.front())
+        fehler = QStringLiteral("Der Profilname darf nicht in Anführungszeichen stehen!");
+    else if (name.contains(u'\n') || name.contains(u'\r'))
+        fehler = QStringLiteral("Der Profilname darf keinen Zeilenumbruch enthalten!");
+    if (fehler.isEmpty())
+        return true;
+    MessageDlg(fehler, TMsgDlgType::Error);
+    ui->ENeu->setFocus();
+    return false;
 }
 
 bool TProfilForm::eventFilter(QObject* watched, QEvent* event)

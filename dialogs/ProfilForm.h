@@ -24,10 +24,13 @@ public:
     void FormCreate(TIniEditor& Ini);
     void LBProfileClick();
     void LBProfileDblClick();
+    void BitBtn1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Refuses, with a message, a name that would not read back as written.
+    bool NameGueltig();
     std::unique_ptr<Ui::ProfilForm> ui;
 };

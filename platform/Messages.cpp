@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -31,19 +33,19 @@ TMessageBox DescribeMessage(TMessageBox::TKind kind, const QString& text)
     switch (kind) {
     case TMessageBox::Information:
         box.Title = QStringLiteral("Information");
-        box.Buttons = {QStringLiteral("&OK")};
+        box.Buttons = {{QStringLiteral("&OK"), mrOk}};
         break;
     case TMessageBox::Error:
         box.Title = QStringLiteral("Fehler");
-        box.Buttons = {QStringLiteral("&OK")};
+        box.Buttons = {{QStringLiteral("&OK"), mrOk}};
         break;
     case TMessageBox::Confirmation:
         box.Title = QStringLiteral("Bestätigen");
-        box.Buttons = {QStringLiteral("&Ja"), QStringLiteral("&Nein")};
+        box.Buttons = {{QStringLiteral("&Ja"), mrYes}, {QStringLiteral("&Nein"), mrNo}};
         break;
     case TMessageBox::StandardError:
         box.Title = ApplicationTitle();
-        box.Buttons = {QStringLiteral("&OK")};
+        box.Buttons = {{QStringLiteral("&OK"), mrOk}};
         break;
     }
     return box;
@@ -73,15 +75,6 @@ void ShowException(const QString& message)
 }
 
 namespace {
-
-int ButtonResult(const QString& caption)
-{
-    if (caption == QStringLiteral("&Ja"))
-        return mrYes;
-    if (caption == QStringLiteral("&Nein"))
-        return mrNo;
-    return mrOk;
-}
 
 // QMessageBox turns the title bar's close into a click on its escape button;
 // this box keeps the two apart.
@@ -118,11 +111,12 @@ public:
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
         QPushButton* first = nullptr;
-        for (const QString& caption : box.Buttons) {
-            auto* b = new QPushButton(caption, this);
-            const int result = ButtonResult(caption);
+        for (const TMessageButton& button : box.Buttons) {
+            auto* b = new QPushButton(button.Caption, this);
+            const int result = button.Result;
             connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
             buttons->addWidget(b);
+            m_buttons << b;
             if (!first)
                 first = b;
         }
@@ -140,6 +134,11 @@ public:
         layout->addLayout(top);
         layout->addSpacing(10);
         layout->addLayout(buttons);
+        // Room for the whole title beside the title bar's own buttons; the
+        // window system would cut "Sagotron - Anrufbeantworter-Extension".
+        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        layout->addStrut(title.horizontalAdvance(box.Title) + 4 * bar);
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
 
@@ -150,6 +149,16 @@ protected:
             done(m_escapeResult);
             return;
         }
+        // The letter alone presses its button, as in the system's boxes.
+        if ((e->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier && e->key() >= Qt::Key_A &&
+            e->key() <= Qt::Key_Z) {
+            const QKeySequence alt(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
+            for (QPushButton* b : m_buttons)
+                if (QKeySequence::mnemonic(b->text()) == alt) {
+                    b->click();
+                    return;
+                }
+        }
         QDialog::keyPressEvent(e);
     }
     // Reached from the title bar's close (closeEvent) and nothing else.
@@ -157,16 +166,37 @@ protected:
 
 private:
     int m_escapeResult = mrOk;
+    QList<QPushButton*> m_buttons;
 };
+
+// The window a box belongs to. Right after an earlier box of the same
+// command closed, the window system may not have made any window active yet;
+// the box still goes over the window it interrupted, else the main window.
+QWidget* Owner()
+{
+    static QPointer<QWidget> last;
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    if (!w && last && last->isVisible())
+        w = last;
+    if (!w)
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow*>(t) && t->isVisible()) {
+                w = t;
+                break;
+            }
+    if (w)
+        last = w;
+    return w;
+}
 
 } // namespace
 
 int ShowMessageBox(const TMessageBox& box)
 {
     ProfileEventLoopStarts();
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
+    QWidget* parent = Owner();
     // On the heap: a parent destroyed while the box is open takes the box
     // with it.
     QPointer<QWidget> previous = QApplication::activeWindow();

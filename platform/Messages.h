@@ -1,12 +1,14 @@
 #pragma once
 // Message dialogs and the application's standard error box, with one seam
 // that tests replace by a scripted responder.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 // Modal results of the component library.
-enum TModalResult : int {
+enum TModalResult : int
+{
     mrNone = 0,
     mrOk = 1,
     mrCancel = 2,
@@ -15,15 +17,33 @@ enum TModalResult : int {
     mrNo = 7,
 };
 
-enum class TMsgDlgType { Information, Error, Confirmation };
+enum class TMsgDlgType
+{
+    Information,
+    Error,
+    Confirmation
+};
+
+struct TMessageButton
+{
+    QString Caption;
+    // The box's result when this button is pressed.
+    int Result = mrOk;
+};
 
 struct TMessageBox
 {
-    enum TKind { Information, Error, Confirmation, StandardError };
+    enum TKind
+    {
+        Information,
+        Error,
+        Confirmation,
+        StandardError
+    };
     TKind Kind = Information;
     QString Title;
     QString Text;
-    QStringList Buttons;
+    QList<TMessageButton> Buttons;
 };
 
 // Shows a message box of the given kind; returns mrOk (information, error),
@@ -40,5 +60,7 @@ TMessageBox DescribeMessage(TMessageBox::TKind kind, const QString& text);
 // Replaces the real boxes; an empty function restores them.
 using TMessageResponder = std::function<int(const TMessageBox&)>;
 void SetMessageResponder(TMessageResponder responder);
-// The real box (used when no responder is set).
+// The real box (used when no responder is set). It is centred on the window
+// it interrupts, else on the main window; a plain mnemonic letter presses
+// its button as Alt+letter does.
 int ShowMessageBox(const TMessageBox& box);

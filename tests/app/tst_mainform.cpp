@@ -153,18 +153,20 @@ private slots:
         TMainForm f;
         f.Grid()->setColumnWidth(0, 150);
         QTest::mouseRelease(f.Grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(f.Grid()->columnWidth(2), 410 - 150 - 58 - 3);
+        QCOMPARE(f.Grid()->columnWidth(2), 410 - 150 - f.Grid()->columnWidth(1) - 3);
     }
 
     void schliessenSchreibt()
     {
         SchreibeIni(Werktag());
         TScriptedMessages msgs;
+        int breite1 = 0;
         {
             TMainForm f;
             f.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f));
             f.Grid()->setColumnWidth(0, 100);
+            breite1 = f.Grid()->columnWidth(1);
             f.Eintraege.pop_back();
             f.close();
             QVERIFY(f.Eintraege.empty());
@@ -172,11 +174,126 @@ private slots:
         }
         QVERIFY(msgs.Shown.isEmpty());
         QCOMPARE(Wert("System", "Width0"), QStringLiteral("100"));
-        QCOMPARE(Wert("System", "Width1"), QStringLiteral("58"));
+        QCOMPARE(Wert("System", "Width1"), QString::number(breite1));
         QVERIFY(Wert("System", "PlaceNormPosR") != "<fehlt>");
         QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("1"));
         QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("Werktag"));
         QCOMPARE(Wert("System", "Ziel"), Pfad("ziel.wav"));
+    }
+
+    // Without stored widths "Tag" and "Uhrzeit" are as wide as their longest
+    // text needs; stored widths apply unchanged, and Width2 is stored as
+    // computed, negative included.
+    void spaltenBreiten_data()
+    {
+        QTest::addColumn<QString>("w0");
+        QTest::addColumn<QString>("w1");
+        QTest::newRow("keine gespeichert") << ""
+                                           << "";
+        QTest::newRow("gespeichert") << "40"
+                                     << "30";
+        QTest::newRow("breiter als das Gitter") << "300"
+                                                << "200";
+    }
+    void spaltenBreiten()
+    {
+        QFETCH(QString, w0);
+        QFETCH(QString, w1);
+        QString breiten;
+        if (!w0.isEmpty())
+            breiten = QStringLiteral("Width0=%1\nWidth1=%2\n").arg(w0, w1);
+        // The longest texts the two columns can hold.
+        SchreibeIni(QStringLiteral("[System]\nFirst=1\nAktProfil=P\n") + breiten +
+                    QStringLiteral("[P]\nLines=1\nTag0=\"1101010\"\nStart0=\"00:00\"\n"
+                                   "Ende0=\"00:00\"\nAnsage0=\"x.wav\"\n"));
+        TScriptedMessages msgs;
+        int gitter = 0;
+        {
+            TMainForm f;
+            QTableWidget* g = f.Grid();
+            gitter = g->width();
+            QCOMPARE(Zeile(g, 0).mid(0, 2), QStringList({"Mo, Mi, Fr, So", "00:00-00:00"}));
+            if (w0.isEmpty()) {
+                // What Qt itself makes of the columns to fit their contents.
+                const int b0 = g->columnWidth(0), b1 = g->columnWidth(1);
+                g->resizeColumnToContents(0);
+                g->resizeColumnToContents(1);
+                QCOMPARE(b0, g->columnWidth(0));
+                QCOMPARE(b1, g->columnWidth(1));
+                g->setColumnWidth(0, b0);
+                g->setColumnWidth(1, b1);
+            } else {
+                QCOMPARE(g->columnWidth(0), w0.toInt());
+                QCOMPARE(g->columnWidth(1), w1.toInt());
+            }
+            w0 = QString::number(g->columnWidth(0));
+            w1 = QString::number(g->columnWidth(1));
+            f.close();
+        }
+        QCOMPARE(Wert("System", "Width2").toInt(), gitter - w0.toInt() - w1.toInt() - 3);
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // A double-click anywhere in the grid edits the selected entry.
+    void doppelklick_data()
+    {
+        QTest::addColumn<QString>("wo");
+        QTest::newRow("Zelle") << "Zelle";
+        QTest::newRow("leerer Teil") << "leer";
+        QTest::newRow("Kopfzeile") << "Kopf";
+    }
+    void doppelklick()
+    {
+        QFETCH(QString, wo);
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        TMainForm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTableWidget* g = f.Grid();
+        g->setCurrentCell(1, 0);
+        QWidget* ziel = g->viewport();
+        QPoint p = g->visualRect(g->model()->index(1, 2)).center();
+        if (wo == QStringLiteral("leer"))
+            p = QPoint(20, g->viewport()->height() - 5);
+        else if (wo == QStringLiteral("Kopf"))
+            ziel = g->horizontalHeader()->viewport(), p = QPoint(20, 5);
+        TModalDriver drv;
+        QString gezeigt;
+        drv.Actions = {[&](QWidget* w) {
+            gezeigt = Child<QLineEdit>(w, "EAnsage")->text();
+            Child<QPushButton>(w, "BitBtn4")->click();
+        }};
+        QTest::mouseDClick(ziel, Qt::LeftButton, {}, p);
+        QCOMPARE(drv.Titles, QStringList({"Sagotron - Neuer Eintrag"}));
+        QCOMPARE(gezeigt, Pfad("wochenende.wav"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // At the end of the session the close sequence asks nothing (a plan
+    // without a profile name stays unsaved) and runs once only.
+    void sitzungsende()
+    {
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        TModalDriver drv;
+        {
+            TMainForm f;
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            f.AktProfil.clear();
+            f.Sitzungsende();
+            QVERIFY(f.Eintraege.empty());
+            QVERIFY(!f.Timer->Enabled());
+            QCOMPARE(Wert("System", "Ziel"), Pfad("ziel.wav"));
+            QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("<fehlt>"));
+            QVERIFY(Wert("System", "Width2") != "<fehlt>");
+            SchreibeIni(QStringLiteral("[System]\n"));
+            f.close();
+        }
+        QVERIFY(drv.Titles.isEmpty());
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(IniWert(Ini(), "System", "Width0"), QStringLiteral("<fehlt>"));
     }
 
     void schliessenOhneProfil()

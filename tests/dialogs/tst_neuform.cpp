@@ -1,7 +1,10 @@
+#include "components/EasyINI/EasyINI.h"
 #include "dialogs/NeuForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/MaskEdit.h"
 #include "platform/MediaPlayer.h"
+#include "platform/Timer.h"
+#include "schedule/ProfilStore.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
@@ -91,15 +94,19 @@ private slots:
         QTest::addColumn<bool>("ansage");
         QTest::addColumn<QStringList>("meldungen");
         QTest::addColumn<QString>("fokus");
-        QTest::newRow("umgekehrt") << "18:00" << "08:00" << true
-                                   << QStringList{"Startzeit größer als Endzeit!"} << "MEStart";
-        QTest::newRow("gleich") << "08:00" << "08:00" << true << QStringList{} << "";
-        QTest::newRow("beides") << "18:00" << "08:00" << false
+        QTest::newRow("umgekehrt")
+            << "18:00"
+            << "08:00" << true << QStringList{"Startzeit größer als Endzeit!"} << "MEStart";
+        QTest::newRow("gleich") << "08:00"
+                                << "08:00" << true << QStringList{} << "";
+        QTest::newRow("beides") << "18:00"
+                                << "08:00" << false
                                 << QStringList{"Wählen Sie eine Datei zur Ansage aus!",
                                                "Startzeit größer als Endzeit!"}
                                 << "MEStart";
-        QTest::newRow("keine uhrzeit") << "08:00" << "08:75" << true
-                                       << QStringList{"Fehler im Zeitformat: 08:75"} << "MEEnde";
+        QTest::newRow("keine uhrzeit")
+            << "08:00"
+            << "08:75" << true << QStringList{"Fehler im Zeitformat: 08:75"} << "MEEnde";
         QTest::newRow("keine ansage") << "08:00" << "09:00" << false
                                       << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
                                       << "EAnsage";
@@ -137,6 +144,65 @@ private slots:
             QCOMPARE(fokusNachher, fokus);
             QCOMPARE(r, int(mrAbort));
         }
+    }
+
+    // What OK accepts reads back from a saved profile as it was; longer
+    // paths, counted in characters, are refused and the dialog stays open.
+    void ansageLaenge_data()
+    {
+        const QString weit = QString::fromUcs4(U"\U0001F600", 1);
+        QTest::addColumn<QString>("ziel");
+        QTest::addColumn<QString>("ansage");
+        QTest::addColumn<bool>("angenommen");
+        QTest::newRow("253") << ""
+                             << "/" + QString(252, u'a') << true;
+        QTest::newRow("254") << ""
+                             << "/" + QString(253, u'a') << false;
+        QTest::newRow("253 außerhalb der BMP") << ""
+                                               << "/" + weit.repeated(252) << true;
+        QTest::newRow("254 außerhalb der BMP") << ""
+                                               << "/" + weit.repeated(253) << false;
+        QTest::newRow("vorgeschlagen, Ziel 244") << "/" + QString(243, u'z') << "" << true;
+        QTest::newRow("vorgeschlagen, Ziel 245") << "/" + QString(244, u'z') << "" << false;
+    }
+    void ansageLaenge()
+    {
+        QFETCH(QString, ziel);
+        QFETCH(QString, ansage);
+        QFETCH(bool, angenommen);
+        TScriptedMessages msgs;
+        TNeuForm f(nullptr, ziel, m_letzte);
+        Ui::NeuForm* ui = f.Controls();
+        if (!ansage.isEmpty())
+            ui->EAnsage->setText(ansage);
+        const QString pfad = ui->EAnsage->text();
+        QString fokus;
+        QTimer::singleShot(0, &f, [&] {
+            ui->BitBtn3->click();
+            fokus = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            if (f.ModalResult() == mrNone)
+                ui->BitBtn4->click();
+        });
+        const int r = f.ShowModal();
+        if (!angenommen) {
+            QCOMPARE(r, int(mrAbort));
+            QCOMPARE(msgs.Texts(),
+                     QStringList{"Der Pfad der Ansage ist zu lang (höchstens 253 Zeichen)!"});
+            QCOMPARE(fokus, QStringLiteral("EAnsage"));
+            return;
+        }
+        QCOMPARE(r, int(mrOk));
+        QVERIFY(msgs.Shown.isEmpty());
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(m_dir.filePath("Sagotron.INI"));
+        TEintragListe liste;
+        liste.push_back(std::move(f.Eintrag));
+        SpeichereProfil(liste, ini, "P");
+        TTimer timer;
+        LadeProfil(liste, ini, timer, "P");
+        QCOMPARE(liste.size(), size_t(1));
+        QCOMPARE(liste[0]->Ansage, pfad);
     }
 
     void escapeSchliesstNicht_enterDrueckt()

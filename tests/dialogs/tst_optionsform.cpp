@@ -99,20 +99,55 @@ private slots:
         QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));
     }
 
-    // The same for a name whose ".Original" the file system cannot hold.
-    void umbenennenZuLang()
+    // Targets that would not read back from the settings file as written,
+    // or whose ".Original" would not, are refused before anything is renamed.
+    void zielVerweigert_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("zu lang") << QString(250, u'n')
+                                 << "Der Pfad der Zieldatei ist zu lang (höchstens 244 Zeichen)!";
+        QTest::newRow("Leerzeichen am Ende")
+            << "ansage.wav "
+            << "Der Name der Zieldatei darf nicht mit einem Leerzeichen "
+               "beginnen oder enden!";
+        QTest::newRow("Tabulator am Ende")
+            << "ansage.wav\t"
+            << "Der Name der Zieldatei darf nicht mit einem Leerzeichen "
+               "beginnen oder enden!";
+    }
+    void zielVerweigert()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, meldung);
         QTemporaryDir dir;
-        const QString ziel = dir.filePath(QString(250, u'n'));
+        const QString ziel = dir.filePath(name);
         QVERIFY(SchreibeDatei(ziel, "EIGENE ANSAGE"));
         TScriptedMessages msgs;
         TOptionsForm f(nullptr, ziel, m_letzte);
         bool offen = false;
         QCOMPARE(Bestaetige(f, true, &offen), int(mrAbort));
         QVERIFY(offen);
-        QCOMPARE(msgs.Shown.size(), 2);
-        QVERIFY(msgs.Shown[1].Text.endsWith(".Original umbenannt werden!"));
+        QCOMPARE(msgs.Texts(), QStringList{meldung});
+        QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Error);
         QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() == 1);
+    }
+
+    // The longest target that fits, counted in characters, not UTF-16 units.
+    void zielGrenze()
+    {
+        TScriptedMessages msgs;
+        const QString ziel = "/" + QString(243, u'a');
+        TOptionsForm f(nullptr, ziel, m_letzte);
+        QCOMPARE(Bestaetige(f, true), int(mrOk));
+        // Four folders of 60 characters outside the BMP: 244 characters.
+        QString breit;
+        for (int i = 0; i < 4; ++i)
+            breit += "/" + QString::fromUcs4(U"\U0001F600", 1).repeated(60);
+        TOptionsForm g(nullptr, breit, m_letzte);
+        QCOMPARE(Bestaetige(g, true), int(mrOk));
+        QCOMPARE(g.EZiel(), breit);
     }
 
     void dateiWahlLaesstPlatzFuerOriginal()
@@ -120,17 +155,17 @@ private slots:
         TScriptedFiles files;
         TScriptedMessages msgs;
         TOptionsForm f(nullptr, QString(), m_letzte);
-        files.Answers = {"/" + QString(246, u'a'), "/" + QString(245, u'a')};
+        files.Answers = {"/" + QString(244, u'a'), "/" + QString(243, u'a')};
         f.BitBtn1Click();
         QVERIFY(f.EZiel().isEmpty());
         QCOMPARE(msgs.Shown.size(), 1);
         f.BitBtn1Click();
-        QCOMPARE(f.EZiel().size(), 246);
+        QCOMPARE(f.EZiel().size(), 244);
         QCOMPARE(files.Requests[0].Title, QStringLiteral("Zieldatei auswählen"));
     }
     // A target the switching would destroy is refused by name before anything
     // is renamed, and the dialog stays open.
-    void zielVerweigert_data()
+    void zielGeschuetzt_data()
     {
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("grund");
@@ -146,7 +181,7 @@ private slots:
             << "fifo"
             << " ist keine gewöhnliche Datei und kann nicht als Zieldatei dienen!";
     }
-    void zielVerweigert()
+    void zielGeschuetzt()
     {
         QFETCH(QString, art);
         QFETCH(QString, grund);

@@ -70,6 +70,63 @@ private slots:
         QCOMPARE(f.ENeu(), QStringLiteral("Neu"));
     }
 
+    // Names that would not come back from the settings file are refused, by
+    // OK and by a double-click on the list alike; the dialog stays open.
+    void nameVerweigert_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("meldung");
+        const QString leer = "Der Profilname darf nicht nur aus Leerzeichen bestehen!";
+        const QString quote = "Der Profilname darf nicht in Anführungszeichen stehen!";
+        QTest::newRow("leer") << ""
+                              << "";
+        QTest::newRow("Leerzeichen") << "   " << leer;
+        QTest::newRow("Tabulator") << "\t" << leer;
+        QTest::newRow("doppelte Anführungszeichen") << "\"Urlaub\"" << quote;
+        QTest::newRow("einfache, mit Leerzeichen") << " 'Urlaub' " << quote;
+        QTest::newRow("nur ein Anführungszeichen") << "\""
+                                                   << "";
+        QTest::newRow("verschiedene") << "\"Urlaub'"
+                                      << "";
+        QTest::newRow("innen") << "Ur\"laub\""
+                               << "";
+        QTest::newRow("Zeilenumbruch") << "Ur\nlaub"
+                                       << "Der Profilname darf keinen Zeilenumbruch enthalten!";
+    }
+    void nameVerweigert()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, meldung);
+        for (bool doppelklick : {false, true}) {
+            TScriptedMessages msgs;
+            TProfilForm f(nullptr, m_ini);
+            f.SetNameSichtbar(true);
+            f.Controls()->ENeu->setText(name);
+            bool offen = false;
+            QTimer::singleShot(0, &f, [&] {
+                if (doppelklick)
+                    QTest::mouseDClick(f.Controls()->LBProfile->viewport(), Qt::LeftButton, {},
+                                       QPoint(50, 150));
+                else
+                    f.Controls()->BitBtn1->click();
+                QCoreApplication::processEvents();
+                offen = f.ModalResult() == mrNone;
+                if (offen)
+                    f.Controls()->BitBtn2->click();
+            });
+            const int r = f.ShowModal();
+            if (meldung.isEmpty()) {
+                QCOMPARE(r, int(mrOk));
+                QVERIFY(msgs.Shown.isEmpty());
+            } else {
+                QVERIFY(offen);
+                QCOMPARE(r, int(mrAbort));
+                QCOMPARE(msgs.Texts(), QStringList{meldung});
+                QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Error);
+            }
+        }
+    }
+
     void escapeTutNichts()
     {
         TProfilForm f(nullptr, m_ini);

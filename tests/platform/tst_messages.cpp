@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QtTest>
@@ -103,6 +105,13 @@ private slots:
         QTest::newRow("error OK") << TMessageBox::Error << "&OK" << int(mrOk);
         QTest::newRow("error Escape") << TMessageBox::Error << "escape" << int(mrOk);
         QTest::newRow("standard error title bar") << TMessageBox::StandardError << "close" << int(mrCancel);
+        // A plain mnemonic letter presses its button, as Alt+letter does.
+        QTest::newRow("confirmation J") << TMessageBox::Confirmation << "key J" << int(mrYes);
+        QTest::newRow("confirmation N") << TMessageBox::Confirmation << "key N" << int(mrNo);
+        QTest::newRow("confirmation Shift+N") << TMessageBox::Confirmation << "shift N" << int(mrNo);
+        QTest::newRow("confirmation other letter") << TMessageBox::Confirmation << "key O, key N" << int(mrNo);
+        QTest::newRow("information O") << TMessageBox::Information << "key O" << int(mrOk);
+        QTest::newRow("error Ctrl+O") << TMessageBox::Error << "ctrl O, close" << int(mrCancel);
         // clang-format on
     }
     void results()
@@ -113,6 +122,24 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             QDialog* box = OpenBox();
             QVERIFY(box);
+            const QStringList keys = action.split(QStringLiteral(", "));
+            if (keys.size() > 1 || action.contains(u' ')) {
+                const QHash<QString, Qt::KeyboardModifiers> mods = {{"key", Qt::NoModifier},
+                                                                    {"shift", Qt::ShiftModifier},
+                                                                    {"alt", Qt::AltModifier},
+                                                                    {"ctrl", Qt::ControlModifier}};
+                for (const QString& k : keys) {
+                    if (k == QStringLiteral("close")) {
+                        QCloseEvent close;
+                        QApplication::sendEvent(box->windowHandle(), &close);
+                        continue;
+                    }
+                    const QStringList parts = k.split(u' ');
+                    QVERIFY(OpenBox() == box);
+                    QTest::keyClick(Focus(box), parts[1].at(0).toLatin1(), mods.value(parts[0]));
+                }
+                return;
+            }
             if (action == QStringLiteral("escape")) {
                 QTest::keyClick(Focus(box), Qt::Key_Escape);
             } else if (action == QStringLiteral("enter")) {
@@ -129,6 +156,49 @@ private slots:
         });
         QCOMPARE(ShowMessageBox(DescribeMessage(kind, QStringLiteral("Frage?"))), result);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Boxes go over the main window also when no window is active, as right
+    // after an earlier box of the same command closed.
+    void zentriertAufHauptfenster()
+    {
+        QMainWindow main;
+        main.setGeometry(30, 40, 450, 300);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QList<QPoint> mitten;
+        for (int i = 0; i < 2; ++i) {
+            QApplication::setActiveWindow(nullptr);
+            QVERIFY(!QApplication::activeWindow());
+            QTimer::singleShot(0, this, [&] {
+                QDialog* box = OpenBox();
+                QVERIFY(box);
+                QCOMPARE(box->parentWidget(), &main);
+                mitten << box->frameGeometry().center();
+                QTest::keyClick(Focus(box), Qt::Key_Return);
+            });
+            MessageDlg(QStringLiteral("Meldung %1").arg(i), TMsgDlgType::Information);
+        }
+        QCOMPARE(mitten.size(), 2);
+        for (const QPoint& p : mitten)
+            QVERIFY2((p - main.frameGeometry().center()).manhattanLength() <= 4,
+                     qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+    }
+
+    // The window system shows the title only as far as the box is wide.
+    void breitGenugFuerTitel()
+    {
+        int breite = 0;
+        QTimer::singleShot(0, this, [&] {
+            QDialog* box = OpenBox();
+            QVERIFY(box);
+            breite = box->width();
+            QTest::keyClick(Focus(box), Qt::Key_Return);
+        });
+        ShowException(QStringLiteral("Bereichsüberschreitung"));
+        const QFontMetrics titel(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        const int leiste = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        QVERIFY(breite >= titel.horizontalAdvance(ApplicationTitle()) + 2 * leiste);
     }
 
     // MessageDlg reaches the real box when no responder is set, and the box's

@@ -14,6 +14,7 @@ public:
 
     TModalDriver()
     {
+        ++Anzahl();
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget* w = QApplication::activeModalWidget();
@@ -25,6 +26,15 @@ public:
                 Actions.takeFirst()(w);
         });
         m_timer.start();
+    }
+
+    ~TModalDriver() override { --Anzahl(); }
+
+    // Drivers alive now: the windows they answer are expected ones.
+    static int& Anzahl()
+    {
+        static int n = 0;
+        return n;
     }
 
     QList<TAction> Actions;

@@ -3,6 +3,7 @@
 // modal window it did not expect fails the test at once with its title and
 // text and is closed; an expected one still open after 30 s is closed too.
 #include "platform/Form.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -63,7 +64,7 @@ private:
         QWidget* w = QApplication::activeModalWidget();
         if (!w || !w->isVisible())
             return;
-        if (!m_expected.contains(w)) {
+        if (!m_expected.contains(w) && TModalDriver::Anzahl() == 0) {
             const QString what = Describe(w);
             Close(w);
             QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: ") + what), __FILE__,
