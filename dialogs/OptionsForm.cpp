@@ -1,17 +1,43 @@
 #include "dialogs/OptionsForm.h"
 
 #include "dialogs/DateiWahl.h"
+#include "platform/AppPaths.h"
 #include "platform/BlockFile.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "ui_OptionsForm.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 const QString Suffix = QStringLiteral(".Original");
+
+// Why the file cannot be the target: the switching step would write over it.
+// Empty when it may (a regular file, or nothing there yet).
+QString Verweigerung(const QString& ziel)
+{
+    struct stat st;
+    TDateiStand stand;
+    if (ziel.isEmpty() || ::stat(QFile::encodeName(ziel).constData(), &st) != 0 ||
+        !DateiStand(ziel, stand))
+        return QString();
+    const QString kannNicht = QStringLiteral(" kann nicht als Zieldatei dienen!");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("Das Verzeichnis ") + ziel + kannNicht;
+    const QString warum =
+        !S_ISREG(st.st_mode)    ? QStringLiteral(" ist keine gewöhnliche Datei")
+        : IsSettingsFile(stand) ? QStringLiteral(" ist die Einstellungsdatei von Sagotron")
+        : IsExecutable(stand)   ? QStringLiteral(" ist das Programm Sagotron selbst")
+                                : QString();
+    return warum.isEmpty()
+               ? QString()
+               : QStringLiteral("Die Datei ") + ziel + warum + QStringLiteral(" und") + kannNicht;
 }
+} // namespace
 
 TOptionsForm::TOptionsForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
     : TForm(parent), ui(new Ui::OptionsForm), m_letzteDatei(LetzteDatei)
@@ -47,6 +73,12 @@ void TOptionsForm::BitBtn1Click()
 void TOptionsForm::BitBtn2Click()
 {
     const QString ziel = ui->EZiel->text();
+    const QString nein = Verweigerung(ziel);
+    if (!nein.isEmpty()) {
+        MessageDlg(nein, TMsgDlgType::Error);
+        CancelClose();
+        return;
+    }
     const QString name = ExtractFileName(ziel);
     MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" wird zur Sicherheit in ") +
                    name + QStringLiteral(".Original umbenannt!"),

@@ -66,11 +66,23 @@ QString SettingsFileName()
     return ApplicationDirectory() + QStringLiteral("Sagotron.INI");
 }
 
-bool IsProgramFile(const TDateiStand& datei)
+static bool Is(const QString& path, const TDateiStand& datei)
 {
     TDateiStand s;
-    for (const QString& p : {SettingsFileName(), QStringLiteral("/proc/self/exe")})
-        if (DateiStand(p, s) && s.IstGleicheDatei(datei))
-            return true;
-    return false;
+    return DateiStand(path, s) && s.IstGleicheDatei(datei);
+}
+
+bool IsSettingsFile(const TDateiStand& datei)
+{
+    return Is(SettingsFileName(), datei);
+}
+
+bool IsExecutable(const TDateiStand& datei)
+{
+    return Is(QStringLiteral("/proc/self/exe"), datei);
+}
+
+bool IsProgramFile(const TDateiStand& datei)
+{
+    return IsSettingsFile(datei) || IsExecutable(datei);
 }

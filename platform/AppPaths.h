@@ -21,7 +21,9 @@ void SetApplicationDirectory(const QString& directory);
 // The settings file in use: ApplicationDirectory() + "Sagotron.INI".
 QString SettingsFileName();
 struct TDateiStand;
-// The file is the settings file in use or the program's own executable (the
-// same file on disk, whatever its spelling): nothing may ever be copied over
-// it.
+// The file is the settings file in use, or the program's own executable (the
+// same file on disk, whatever its spelling).
+bool IsSettingsFile(const TDateiStand& datei);
+bool IsExecutable(const TDateiStand& datei);
+// Either of the two: nothing may ever be copied over it.
 bool IsProgramFile(const TDateiStand& datei);

@@ -32,19 +32,21 @@ int WochentagDerMinute(int minute)
 }
 
 TPlanSicht::TPlanSicht(const TEintragListe& eintraege, const QString& ziel)
-    : m_eintraege(eintraege), m_ziel(ziel)
+    : m_eintraege(eintraege), m_ziel(ziel), m_schreibtNach(eintraege.size(), -1)
 {
 }
 
 bool TPlanSicht::Schreibt(int i) const
 {
-    const QString& a = Ansage(i);
-    if (a.isEmpty())
-        return false;
-    auto it = m_schreibt.constFind(a);
-    if (it == m_schreibt.constEnd())
-        it = m_schreibt.insert(a, !SameFile(a, m_ziel));
-    return *it;
+    signed char& merk = m_schreibtNach[size_t(i)];
+    if (merk < 0) {
+        const QString& a = Ansage(i);
+        auto it = m_schreibt.constFind(a);
+        if (it == m_schreibt.constEnd())
+            it = m_schreibt.insert(a, !a.isEmpty() && !SameFile(a, m_ziel));
+        merk = *it ? 1 : 0;
+    }
+    return merk != 0;
 }
 
 bool Gilt(const TEintrag& e, const TClockSample& jetzt)
@@ -129,7 +131,7 @@ private:
 class TWochenTafel
 {
 public:
-    TWochenTafel(const TPlanSicht& plan, double sekunde) : m_plan(plan)
+    TWochenTafel(const TPlanSicht& plan, double sekunde) : m_plan(plan), m_sekunde(sekunde)
     {
         for (int m = 0; m < 1440; ++m)
             m_zeit[size_t(m)] = Zeitpunkt(TMoment{m, sekunde}).Time;
@@ -166,10 +168,8 @@ private:
         const TEintrag& e = *m_plan.Eintraege()[size_t(i)];
         if (std::isnan(e.Start) || std::isnan(e.Ende))
             return;
-        const int von =
-            int(std::lower_bound(m_zeit.begin(), m_zeit.end(), e.Start) - m_zeit.begin());
-        const int bis =
-            int(std::upper_bound(m_zeit.begin(), m_zeit.end(), e.Ende) - m_zeit.begin()) - 1;
+        const int von = Erste(e.Start);
+        const int bis = Erste(e.Ende, true) - 1;
         if (von > bis)
             return;
         for (int tag = 1; tag <= 7; ++tag)
@@ -179,7 +179,22 @@ private:
             }
     }
 
+    // The first minute whose tick time is >= t (> t when nachT): an estimate
+    // from the arithmetic, settled by the comparisons themselves.
+    int Erste(double t, bool nachT = false) const
+    {
+        auto vor = [&](int m) { return nachT ? !(t < m_zeit[size_t(m)]) : m_zeit[size_t(m)] < t; };
+        const double schaetzung = std::floor(t * 1440.0 - m_sekunde / 60.0);
+        int m = int(std::clamp(schaetzung, 0.0, 1440.0));
+        while (m > 0 && !vor(m - 1))
+            --m;
+        while (m < 1440 && vor(m))
+            ++m;
+        return m;
+    }
+
     const TPlanSicht& m_plan;
+    double m_sekunde;
     std::array<double, 1440> m_zeit{};
     std::vector<int> m_gilt, m_schreibt, m_andere;
     QString m_andereAls;

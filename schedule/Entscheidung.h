@@ -57,6 +57,7 @@ private:
     const TEintragListe& m_eintraege;
     QString m_ziel;
     mutable QHash<QString, bool> m_schreibt;
+    mutable std::vector<signed char> m_schreibtNach; // per entry; -1 not asked yet
 };
 
 // The entry applies at the sample: its day is set and Start <= time <= Ende.

@@ -1,10 +1,12 @@
 #include "dialogs/OptionsForm.h"
+#include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
 #include "ui_OptionsForm.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TstOptionsForm : public QObject
@@ -56,7 +58,8 @@ private slots:
         TScriptedMessages msgs;
         TOptionsForm f(nullptr, QString(), m_letzte);
         QCOMPARE(Bestaetige(f, true), int(mrOk));
-        QCOMPARE(msgs.Texts(), QStringList{"Die Datei  wird zur Sicherheit in .Original umbenannt!"});
+        QCOMPARE(msgs.Texts(),
+                 QStringList{"Die Datei  wird zur Sicherheit in .Original umbenannt!"});
         QVERIFY(f.EZiel().isEmpty());
     }
 
@@ -110,6 +113,52 @@ private slots:
         f.BitBtn1Click();
         QCOMPARE(f.EZiel().size(), 246);
         QCOMPARE(files.Requests[0].Title, QStringLiteral("Zieldatei auswählen"));
+    }
+    // A target the switching would destroy is refused by name before anything
+    // is renamed, and the dialog stays open.
+    void zielVerweigert_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("einstellungsdatei ueber symlink")
+            << "ini"
+            << " ist die Einstellungsdatei von Sagotron und kann nicht als Zieldatei dienen!";
+        QTest::newRow("programm")
+            << "programm"
+            << " ist das Programm Sagotron selbst und kann nicht als Zieldatei dienen!";
+        QTest::newRow("ordner") << "ordner"
+                                << " kann nicht als Zieldatei dienen!";
+        QTest::newRow("fifo")
+            << "fifo"
+            << " ist keine gewöhnliche Datei und kann nicht als Zieldatei dienen!";
+    }
+    void zielVerweigert()
+    {
+        QFETCH(QString, art);
+        QFETCH(QString, grund);
+        TAppOrdner app;
+        QVERIFY(SchreibeDatei(app.Ini(), "[System]\nFirst=1\n"));
+        QString ziel = app.Pfad("ziel");
+        if (art == "ini")
+            QVERIFY(QFile::link(app.Ini(), ziel));
+        else if (art == "programm")
+            ziel = QCoreApplication::applicationFilePath();
+        else if (art == "ordner")
+            QVERIFY(QDir().mkdir(ziel));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(ziel).constData(), 0600), 0);
+        TScriptedMessages msgs;
+        TOptionsForm f(nullptr, ziel, m_letzte);
+        bool offen = false;
+        QCOMPARE(Bestaetige(f, true, &offen), int(mrAbort));
+        QVERIFY(offen);
+        QCOMPARE(msgs.Shown.size(), 1);
+        QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Error);
+        QCOMPARE(msgs.Texts()[0],
+                 (art == "ordner" ? "Das Verzeichnis " : "Die Datei ") + ziel + grund);
+        QVERIFY(QFileInfo::exists(ziel));
+        QVERIFY(!QFileInfo::exists(ziel + ".Original"));
+        QCOMPARE(LiesDatei(app.Ini()), QByteArray("[System]\nFirst=1\n"));
     }
 };
 

@@ -75,6 +75,12 @@ class TstAnsagewechsel : public QObject
                    ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec
                    : -1;
     }
+    bool SchreibeIni(const QByteArray& inhalt)
+    {
+        QFile f(m_app.Ini());
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               f.write(inhalt) == inhalt.size();
+    }
     static struct stat Stat(const QString& p)
     {
         struct stat st = {};
@@ -343,7 +349,8 @@ private slots:
 
     // Only a regular file (or none yet) is a target; anything else counts
     // as a failed copy and is not written to, a FIFO with a reader that does
-    // not read included (it must not block the tick).
+    // not read included (it must not block the tick). So does the settings
+    // file in use, whatever path names it.
     void zielKeineDatei_data()
     {
         QTest::addColumn<QString>("art");
@@ -351,6 +358,7 @@ private slots:
         QTest::newRow("ordner") << "ordner";
         QTest::newRow("socket") << "socket";
         QTest::newRow("geraet") << "geraet";
+        QTest::newRow("einstellungsdatei") << "ini";
     }
     void zielKeineDatei()
     {
@@ -370,10 +378,13 @@ private slots:
             qstrncpy(a.sun_path, z.constData(), sizeof a.sun_path);
             QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
             ::listen(fd, 1);
+        } else if (art == "ini") {
+            QVERIFY(SchreibeIni("[System]\nZiel=x\n"));
+            QVERIFY(QFile::link(m_app.Ini(), m_ziel));
         } else {
             m_ziel = "/dev/null";
         }
-        QVERIFY(fd >= 0 || art == "ordner" || art == "geraet");
+        QVERIFY(fd >= 0 || art == "ordner" || art == "geraet" || art == "ini");
         Neu({Mo}, Uhr(0, 0), Uhr(23, 59), Datei("gross.wav", QByteArray(200000, 'G')));
         Tick(Mo, Uhr(12, 0));
         QVERIFY(m_akt.isEmpty());
@@ -383,6 +394,8 @@ private slots:
         }
         if (art == "ordner")
             QVERIFY(QDir(m_ziel).isEmpty());
+        if (art == "ini")
+            QCOMPARE(Lies(m_app.Ini()), QByteArray("[System]\nZiel=x\n"));
         if (fd >= 0)
             ::close(fd);
     }
