@@ -111,6 +111,74 @@ private slots:
     }
     void cleanup() { SetClock({}); }
 
+    // Without exceptions and switch-now a date changes nothing.
+    void ohneVorrangWieOhneDatum()
+    {
+        const TEintragListe liste =
+            Plan({"1111111 00:00 23:59 a", "0111110 08:00 17:59 b", "0010000 12:00 12:00 -",
+                  "1000001 23:59 23:59 c", "0100000 23:59:30 23:59:59 w"});
+        const TAusnahmeListe keine;
+        const TSofortansage aus;
+        const TPlanSicht ohne(liste, m_ziel), mit(liste, m_ziel, &keine, &aus);
+        const QDate montag = Tag("28.12.2026");
+        for (const double sekunde : {0.0, 45.0}) {
+            const std::vector<TStrecke> a = Woche(ohne, sekunde), b = Woche(mit, sekunde, montag);
+            QCOMPARE(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                QCOMPARE(b[i].Von, a[i].Von);
+                QCOMPARE(b[i].Ansage, a[i].Ansage);
+                QCOMPARE(b[i].Eintrag, a[i].Eintrag);
+                QCOMPARE(int(b[i].Grund), int(a[i].Grund));
+            }
+            TZielStand s;
+            for (int m = -1; m < MinutenProWoche; m += 97) {
+                const TWechsel x = NaechsterWechsel(ohne, s, TMoment{m, sekunde});
+                const TWechsel y = NaechsterWechsel(mit, s, TMoment{m, sekunde, montag});
+                QCOMPARE(y.Minuten, x.Minuten);
+                QCOMPARE(y.Ansage, x.Ansage);
+                QCOMPARE(y.Eintrag, x.Eintrag);
+                if (x.Minuten > 0)
+                    s.Haelt = s.AktAnsage = x.Ansage;
+            }
+        }
+    }
+
+    // Until when the reason holds, for the status texts.
+    void bisWann()
+    {
+        const TEintragListe liste = Plan({"0111110 08:00 17:59 b"});
+        const TAusnahmeListe ausn =
+            Ausnahmen({"21.12.2026 08.01.2027 u", "24.12.2026 26.12.2026 w"});
+        TSofortansage so;
+        const TPlanSicht plan(liste, m_ziel, &ausn, &so);
+        QVERIFY(!SofortBis(plan).isValid());
+        so.Ansage = m_pfad["s"];
+        so.Seit = Zeit("18.12.2026 20:00"); // Friday night: the plan's next word is an exception
+        QCOMPARE(SofortBis(plan), Zeit("21.12.2026 00:00"));
+        QCOMPARE(SofortBis(plan, 30).toString("hh:mm:ss"), QStringLiteral("00:00:30"));
+        so.Seit = Zeit("20.12.2026 23:59").addSecs(40); // after the minute's tick
+        QCOMPARE(SofortBis(plan, 30), Zeit("21.12.2026 00:00").addSecs(30));
+        so.Seit = Zeit("09.01.2027 10:00"); // Saturday: until Monday's office hours
+        QCOMPARE(SofortBis(plan), Zeit("11.01.2027 08:00"));
+        so.Bis = Zeit("01.02.2027 12:00");
+        QCOMPARE(SofortBis(plan), so.Bis);
+        // An exception whose announcement is the plan's own ends nothing.
+        so.Bis = QDateTime();
+        so.Seit = Zeit("23.12.2026 10:00");
+        const TAusnahmeListe gleich{ausn[0]};
+        const TPlanSicht nurUrlaub(liste, m_ziel, &gleich, &so);
+        QCOMPARE(SofortBis(nurUrlaub), Zeit("09.01.2027 00:00"));
+        const TEintragListe keine;
+        const TPlanSicht leer(keine, m_ziel, &gleich, &so);
+        so.Seit = Zeit("09.01.2027 10:00");
+        QVERIFY(!SofortBis(leer).isValid()); // the plan never says anything again
+
+        QCOMPARE(AusnahmeBis(ausn, 0, Tag("22.12.2026")), Tag("23.12.2026"));
+        QCOMPARE(AusnahmeBis(ausn, 1, Tag("24.12.2026")), Tag("26.12.2026"));
+        QCOMPARE(AusnahmeBis(ausn, 0, Tag("27.12.2026")), Tag("08.01.2027"));
+        QVERIFY(!AusnahmeBis(ausn, 0, Tag("25.12.2026")).isValid());
+    }
+
     void wochenWieDieTicks_data()
     {
         QTest::addColumn<QStringList>("zeilen");
