@@ -594,12 +594,11 @@ TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const
     return {};
 }
 
-std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde, const QDate& montag)
+std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde, const QDate& tag)
 {
-    if (!montag.isValid()) {
-        std::vector<TStrecke> woche = WocheNachWochenplan(plan, sekunde);
-        return woche;
-    }
+    if (!tag.isValid())
+        return WocheNachWochenplan(plan, sekunde);
+    const QDate montag = MontagDer(tag);
     TGang gang(plan, sekunde);
     TZielStand s;
     // The week before brings the state that the week starts with.

@@ -154,9 +154,9 @@ TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const
 
 // What the target holds through the week once the program has run a whole
 // week (every copy succeeding), ticking at second `sekunde` of each minute.
-// Consecutive stretches cover minutes 0 to 10079 without gaps. With the
-// Monday of a calendar week (`montag`), that week, its exception days and
-// the switch-now during it, after the week before it.
+// Consecutive stretches cover minutes 0 to 10079 without gaps. With a day
+// of a calendar week (`montag`, best its Monday), that week: its exception
+// days and the switch-now during it, after the week before it.
 struct TStrecke
 {
     int Von = 0, Bis = 0; // minutes of the week, both included
