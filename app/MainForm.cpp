@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/CheckedInt.h"
+#include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
 #include "platform/PrivateProfile.h"
@@ -219,6 +220,7 @@ void TMainForm::ZeigeProfilTitel()
 void TMainForm::LadeProfil(const QString& Name)
 {
     ::LadeProfil(Eintraege, *IniEditor, *Timer, Name, &Ausnahmen);
+    ZeitgeberFuerVorrang();
 }
 
 void TMainForm::SpeichereProfil(const QString& Name)
@@ -288,7 +290,12 @@ int TMainForm::TextBreite(const QString& text) const
 
 void TMainForm::TimerTimer()
 {
-    WechselSchritt(Eintraege, Ziel, AktAnsage, ZielInhalt, *Timer);
+    if (WechselSchritt(Eintraege, Ziel, AktAnsage, ZielInhalt, *Timer, &Ausnahmen, &Sofort)) {
+        SpeichereSofortansage(Sofort, *IniEditor);
+        SofortansageGeaendert();
+        // The target gets it at once, by the tick's own path.
+        TimerTimer();
+    }
 }
 
 void TMainForm::Profilspeichern1Click()
@@ -405,8 +412,10 @@ void TMainForm::Loeschen1Click()
 void TMainForm::Ausnahmen1Click()
 {
     TAusnahmenForm dlg(this, Ausnahmen, Jetzt().date(), LetzteDatei);
-    if (dlg.ShowModal() == mrOk)
+    if (dlg.ShowModal() == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
+        ZeitgeberFuerVorrang();
+    }
 }
 
 void TMainForm::Sofortwechseln1Click()
@@ -421,6 +430,8 @@ void TMainForm::Sofortwechseln1Click()
         // Kept at once, so a crash or restart still knows it.
         SpeichereSofortansage(Sofort, *IniEditor);
         SofortansageGeaendert();
+        // The target gets it at once, by the tick's own path.
+        TimerTimer();
     }
 }
 
@@ -434,11 +445,20 @@ void TMainForm::Planmaessig1Click()
 void TMainForm::SofortansageGeaendert()
 {
     ui->Planmaessig1->setEnabled(Sofort.Aktiv());
+    ZeitgeberFuerVorrang();
+}
+
+void TMainForm::ZeitgeberFuerVorrang()
+{
+    // Entries alone keep their rule; exceptions and a switch-now need the
+    // tick even in a plan without entries.
+    if (!Ausnahmen.empty() || Sofort.Aktiv())
+        Timer->SetEnabled(true);
 }
 
 QDateTime TMainForm::Jetzt() const
 {
-    return QDateTime::currentDateTime();
+    return DateTimeOf(ClockNow());
 }
 
 void TMainForm::InfoberSagotron1Click()

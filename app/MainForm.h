@@ -80,8 +80,11 @@ public:
     void ZeigeAutostart();
     // After the switch-now state changed (set, ended, loaded).
     void SofortansageGeaendert();
-    // The local date and time that exceptions and switch-now go by.
+    // The local date and time that exceptions and switch-now go by, from
+    // the clock seam the tick reads.
     QDateTime Jetzt() const;
+    // Enables the timer when exceptions or a switch-now need it.
+    void ZeitgeberFuerVorrang();
 
 protected:
     void showEvent(QShowEvent* event) override;

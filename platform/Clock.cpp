@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
-#include <QDateTime>
+#include <algorithm>
+#include <cmath>
 
 static std::function<TClockSample()>& Source()
 {
@@ -17,13 +18,24 @@ TClockSample ClockNow()
 {
     if (Source())
         return Source()();
-    return ClockSample(QDateTime::currentDateTime());
+    return SampleOf(QDateTime::currentDateTime());
 }
 
-TClockSample ClockSample(const QDateTime& t)
+TClockSample SampleOf(const QDateTime& local)
 {
+    // Date and time from one conversion of one reading.
+    const QDateTime t = local.toLocalTime();
     TClockSample s;
+    s.Date = t.date();
     s.Time = t.time().msecsSinceStartOfDay() / 86400000.0;
-    s.DayOfWeek = t.date().dayOfWeek() % 7 + 1; // Qt: 1 Monday ... 7 Sunday
+    s.DayOfWeek = s.Date.dayOfWeek() % 7 + 1; // Qt: 1 Monday ... 7 Sunday
     return s;
+}
+
+QDateTime DateTimeOf(const TClockSample& s)
+{
+    if (!s.Date.isValid())
+        return QDateTime();
+    const double ms = std::clamp(std::round(s.Time * 86400000.0), 0.0, 86399999.0);
+    return QDateTime(s.Date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }

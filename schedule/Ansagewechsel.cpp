@@ -80,29 +80,41 @@ QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel)
     return Inhalt.Quelle;
 }
 
-void WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
-                    TZielInhalt& Inhalt, TTimer& Timer)
+bool WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
+                    TZielInhalt& Inhalt, TTimer& Timer, const TAusnahmeListe* Ausnahmen,
+                    TSofortansage* Sofort)
 {
     TWiederEin wiederEin(Timer);
     const TClockSample jetzt = ClockNow();
-    const TPlanSicht plan(Eintraege, Ziel);
+    const TPlanSicht plan(Eintraege, Ziel, Ausnahmen, Sofort);
     const TZielStand vorher{AktAnsage, ZielHaelt(Inhalt, Ziel)};
     const TEntscheidung d = Entscheide(plan, vorher, jetzt);
-    int erreicht = -1;
-    for (int k = int(d.Kandidaten.size()) - 1; k >= 0; --k) {
-        const QString& quelle = plan.Ansage(d.Kandidaten[size_t(k)]);
-        if (quelle == vorher.Haelt) {
-            erreicht = k;
-            break;
-        }
+    auto kopiere = [&](const QString& quelle) {
+        if (quelle == vorher.Haelt)
+            return true;
         TDateiStand stand;
-        if (WechsleAnsage(quelle, Ziel, &stand) == TKopie::Kopiert) {
-            Inhalt.Quelle = quelle;
-            Inhalt.Ziel = Ziel;
-            Inhalt.Stand = stand;
-            erreicht = k;
-            break;
-        }
+        if (WechsleAnsage(quelle, Ziel, &stand) != TKopie::Kopiert)
+            return false;
+        Inhalt.Quelle = quelle;
+        Inhalt.Ziel = Ziel;
+        Inhalt.Stand = stand;
+        return true;
+    };
+    int erreicht = -1;
+    if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
+        if (d.VorrangSchreibt && kopiere(d.Vorrang))
+            erreicht = 0;
+    } else {
+        for (int k = int(d.Kandidaten.size()) - 1; k >= 0; --k)
+            if (kopiere(plan.Ansage(d.Kandidaten[size_t(k)]))) {
+                erreicht = k;
+                break;
+            }
     }
     AktAnsage = NachDemTick(plan, d, vorher, erreicht).AktAnsage;
+    if (d.SofortVorbei && Sofort) {
+        Sofort->Beenden();
+        return true;
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The minute-by-minute switching of the target file.
 #include "platform/BlockFile.h"
+#include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
 
 #include <QString>
@@ -41,5 +42,9 @@ QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel);
 // the copies it names, tried from the last candidate back to the first until
 // one is found in the target or copies. The timer is disabled while the step
 // works and enabled again on every path.
-void WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
-                    TZielInhalt& Inhalt, TTimer& Timer);
+// With Ausnahmen and Sofort the exceptions and the switch-now count; a
+// switch-now that is over is ended here (Sofort->Beenden()), and then the
+// step returns true, so that the caller can forget its stored state.
+bool WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
+                    TZielInhalt& Inhalt, TTimer& Timer, const TAusnahmeListe* Ausnahmen = nullptr,
+                    TSofortansage* Sofort = nullptr);

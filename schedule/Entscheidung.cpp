@@ -4,7 +4,47 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr qint64 MsProTag = 86400000;
+constexpr qint64 Nie = std::numeric_limits<qint64>::max();
+
+int Abgerundet(int a, int b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+int MsDesTages(double time)
+{
+    return int(std::clamp(std::round(time * 86400000.0), 0.0, 86399999.0));
+}
+
+// Local wall-clock time as one number: days since the start of the Julian
+// calendar in milliseconds. Dates, the switch-now's moments and the ticks of
+// a walk are compared by it.
+qint64 Ortszeit(const QDate& tag, qint64 msDesTages)
+{
+    return tag.toJulianDay() * MsProTag + msDesTages;
+}
+qint64 Ortszeit(const TClockSample& s)
+{
+    return Ortszeit(s.Date, MsDesTages(s.Time));
+}
+qint64 Ortszeit(const QDateTime& t)
+{
+    return Ortszeit(t.date(), t.time().msecsSinceStartOfDay());
+}
+
+} // namespace
+
+QDate MontagDer(const QDate& tag)
+{
+    return tag.isValid() ? tag.addDays(1 - tag.dayOfWeek()) : QDate();
+}
 
 TClockSample Zeitpunkt(const TMoment& m)
 {
@@ -12,17 +52,21 @@ TClockSample Zeitpunkt(const TMoment& m)
     TClockSample s;
     s.Time = (double(minute % 1440) * 60.0 + m.Sekunde) / 86400.0;
     s.DayOfWeek = WochentagDerMinute(minute);
+    if (m.Woche.isValid())
+        s.Date = m.Woche.addDays(qint64(Abgerundet(m.Minute, MinutenProWoche)) * 7 + minute / 1440);
     return s;
 }
 
 TMoment MomentAus(const TClockSample& s)
 {
     // To the millisecond, so that a moment made by Zeitpunkt comes back as it was.
-    const double ms = std::clamp(std::round(s.Time * 86400000.0), 0.0, 86399999.0);
+    const double ms = MsDesTages(s.Time);
     const int minuteDesTages = int(ms / 60000.0);
     TMoment m;
     m.Minute = ((s.DayOfWeek + 5) % 7) * 1440 + minuteDesTages;
     m.Sekunde = (ms - minuteDesTages * 60000.0) / 1000.0;
+    if (s.Date.isValid())
+        m.Woche = s.Date.addDays(-((s.DayOfWeek + 5) % 7));
     return m;
 }
 
@@ -31,21 +75,38 @@ int WochentagDerMinute(int minute)
     return (minute / 1440 + 1) % 7 + 1;
 }
 
-TPlanSicht::TPlanSicht(const TEintragListe& eintraege, const QString& ziel)
-    : m_eintraege(eintraege), m_ziel(ziel), m_schreibtNach(eintraege.size(), -1)
+TPlanSicht::TPlanSicht(const TEintragListe& eintraege, const QString& ziel,
+                       const TAusnahmeListe* ausnahmen, const TSofortansage* sofort)
+    : m_eintraege(eintraege), m_ziel(ziel), m_ausnahmen(ausnahmen), m_sofort(sofort),
+      m_schreibtNach(eintraege.size(), -1)
 {
+}
+
+const TAusnahmeListe& TPlanSicht::Ausnahmen() const
+{
+    static const TAusnahmeListe keine;
+    return m_ausnahmen ? *m_ausnahmen : keine;
+}
+
+const TSofortansage& TPlanSicht::Sofort() const
+{
+    static const TSofortansage keine;
+    return m_sofort ? *m_sofort : keine;
+}
+
+bool TPlanSicht::SchreibtAnsage(const QString& a) const
+{
+    auto it = m_schreibt.constFind(a);
+    if (it == m_schreibt.constEnd())
+        it = m_schreibt.insert(a, !a.isEmpty() && !SameFile(a, m_ziel));
+    return *it;
 }
 
 bool TPlanSicht::Schreibt(int i) const
 {
     signed char& merk = m_schreibtNach[size_t(i)];
-    if (merk < 0) {
-        const QString& a = Ansage(i);
-        auto it = m_schreibt.constFind(a);
-        if (it == m_schreibt.constEnd())
-            it = m_schreibt.insert(a, !a.isEmpty() && !SameFile(a, m_ziel));
-        merk = *it ? 1 : 0;
-    }
+    if (merk < 0)
+        merk = SchreibtAnsage(Ansage(i)) ? 1 : 0;
     return merk != 0;
 }
 
@@ -54,7 +115,9 @@ bool Gilt(const TEintrag& e, const TClockSample& jetzt)
     return e.Tage[size_t(jetzt.DayOfWeek)] && e.Start <= jetzt.Time && jetzt.Time <= e.Ende;
 }
 
-TEntscheidung Entscheide(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt)
+// The weekly plan's part of a tick.
+static TEntscheidung NachWochenplan(const TPlanSicht& plan, const TZielStand& stand,
+                                    const TClockSample& jetzt)
 {
     TEntscheidung d;
     const QString* vorige = &stand.AktAnsage;
@@ -80,6 +143,16 @@ TZielStand NachDemTick(const TPlanSicht& plan, const TEntscheidung& d, const TZi
                        int k)
 {
     TZielStand n = vorher;
+    if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
+        if (!d.VorrangSchreibt || k >= 0) {
+            n.AktAnsage = d.Vorrang;
+            if (d.VorrangSchreibt)
+                n.Haelt = d.Vorrang;
+        } else {
+            n.AktAnsage.clear();
+        }
+        return n;
+    }
     if (d.Gilt >= 0)
         n.AktAnsage = plan.Ansage(d.Gilt);
     if (k >= 0)
@@ -134,7 +207,7 @@ public:
     TWochenTafel(const TPlanSicht& plan, double sekunde) : m_plan(plan), m_sekunde(sekunde)
     {
         for (int m = 0; m < 1440; ++m)
-            m_zeit[size_t(m)] = Zeitpunkt(TMoment{m, sekunde}).Time;
+            m_zeit[size_t(m)] = Zeitpunkt(TMoment{m, sekunde, QDate()}).Time;
         m_gilt.assign(MinutenProWoche, -1);
         m_schreibt.assign(MinutenProWoche, -1);
         TMaler gilt(m_gilt), schreibt(m_schreibt);
@@ -225,7 +298,8 @@ void Schritt(TWochenTafel& tafel, const TPlanSicht& plan, int minute, TZielStand
 
 } // namespace
 
-TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const TMoment& ab)
+static TWechsel NaechsterWechselNachWochenplan(const TPlanSicht& plan, const TZielStand& stand,
+                                               const TMoment& ab)
 {
     TWochenTafel tafel(plan, ab.Sekunde);
     TZielStand s = stand;
@@ -237,7 +311,7 @@ TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const
         if (s.Haelt != vorher) {
             TWechsel w;
             w.Minuten = k;
-            w.Wann = TMoment{m, ab.Sekunde};
+            w.Wann = TMoment{m, ab.Sekunde, QDate()};
             w.Ansage = s.Haelt;
             w.Eintrag = tafel.SchreibtIn(m);
             return w;
@@ -246,7 +320,7 @@ TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const
     return {};
 }
 
-std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde)
+static std::vector<TStrecke> WocheNachWochenplan(const TPlanSicht& plan, double sekunde)
 {
     TWochenTafel tafel(plan, sekunde);
     TZielStand s;
@@ -270,4 +344,306 @@ std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde)
             woche.push_back(std::move(jetzt));
     }
     return woche;
+}
+
+namespace {
+
+// The plan's own answer at a tick, without the switch-now: the exception's
+// announcement on its days, else the winning entry's (empty when none).
+class TAntwort
+{
+public:
+    TAntwort(const TPlanSicht& plan, TWochenTafel& tafel) : m_plan(plan), m_tafel(tafel) {}
+    // Day given as Julian day, minute of that day.
+    const QString& Am(qint64 tag, int minute)
+    {
+        const int a = AusnahmeAn(tag);
+        if (a >= 0)
+            return m_plan.Ausnahmen()[size_t(a)].Ansage;
+        const int w =
+            m_tafel.SchreibtIn((QDate::fromJulianDay(tag).dayOfWeek() - 1) * 1440 + minute);
+        return w >= 0 ? m_plan.Ansage(w) : m_leer;
+    }
+    int AusnahmeAn(qint64 tag)
+    {
+        if (tag != m_tag) {
+            m_tag = tag;
+            m_ausnahme = AusnahmeAm(m_plan.Ausnahmen(), QDate::fromJulianDay(tag));
+        }
+        return m_ausnahme;
+    }
+
+private:
+    const TPlanSicht& m_plan;
+    TWochenTafel& m_tafel;
+    qint64 m_tag = std::numeric_limits<qint64>::min();
+    int m_ausnahme = -1;
+    QString m_leer;
+};
+
+// What the plan answers at the moment itself (not on the tick grid).
+QString AntwortZu(const TPlanSicht& plan, const QDateTime& t)
+{
+    const TClockSample s = SampleOf(t);
+    const int a = AusnahmeAm(plan.Ausnahmen(), s.Date);
+    if (a >= 0)
+        return plan.Ausnahmen()[size_t(a)].Ansage;
+    const int w = NachWochenplan(plan, TZielStand(), s).Gewinner;
+    return w >= 0 ? plan.Ansage(w) : QString();
+}
+
+// The wall-clock time of the switch-now's end for ticks at millisecond sekMs
+// of their minute (Nie: it never ends).
+qint64 SofortEnde(const TPlanSicht& plan, int sekMs)
+{
+    const TSofortansage& sofort = plan.Sofort();
+    if (!sofort.BisPlanwechsel())
+        return Ortszeit(sofort.Bis);
+    if (!sofort.Seit.isValid())
+        return std::numeric_limits<qint64>::min();
+    const QString vorher = AntwortZu(plan, sofort.Seit);
+    TWochenTafel tafel(plan, sekMs / 1000.0);
+    TAntwort antwort(plan, tafel);
+    const qint64 seit = Ortszeit(sofort.Seit);
+    qint64 tag = seit / MsProTag;
+    const qint64 msSeit = seit - tag * MsProTag;
+    // The first tick after Seit.
+    int minute = int((msSeit - sekMs) >= 0 ? (msSeit - sekMs) / 60000 + 1 : 0);
+    auto zeit = [&](qint64 t, int m) { return t * MsProTag + qint64(m) * 60000 + sekMs; };
+    // Day by day until every weekday has been seen whole outside exceptions.
+    std::bitset<7> gesehen;
+    for (;; ++tag, minute = 0) {
+        if (minute >= 1440)
+            continue;
+        if (!QDate::fromJulianDay(tag).isValid())
+            return Nie;
+        if (const int a = antwort.AusnahmeAn(tag); a >= 0) {
+            if (antwort.Am(tag, 0) != vorher)
+                return zeit(tag, minute);
+            // On to the last day that this exception wins.
+            const TAusnahmeListe& liste = plan.Ausnahmen();
+            qint64 bis = liste[size_t(a)].Bis.toJulianDay();
+            for (size_t j = size_t(a) + 1; j < liste.size(); ++j)
+                if (liste[j].Von.isValid() && liste[j].Bis.isValid() &&
+                    liste[j].Von.toJulianDay() > tag)
+                    bis = std::min(bis, liste[j].Von.toJulianDay() - 1);
+            tag = bis;
+            continue;
+        }
+        for (int m = minute; m < 1440; ++m)
+            if (antwort.Am(tag, m) != vorher)
+                return zeit(tag, m);
+        if (minute == 0)
+            gesehen.set(size_t(QDate::fromJulianDay(tag).dayOfWeek() - 1));
+        if (gesehen.all())
+            break;
+    }
+    // The weekly plan answers as at Seit all week: only an exception day
+    // can differ. Which exception wins changes only where a range starts or
+    // the day after one ends.
+    std::vector<qint64> tage;
+    for (const TAusnahme& a : plan.Ausnahmen())
+        if (a.Von.isValid() && a.Bis.isValid() && a.Bis.toJulianDay() > tag) {
+            tage.push_back(std::max(a.Von.toJulianDay(), tag + 1));
+            tage.push_back(a.Bis.toJulianDay() + 1);
+        }
+    std::sort(tage.begin(), tage.end());
+    for (const qint64 t : tage) {
+        const int a = antwort.AusnahmeAn(t);
+        if (a >= 0 && plan.Ausnahmen()[size_t(a)].Ansage != vorher)
+            return zeit(t, 0);
+    }
+    return Nie;
+}
+
+int SekMs(double sekunde)
+{
+    return std::clamp(int(std::lround(sekunde * 1000.0)), 0, 59999);
+}
+
+// The walk with dates: the switch-now and the exceptions before the weekly
+// plan, every copy succeeding.
+class TGang
+{
+public:
+    TGang(const TPlanSicht& plan, double sekunde)
+        : m_plan(plan), m_tafel(plan, sekunde), m_sekMs(SekMs(sekunde))
+    {
+        const TSofortansage& s = plan.Sofort();
+        if (s.Aktiv()) {
+            m_seit = s.Seit.isValid() ? Ortszeit(s.Seit) : std::numeric_limits<qint64>::min();
+            m_ende = SofortEnde(plan, m_sekMs);
+        }
+    }
+    TWochenTafel& Tafel() { return m_tafel; }
+
+    struct TTick
+    {
+        TGrund Grund = TGrund::Leer;
+        int Eintrag = -1;
+        int Ausnahme = -1;
+    };
+    // The tick at week minute `minute` of the week of `montag`.
+    TTick Schritt(const QDate& montag, int minute, TZielStand& s)
+    {
+        TTick t;
+        const int wm = ((minute % MinutenProWoche) + MinutenProWoche) % MinutenProWoche;
+        const qint64 tag =
+            montag.toJulianDay() + qint64(Abgerundet(minute, MinutenProWoche)) * 7 + wm / 1440;
+        const qint64 zeit = tag * MsProTag + qint64(wm % 1440) * 60000 + m_sekMs;
+        if (m_plan.Sofort().Aktiv() && m_seit <= zeit && zeit < m_ende) {
+            Vorrang(m_plan.Sofort().Ansage, s);
+            t.Grund = TGrund::Sofort;
+            return t;
+        }
+        if (tag != m_tag) {
+            m_tag = tag;
+            m_ausnahme = AusnahmeAm(m_plan.Ausnahmen(), QDate::fromJulianDay(tag));
+        }
+        if (m_ausnahme >= 0) {
+            Vorrang(m_plan.Ausnahmen()[size_t(m_ausnahme)].Ansage, s);
+            t.Grund = TGrund::Ausnahme;
+            t.Ausnahme = m_ausnahme;
+            return t;
+        }
+        ::Schritt(m_tafel, m_plan, wm, s);
+        t.Eintrag = m_tafel.SchreibtIn(wm);
+        t.Grund = t.Eintrag >= 0      ? TGrund::Eintrag
+                  : s.Haelt.isEmpty() ? TGrund::Leer
+                                      : TGrund::Bleibt;
+        return t;
+    }
+
+private:
+    void Vorrang(const QString& ansage, TZielStand& s) const
+    {
+        if (m_plan.SchreibtAnsage(ansage))
+            s.Haelt = ansage;
+        s.AktAnsage = ansage;
+    }
+
+    const TPlanSicht& m_plan;
+    TWochenTafel m_tafel;
+    int m_sekMs;
+    qint64 m_seit = 0, m_ende = 0;
+    qint64 m_tag = std::numeric_limits<qint64>::min();
+    int m_ausnahme = -1;
+};
+
+TEntscheidung Vorrangig(const TPlanSicht& plan, const TZielStand& stand, TGrund grund,
+                        const QString& ansage)
+{
+    TEntscheidung d;
+    d.Grund = grund;
+    d.Vorrang = ansage;
+    d.VorrangSchreibt = plan.SchreibtAnsage(ansage);
+    d.ZielHaeltEs = d.VorrangSchreibt && ansage == stand.Haelt;
+    return d;
+}
+
+} // namespace
+
+TEntscheidung Entscheide(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt)
+{
+    bool sofortVorbei = false;
+    if (jetzt.Date.isValid()) {
+        const TSofortansage& sofort = plan.Sofort();
+        const qint64 zeit = Ortszeit(jetzt);
+        if (sofort.Aktiv() && (!sofort.Seit.isValid() || Ortszeit(sofort.Seit) <= zeit)) {
+            if (zeit < SofortEnde(plan, MsDesTages(jetzt.Time) % 60000))
+                return Vorrangig(plan, stand, TGrund::Sofort, sofort.Ansage);
+            sofortVorbei = true;
+        }
+        const int a = AusnahmeAm(plan.Ausnahmen(), jetzt.Date);
+        if (a >= 0) {
+            TEntscheidung d =
+                Vorrangig(plan, stand, TGrund::Ausnahme, plan.Ausnahmen()[size_t(a)].Ansage);
+            d.Ausnahme = a;
+            d.SofortVorbei = sofortVorbei;
+            return d;
+        }
+    }
+    TEntscheidung d = NachWochenplan(plan, stand, jetzt);
+    d.SofortVorbei = sofortVorbei;
+    return d;
+}
+
+TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const TMoment& ab)
+{
+    if (!ab.Woche.isValid())
+        return NaechsterWechselNachWochenplan(plan, stand, ab);
+    TGang gang(plan, ab.Sekunde);
+    TZielStand s = stand;
+    for (int k = 1; k <= MinutenProWoche; ++k) {
+        const int m = ab.Minute + k;
+        const QString vorher = s.Haelt;
+        const TGang::TTick t = gang.Schritt(ab.Woche, m, s);
+        if (s.Haelt != vorher) {
+            TWechsel w;
+            w.Minuten = k;
+            const int wochen = Abgerundet(m, MinutenProWoche);
+            w.Wann =
+                TMoment{m - wochen * MinutenProWoche, ab.Sekunde, ab.Woche.addDays(7 * wochen)};
+            w.Ansage = s.Haelt;
+            w.Eintrag = t.Eintrag;
+            w.Grund = t.Grund;
+            w.Ausnahme = t.Ausnahme;
+            return w;
+        }
+    }
+    return {};
+}
+
+std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde, const QDate& tag)
+{
+    if (!tag.isValid())
+        return WocheNachWochenplan(plan, sekunde);
+    const QDate montag = MontagDer(tag);
+    TGang gang(plan, sekunde);
+    TZielStand s;
+    // The week before brings the state that the week starts with.
+    for (int m = -MinutenProWoche; m < 0; ++m)
+        gang.Schritt(montag, m, s);
+    std::vector<TStrecke> woche;
+    for (int m = 0; m < MinutenProWoche; ++m) {
+        const TGang::TTick t = gang.Schritt(montag, m, s);
+        TStrecke jetzt;
+        jetzt.Von = jetzt.Bis = m;
+        jetzt.Ansage = s.Haelt;
+        jetzt.Eintrag = t.Eintrag;
+        jetzt.Grund = t.Grund;
+        jetzt.Ausnahme = t.Ausnahme;
+        if (!woche.empty() && woche.back().Eintrag == jetzt.Eintrag &&
+            woche.back().Grund == jetzt.Grund && woche.back().Ausnahme == jetzt.Ausnahme &&
+            woche.back().Ansage == jetzt.Ansage)
+            woche.back().Bis = m;
+        else
+            woche.push_back(std::move(jetzt));
+    }
+    return woche;
+}
+
+QDateTime SofortBis(const TPlanSicht& plan, double sekunde)
+{
+    const TSofortansage& sofort = plan.Sofort();
+    if (!sofort.Aktiv())
+        return QDateTime();
+    if (!sofort.BisPlanwechsel())
+        return sofort.Bis;
+    const qint64 ende = SofortEnde(plan, SekMs(sekunde));
+    if (ende == Nie || ende < 0)
+        return QDateTime();
+    const qint64 tag = ende / MsProTag;
+    return QDateTime(QDate::fromJulianDay(tag),
+                     QTime::fromMSecsSinceStartOfDay(int(ende - tag * MsProTag)));
+}
+
+QDate AusnahmeBis(const TAusnahmeListe& ausnahmen, int i, const QDate& tag)
+{
+    if (i < 0 || AusnahmeAm(ausnahmen, tag) != i)
+        return QDate();
+    QDate d = tag;
+    while (d < ausnahmen[size_t(i)].Bis && AusnahmeAm(ausnahmen, d.addDays(1)) == i)
+        d = d.addDays(1);
+    return d;
 }

@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
+#include "platform/Clock.h"
 #include "platform/FormatSettings.h"
+#include "platform/Timer.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include "support/ModalDriver.h"
@@ -65,7 +67,8 @@ private slots:
         QCOMPARE(inhalt["Datei1"],
                  QStringList({"Profil &speichern", "Profil speichern &unter...", "Profil &laden...",
                               "N4", "&Einstellungen...", "N1", "Ansage &sofort wechseln...",
-                              "&Planmäßig weiterschalten", "N5", "Beim &Anmelden starten", "N6", "&Beenden"}));
+                              "&Planmäßig weiterschalten", "N5", "Beim &Anmelden starten", "N6",
+                              "&Beenden"}));
         QCOMPARE(inhalt["Eintrge1"], QStringList({"&Neu...", "&Bearbeiten...", "N3", "&Löschen",
                                                   "N7", "&Ausnahmen..."}));
         QCOMPARE(inhalt["Hilfe1"].at(2), QStringLiteral("N2"));
@@ -177,6 +180,85 @@ private slots:
         QCOMPARE(Wert("System", "SofortAnsage"), QStringLiteral("/neu.wav"));
         QCOMPARE(Wert("System", "SofortBis"), QStringLiteral("04.01.2099 08:00"));
         QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // Switching by hand goes through the tick at once; its end, by the plan
+    // or by hand, hands the target back to the plan.
+    void sofortUeberDenTick()
+    {
+        SchreibeIni(Basis());
+        QVERIFY(SchreibeDatei(Pfad("ziel.wav"), "ORIGINAL"));
+        QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
+        QVERIFY(SchreibeDatei(Pfad("urlaub.wav"), "URLAUB, LAENGER"));
+        QDateTime jetzt(QDate(2026, 12, 7), QTime(10, 0)); // a Monday
+        SetClock([&] { return SampleOf(jetzt); });
+        auto ziel = [&] { return LiesDatei(Pfad("ziel.wav")); };
+        TScriptedMessages msgs;
+        TMainForm f;
+        QAction* planmaessig = f.findChild<QAction*>("Planmaessig1");
+        f.TimerTimer();
+        QCOMPARE(ziel(), QByteArray("BUERO"));
+        TModalDriver drv;
+        auto waehle = [&](QWidget* w) {
+            Child<QLineEdit>(w, "EAnsage")->setText(Pfad("urlaub.wav"));
+            QVERIFY(Child<QRadioButton>(w, "RBWechsel")->isChecked());
+            Child<QPushButton>(w, "BitBtn3")->click();
+        };
+        drv.Actions << waehle;
+        f.Sofortwechseln1Click();
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
+        QCOMPARE(Wert("System", "SofortSeit"), QStringLiteral("07.12.2026 10:00"));
+        jetzt = jetzt.addSecs(7 * 3600 + 59 * 60); // 17:59, the plan still says buero
+        f.TimerTimer();
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
+        QVERIFY(planmaessig->isEnabled());
+        // 18:00: the plan's answer changes, the switch is over and forgotten;
+        // nothing of the plan applies, so the target keeps what it holds.
+        jetzt = jetzt.addSecs(60);
+        f.TimerTimer();
+        QVERIFY(!f.Sofort.Aktiv() && !planmaessig->isEnabled());
+        QCOMPARE(Wert("System", "SofortAnsage"), QStringLiteral("<fehlt>"));
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
+        jetzt = QDateTime(QDate(2026, 12, 8), QTime(8, 0));
+        f.TimerTimer();
+        QCOMPARE(ziel(), QByteArray("BUERO"));
+
+        // Ended by hand: the plan takes over at the next tick.
+        drv.Actions << waehle;
+        f.Sofortwechseln1Click();
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
+        planmaessig->trigger();
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
+        f.TimerTimer();
+        QCOMPARE(ziel(), QByteArray("BUERO"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // The tick runs for exceptions or a switch-now even without entries.
+    void zeitgeberOhneEintraege_data()
+    {
+        QTest::addColumn<QString>("profil");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<bool>("laeuft");
+        const QString ausnahme = QStringLiteral("Ausnahmen=1\nAVon0=24.12.2098\nABis0=26.12.2098\n"
+                                                "AAnsage0=\"/w.wav\"\nAName0=\"W\"\n");
+        const QString sofort =
+            QStringLiteral("SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\n"
+                           "SofortBis=01.01.2099 08:00\n");
+        QTest::newRow("nichts") << QString() << QString() << false;
+        QTest::newRow("eine ausnahme") << ausnahme << QString() << true;
+        QTest::newRow("sofortansage") << QString() << sofort << true;
+    }
+    void zeitgeberOhneEintraege()
+    {
+        QFETCH(QString, profil);
+        QFETCH(QString, system);
+        QFETCH(bool, laeuft);
+        SchreibeIni(QStringLiteral("[System]\nFirst=1\nAktProfil=Leer\n%1\n[Leer]\nLines=0\n%2")
+                        .arg(system, profil));
+        TScriptedMessages msgs;
+        TMainForm f;
+        QCOMPARE(f.Timer->Enabled(), laeuft);
     }
 };
 

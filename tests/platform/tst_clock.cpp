@@ -22,10 +22,10 @@ private slots:
     {
         QFETCH(QDate, date);
         QFETCH(int, day);
-        const TClockSample s = ClockSample(QDateTime(date, QTime(23, 59, 59, 999)));
+        const TClockSample s = SampleOf(QDateTime(date, QTime(23, 59, 59, 999)));
         QCOMPARE(s.DayOfWeek, day);
         QCOMPARE(qRound64(s.Time * 86400000.0), 86399999LL);
-        QCOMPARE(ClockSample(QDateTime(date, QTime(0, 0))).Time, 0.0);
+        QCOMPARE(SampleOf(QDateTime(date, QTime(0, 0))).Time, 0.0);
     }
 
     // Without a replacement the seam reads the system clock.
@@ -35,8 +35,8 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime();
         const TClockSample s = ClockNow();
         const QDateTime after = QDateTime::currentDateTime();
-        QVERIFY(s.DayOfWeek == ClockSample(before).DayOfWeek ||
-                s.DayOfWeek == ClockSample(after).DayOfWeek);
+        QVERIFY(s.DayOfWeek == SampleOf(before).DayOfWeek ||
+                s.DayOfWeek == SampleOf(after).DayOfWeek);
         SetClock([] { return TClockSample{0.25, 4}; });
         QCOMPARE(ClockNow().DayOfWeek, 4);
         SetClock({});

@@ -1,0 +1,385 @@
+#include "platform/Clock.h"
+#include "platform/Timer.h"
+#include "schedule/Ansagewechsel.h"
+#include "schedule/Entscheidung.h"
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
+#include "support/ScriptedMessages.h"
+
+#include <QtTest>
+#include <ctime>
+
+// Every local time below is Berlin's, whatever the machine's zone; set before
+// any time is read.
+static const bool berlin = [] {
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    return true;
+}();
+
+namespace {
+
+QDate Tag(const QString& t)
+{
+    return QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+}
+QDateTime Zeit(const QString& t)
+{
+    return QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+QString Text(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("ddd dd.MM.yyyy hh:mm:ss"));
+}
+
+} // namespace
+
+// The switch-now and dated exceptions in the real switching step, tick by
+// tick over weeks of real (UTC) minutes, against the decision functions.
+class TstVorrang : public QObject
+{
+    Q_OBJECT
+
+    TAppOrdner m_app;
+    QString m_ziel;
+    QHash<QString, QString> m_pfad;      // letter -> announcement path
+    QHash<QByteArray, QString> m_quelle; // file content -> announcement path
+
+    QString Inhalt() { return m_quelle.value(LiesDatei(m_ziel)); }
+
+    // Lines "<7 day digits, Sunday first> <start> <end> <letter>".
+    TEintragListe Plan(const QStringList& zeilen)
+    {
+        TScriptedMessages keineMeldung;
+        TEintragListe liste;
+        for (const QString& z : zeilen) {
+            const QStringList t = z.split(u' ');
+            auto e = std::make_unique<TEintrag>();
+            e->Tage = TageAusText(t[0]);
+            bool ok = false, ok2 = false;
+            e->Start = ZeitAusText(t[1], ok);
+            e->Ende = ZeitAusText(t[2], ok2);
+            if (!ok || !ok2)
+                qFatal("unreadable plan line %s", qPrintable(z));
+            e->Ansage = m_pfad.value(t[3]);
+            liste.push_back(std::move(e));
+        }
+        return liste;
+    }
+    // Lines "<first day> <last day> <letter>".
+    TAusnahmeListe Ausnahmen(const QStringList& zeilen)
+    {
+        TAusnahmeListe liste;
+        for (const QString& z : zeilen) {
+            const QStringList t = z.split(u' ');
+            TAusnahme a;
+            a.Von = Tag(t[0]);
+            a.Bis = Tag(t[1]);
+            a.Ansage = m_pfad.value(t[2]);
+            a.Name = z;
+            if (!a.Von.isValid() || !a.Bis.isValid())
+                qFatal("unreadable exception line %s", qPrintable(z));
+            liste.push_back(a);
+        }
+        return liste;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(berlin);
+        // The zone is really in force: the clocks went forward that night.
+        QCOMPARE(QDateTime(Tag("29.03.2026"), QTime(12, 0)).offsetFromUtc(), 7200);
+        QCOMPARE(QDateTime(Tag("28.03.2026"), QTime(12, 0)).offsetFromUtc(), 3600);
+    }
+    void init()
+    {
+        m_ziel = m_app.Pfad("ziel.wav");
+        QVERIFY(SchreibeDatei(m_ziel, "ORIGINAL"));
+        m_pfad.clear();
+        m_quelle.clear();
+        const char* const namen[] = {"a", "b", "c", "w", "u", "s"};
+        for (int i = 0; i < 6; ++i) {
+            const QString p = m_app.Pfad(QStringLiteral("%1.wav").arg(namen[i]));
+            // Sizes differ, so a rewrite within one tick of the file system's
+            // clock still shows in the target's record.
+            const QByteArray inhalt = QByteArray(namen[i]).toUpper().repeated(1 + i * 3);
+            QVERIFY(SchreibeDatei(p, inhalt));
+            m_pfad.insert(namen[i], p);
+            m_quelle.insert(inhalt, p);
+        }
+    }
+    void cleanup() { SetClock({}); }
+
+    // Without exceptions and switch-now a date changes nothing.
+    void ohneVorrangWieOhneDatum()
+    {
+        const TEintragListe liste =
+            Plan({"1111111 00:00 23:59 a", "0111110 08:00 17:59 b", "0010000 12:00 12:00 -",
+                  "1000001 23:59 23:59 c", "0100000 23:59:30 23:59:59 w"});
+        const TAusnahmeListe keine;
+        const TSofortansage aus;
+        const TPlanSicht ohne(liste, m_ziel), mit(liste, m_ziel, &keine, &aus);
+        const QDate montag = Tag("28.12.2026");
+        for (const double sekunde : {0.0, 45.0}) {
+            const std::vector<TStrecke> a = Woche(ohne, sekunde), b = Woche(mit, sekunde, montag);
+            QCOMPARE(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                QCOMPARE(b[i].Von, a[i].Von);
+                QCOMPARE(b[i].Ansage, a[i].Ansage);
+                QCOMPARE(b[i].Eintrag, a[i].Eintrag);
+                QCOMPARE(int(b[i].Grund), int(a[i].Grund));
+            }
+            TZielStand s;
+            for (int m = -1; m < MinutenProWoche; m += 97) {
+                const TWechsel x = NaechsterWechsel(ohne, s, TMoment{m, sekunde});
+                const TWechsel y = NaechsterWechsel(mit, s, TMoment{m, sekunde, montag});
+                QCOMPARE(y.Minuten, x.Minuten);
+                QCOMPARE(y.Ansage, x.Ansage);
+                QCOMPARE(y.Eintrag, x.Eintrag);
+                if (x.Minuten > 0)
+                    s.Haelt = s.AktAnsage = x.Ansage;
+            }
+        }
+    }
+
+    // Until when the reason holds, for the status texts.
+    void bisWann()
+    {
+        const TEintragListe liste = Plan({"0111110 08:00 17:59 b"});
+        const TAusnahmeListe ausn =
+            Ausnahmen({"21.12.2026 08.01.2027 u", "24.12.2026 26.12.2026 w"});
+        TSofortansage so;
+        const TPlanSicht plan(liste, m_ziel, &ausn, &so);
+        QVERIFY(!SofortBis(plan).isValid());
+        so.Ansage = m_pfad["s"];
+        so.Seit = Zeit("18.12.2026 20:00"); // Friday night: the plan's next word is an exception
+        QCOMPARE(SofortBis(plan), Zeit("21.12.2026 00:00"));
+        QCOMPARE(SofortBis(plan, 30).toString("hh:mm:ss"), QStringLiteral("00:00:30"));
+        so.Seit = Zeit("20.12.2026 23:59").addSecs(40); // after the minute's tick
+        QCOMPARE(SofortBis(plan, 30), Zeit("21.12.2026 00:00").addSecs(30));
+        so.Seit = Zeit("09.01.2027 10:00"); // Saturday: until Monday's office hours
+        QCOMPARE(SofortBis(plan), Zeit("11.01.2027 08:00"));
+        so.Bis = Zeit("01.02.2027 12:00");
+        QCOMPARE(SofortBis(plan), so.Bis);
+        // An exception whose announcement is the plan's own ends nothing.
+        so.Bis = QDateTime();
+        so.Seit = Zeit("23.12.2026 10:00");
+        const TAusnahmeListe gleich{ausn[0]};
+        const TPlanSicht nurUrlaub(liste, m_ziel, &gleich, &so);
+        QCOMPARE(SofortBis(nurUrlaub), Zeit("09.01.2027 00:00"));
+        const TEintragListe keine;
+        const TPlanSicht leer(keine, m_ziel, &gleich, &so);
+        so.Seit = Zeit("09.01.2027 10:00");
+        QVERIFY(!SofortBis(leer).isValid()); // the plan never says anything again
+
+        QCOMPARE(AusnahmeBis(ausn, 0, Tag("22.12.2026")), Tag("23.12.2026"));
+        QCOMPARE(AusnahmeBis(ausn, 1, Tag("24.12.2026")), Tag("26.12.2026"));
+        QCOMPARE(AusnahmeBis(ausn, 0, Tag("27.12.2026")), Tag("08.01.2027"));
+        QVERIFY(!AusnahmeBis(ausn, 0, Tag("25.12.2026")).isValid());
+    }
+
+    void wochenWieDieTicks_data()
+    {
+        QTest::addColumn<QStringList>("zeilen");
+        QTest::addColumn<QStringList>("ausnahmen");
+        QTest::addColumn<QString>("erster"); // Monday of the first week
+        QTest::addColumn<int>("wochen");
+        QTest::addColumn<double>("sekunde");
+        // "<moment> <letter>" with " bis <moment>" or not; empty: none.
+        QTest::addColumn<QStringList>("sofort");
+        // Ticks of the one whole exception day on which the clocks change.
+        QTest::addColumn<int>("umstellung");
+        // Every midnight is covered by an entry, so a week's first state
+        // follows from the week before it.
+        const QStringList plan{"1111111 00:00 07:59 a", "0111110 08:00 17:59 b",
+                               "0111110 12:00 12:59 -", "0000010 18:00 23:59 c"};
+
+        QTest::newRow("jahreswechsel, ueberlappend, ein tag, vergangen")
+            << plan
+            << QStringList{"22.12.2026 23.12.2026 s", // under the one after it: never applies
+                           "21.12.2026 08.01.2027 u", "24.12.2026 26.12.2026 w",
+                           "31.12.2026 31.12.2026 c", "01.01.2020 05.01.2020 w",
+                           "30.11.2026 01.12.2026 c"}
+            << "23.11.2026" << 7 << 30.0 << QStringList{} << 0;
+        QTest::newRow("sofort bis zu einem zeitpunkt und bis zum planwechsel")
+            << plan << QStringList{"10.12.2026 10.12.2026 w"} << "30.11.2026" << 3 << 0.0
+            << QStringList{"01.12.2026 10:00 s bis 03.12.2026 08:00",
+                           "08.12.2026 09:30 u", // until b ends at 18:00
+                           "09.12.2026 19:00 s"} // in a gap: until the exception day
+            << 0;
+        QTest::newRow("sommerzeit in einer ausnahme")
+            << plan << QStringList{"28.03.2026 30.03.2026 w"} << "16.03.2026" << 3 << 15.5
+            << QStringList{"27.03.2026 20:00 s"} << 1380;
+        QTest::newRow("winterzeit in einer ausnahme")
+            << plan << QStringList{"24.10.2026 25.10.2026 w", "25.10.2026 25.10.2026 u"}
+            << "12.10.2026" << 3 << 45.0 << QStringList{"23.10.2026 22:00 s bis 24.10.2026 12:00"}
+            << 1500;
+    }
+    void wochenWieDieTicks()
+    {
+        QFETCH(QStringList, zeilen);
+        QFETCH(QStringList, ausnahmen);
+        QFETCH(QString, erster);
+        QFETCH(int, wochen);
+        QFETCH(double, sekunde);
+        QFETCH(QStringList, sofort);
+        QFETCH(int, umstellung);
+        const TEintragListe liste = Plan(zeilen);
+        const TAusnahmeListe ausn = Ausnahmen(ausnahmen);
+        TSofortansage so;
+        const TPlanSicht plan(liste, m_ziel, &ausn, &so);
+
+        // Switch-nows to start: tick moment -> state.
+        struct TStart
+        {
+            QDateTime Wann;
+            TSofortansage Sofort;
+        };
+        std::vector<TStart> starts;
+        for (const QString& z : sofort) {
+            const QStringList t = z.split(u' ');
+            TStart s;
+            s.Wann = Zeit(t[0] + u' ' + t[1]);
+            s.Sofort.Ansage = m_pfad.value(t[2]);
+            if (t.size() > 3)
+                s.Sofort.Bis = Zeit(t[4] + u' ' + t[5]);
+            starts.push_back(s);
+        }
+
+        TTimer timer;
+        QString akt;
+        TZielInhalt inhalt;
+        const QDateTime anfang(Tag(erster), QTime(0, 0).addMSecs(int(sekunde * 1000)));
+        QVERIFY(anfang.isValid());
+        std::vector<TStrecke> woche;
+        std::vector<const TStrecke*> proMinute;
+        auto wocheFuer = [&](const QDate& montag) {
+            woche = Woche(plan, sekunde, montag);
+            proMinute.assign(MinutenProWoche, nullptr);
+            for (const TStrecke& s : woche)
+                for (int m = s.Von; m <= s.Bis; ++m)
+                    proMinute[size_t(m)] = &s;
+        };
+        TWechsel erwartet;
+        bool hatErwartung = false;
+        QDateTime sofortEnde; // what SofortBis said when it was switched
+        int sofortTicks = 0, enden = 0;
+        QMap<QDate, int> ticksAm, ausnahmeTicksAm;
+        QSet<QDate> sofortAm;
+        const qint64 ticks = qint64(wochen) * MinutenProWoche + 1440;
+        for (qint64 k = 0; k < ticks; ++k) {
+            const QDateTime t = anfang.addMSecs(k * 60000);
+            const TClockSample jetzt = SampleOf(t);
+            const TMoment moment = MomentAus(jetzt);
+            const auto ort = [&] { return qPrintable(Text(t.toLocalTime())); };
+            if (moment.Minute == 0 || k == 0)
+                wocheFuer(moment.Woche);
+
+            bool frisch = false;
+            for (const TStart& s : starts)
+                if (DateTimeOf(jetzt).toString("dd.MM.yyyy hh:mm") ==
+                    s.Wann.toString("dd.MM.yyyy hh:mm")) {
+                    so = s.Sofort;
+                    so.Seit = DateTimeOf(jetzt);
+                    sofortEnde = SofortBis(plan, sekunde);
+                    QVERIFY2(sofortEnde.isValid(), ort());
+                    frisch = true;
+                    hatErwartung = false;
+                    wocheFuer(moment.Woche);
+                }
+
+            const TZielStand stand{akt, ZielHaelt(inhalt, m_ziel)};
+            const TEntscheidung d = Entscheide(plan, stand, jetzt);
+            if (!hatErwartung) {
+                TMoment vorher = moment;
+                vorher.Minute -= 1;
+                erwartet = NaechsterWechsel(plan, stand, vorher);
+                hatErwartung = true;
+            }
+            const QString zuvor = Inhalt();
+            SetClock([=] { return jetzt; });
+            const bool vorbei = WechselSchritt(liste, m_ziel, akt, inhalt, timer, &ausn, &so);
+            const QString nun = Inhalt();
+
+            // What the decision says is what the step did.
+            QCOMPARE(vorbei, d.SofortVorbei);
+            if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
+                QVERIFY2(nun == d.Vorrang, ort());
+                QCOMPARE(d.Gewinner, -1);
+            }
+            if (d.Grund == TGrund::Ausnahme) {
+                QCOMPARE(d.Ausnahme, AusnahmeAm(ausn, jetzt.Date));
+                ++ausnahmeTicksAm[jetzt.Date];
+            }
+            ++ticksAm[jetzt.Date];
+            if (d.Grund == TGrund::Sofort) {
+                ++sofortTicks;
+                sofortAm.insert(jetzt.Date);
+            }
+            if (frisch)
+                QVERIFY2(d.Grund == TGrund::Sofort && nun == so.Ansage, ort());
+            if (vorbei) {
+                // It ends at the first tick from what SofortBis named, and
+                // nothing of it is kept.
+                ++enden;
+                QVERIFY(!so.Aktiv());
+                QCOMPARE(DateTimeOf(jetzt).toString("dd.MM.yyyy hh:mm"),
+                         sofortEnde.toString("dd.MM.yyyy hh:mm"));
+            }
+
+            // The prediction of the next change comes true at its tick and
+            // not before.
+            const bool faellig = erwartet.Minuten > 0 && erwartet.Wann.Woche == moment.Woche &&
+                                 erwartet.Wann.Minute == moment.Minute;
+            if (faellig) {
+                QVERIFY2(nun != zuvor, ort());
+                QVERIFY2(nun == erwartet.Ansage, ort());
+                QCOMPARE(int(erwartet.Grund), int(d.Grund));
+                QCOMPARE(erwartet.Ausnahme, d.Ausnahme);
+                hatErwartung = false;
+            } else {
+                QVERIFY2(nun == zuvor || frisch, ort());
+            }
+            // A new prediction each midnight, so none has to look further
+            // than a week.
+            if (jetzt.Time * 86400 < 60 || vorbei)
+                hatErwartung = false;
+
+            // The week as drawn is what the target held.
+            if (k >= MinutenProWoche) {
+                const TStrecke& s = *proMinute[size_t(moment.Minute)];
+                QVERIFY2(s.Ansage == nun, ort());
+                if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
+                    QCOMPARE(int(s.Grund), int(d.Grund));
+                    QCOMPARE(s.Ausnahme, d.Ausnahme);
+                } else {
+                    QCOMPARE(s.Eintrag, d.Gewinner);
+                }
+            }
+        }
+        // A day of an exception is the exception's from its first tick to
+        // its last, however many the clocks give it.
+        QList<int> ganzeTage;
+        for (auto it = ausnahmeTicksAm.cbegin(); it != ausnahmeTicksAm.cend(); ++it) {
+            const QDate tag = it.key();
+            if (sofortAm.contains(tag) || AusnahmeAm(ausn, tag) < 0 || tag == anfang.date())
+                continue;
+            const int minuten = int(
+                QDateTime(tag, QTime(0, 0)).secsTo(QDateTime(tag.addDays(1), QTime(0, 0))) / 60);
+            if (ticksAm.value(tag) == minuten) {
+                QCOMPARE(it.value(), minuten);
+                ganzeTage << minuten;
+            }
+        }
+        // Each row exercises what it names.
+        QVERIFY(!ganzeTage.isEmpty() || ausnahmen.isEmpty());
+        if (umstellung)
+            QVERIFY2(ganzeTage.contains(umstellung), qPrintable(QString::number(ganzeTage.size())));
+        QCOMPARE(sofortTicks > 0, !sofort.isEmpty());
+        QCOMPARE(enden, int(sofort.size()));
+    }
+};
+
+QTEST_MAIN(TstVorrang)
+#include "tst_vorrang.moc"
