@@ -1,7 +1,16 @@
 #pragma once
-// Where the program keeps the settings file that lies "next to the
-// executable".
+// Paths with the platform's delimiters, the running executable, and where
+// the program keeps the settings file that lies "next to the executable".
 #include <QString>
+
+// True for the characters that end a directory part on this platform.
+bool IsPathDelimiter(QChar c);
+// Directory part up to and including the last delimiter ("" when none).
+QString ExtractFilePath(const QString& path);
+// Name part after the last delimiter.
+QString ExtractFileName(const QString& path);
+// Full path of the running executable, symlinks resolved.
+QString ExeFileName();
 
 // The directory of the executable (symlinks resolved), ending in '/'. When the
 // program may not write there (an installed program), the per-user folder
