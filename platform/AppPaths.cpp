@@ -98,7 +98,7 @@ QString ApplicationDirectory()
 
 QString SettingsFileName()
 {
-    return ApplicationDirectory() + QStringLiteral("Sagotron.INI");
+    return ApplicationDirectory() + SettingsIniName;
 }
 
 static bool Is(const QString& path, const TDateiStand& datei)

@@ -27,7 +27,9 @@ QString UserApplicationDirectory();
 // Replaces the directory (tests); an empty text restores the rule above.
 void SetApplicationDirectory(const QString& directory);
 
-// The settings file in use: ApplicationDirectory() + "Sagotron.INI".
+// The settings file's name, without a directory.
+inline constexpr QLatin1StringView SettingsIniName("Sagotron.INI");
+// The settings file in use: ApplicationDirectory() + SettingsIniName.
 QString SettingsFileName();
 struct TDateiStand;
 // The file is the settings file in use, or the program's own executable (the

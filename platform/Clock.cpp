@@ -23,7 +23,7 @@ TClockSample ClockNow()
 TClockSample ClockSample(const QDateTime& t)
 {
     TClockSample s;
-    s.Time = t.time().msecsSinceStartOfDay() / 86400000.0;
+    s.Time = t.time().msecsSinceStartOfDay() / MSecsPerDay;
     s.DayOfWeek = t.date().dayOfWeek() % 7 + 1; // Qt: 1 Monday ... 7 Sunday
     return s;
 }

@@ -9,6 +9,9 @@ struct TClockSample
     int DayOfWeek = 1; // 1 Sunday ... 7 Saturday
 };
 
+// A time of day counts in days; this turns it into milliseconds.
+constexpr double MSecsPerDay = 86400000.0;
+
 class QDateTime;
 
 TClockSample ClockNow();

@@ -3,10 +3,10 @@
 #include "components/EasyINI/EasyINI.h"
 #include "platform/CheckedInt.h"
 #include "platform/Messages.h"
+#include "schedule/Einstellungen.h"
 
 namespace {
 
-const QString System = QStringLiteral("System");
 const QString Anzahl = QStringLiteral("Ausnahmen");
 
 QString Quoted(const QString& s)

@@ -6,10 +6,9 @@
 #include "platform/PrivateProfile.h"
 #include "platform/Timer.h"
 #include "schedule/AusnahmeStore.h"
+#include "schedule/Einstellungen.h"
 
 namespace {
-
-const QString System = QStringLiteral("System");
 
 QString Quoted(const QString& s)
 {
