@@ -1,6 +1,5 @@
 #pragma once
 // Text values are limited to 255 characters (code points).
-#include "platform/AppPaths.h" // TRANSITIONAL
 #include <QString>
 
 constexpr int MaxTextLength = 255;

@@ -18,7 +18,7 @@ TClockSample Zeitpunkt(const TMoment& m)
 TMoment MomentAus(const TClockSample& s)
 {
     // To the millisecond, so that a moment made by Zeitpunkt comes back as it was.
-    const double ms = std::clamp(std::round(s.Time * 86400000.0), 0.0, 86399999.0);
+    const double ms = std::clamp(std::round(s.Time * MSecsPerDay), 0.0, MSecsPerDay - 1.0);
     const int minuteDesTages = int(ms / 60000.0);
     TMoment m;
     m.Minute = ((s.DayOfWeek + 5) % 7) * 1440 + minuteDesTages;
