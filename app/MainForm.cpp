@@ -18,7 +18,9 @@
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "schedule/AusnahmeStore.h"
+#include "schedule/Einstellungen.h"
 #include "schedule/ProfilStore.h"
+#include "schedule/Takt.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -30,8 +32,6 @@
 #include <iterator>
 
 namespace {
-
-const QString System = QStringLiteral("System");
 
 // Each step of the start and close sequences is guarded on its own, so one
 // failing step does not skip the rest.
@@ -109,7 +109,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     Timer = new TTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->SetEnabled(false);
-    Timer->SetInterval(60000);
+    Timer->SetInterval(TaktIntervall);
     Timer->OnTimer = [this] { TimerTimer(); };
 
     // The check mark shows the entry as it is now, whoever changed it.
@@ -133,10 +133,10 @@ QTableWidget* TMainForm::Grid() const
 void TMainForm::FormCreate()
 {
     Schritt([this] {
-        Placement->SetIniFileName(ApplicationDirectory() + QStringLiteral("Sagotron.INI"));
+        Placement->SetIniFileName(SettingsFileName());
         Placement->RestorePlacement();
     });
-    Schritt([this] { IniEditor->SetFileName(QStringLiteral("Sagotron.INI")); });
+    Schritt([this] { IniEditor->SetFileName(SettingsIniName); });
     Schritt([this] {
         AktProfil = IniEditor->ReadStr(System, QStringLiteral("AktProfil"), QString());
         Ziel = IniEditor->ReadStr(System, QStringLiteral("Ziel"), QString());
@@ -161,7 +161,7 @@ void TMainForm::FormCreate()
                                 ui->Grid->columnWidth(2)};
         for (int i = 0; i < 3; ++i) {
             const int w =
-                ToInt16(IniEditor->ReadInt(System, QStringLiteral("Width%1").arg(i), vorgabe[i]));
+                ToInt16(IniEditor->ReadInt(System, WidthKey(i), vorgabe[i]));
             ui->Grid->setColumnWidth(i, w);
         }
     });
@@ -191,8 +191,8 @@ void TMainForm::FormClose()
     Schritt([this] {
         TProfileBatch batch;
         for (int i = 0; i < 2; ++i)
-            IniEditor->WriteInt(System, QStringLiteral("Width%1").arg(i), ui->Grid->columnWidth(i));
-        IniEditor->WriteInt(System, QStringLiteral("Width2"), m_breite2);
+            IniEditor->WriteInt(System, WidthKey(i), ui->Grid->columnWidth(i));
+        IniEditor->WriteInt(System, WidthKey(2), m_breite2);
         batch.End();
     });
     Schritt([this] {

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     LoadQtTranslations();
 
     // Two programs on one settings file would overwrite each other's plan.
-    TInstanceLock lock = LockSettingsFile(ApplicationDirectory() + QStringLiteral("Sagotron.INI"));
+    TInstanceLock lock = LockSettingsFile(SettingsFileName());
     if (lock.Busy) {
         MessageDlg(QStringLiteral("Sagotron läuft bereits."), TMsgDlgType::Information);
         return 0;

@@ -1,11 +1,11 @@
 #include "dialogs/DateiWahl.h"
 
+#include "platform/AppPaths.h"
 #include "platform/BlockFile.h"
 #include "platform/FileDialog.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
 #include "platform/PrivateProfile.h"
-#include "platform/Text.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

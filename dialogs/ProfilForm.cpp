@@ -9,7 +9,8 @@
 
 #include <QEvent>
 
-TProfilForm::TProfilForm(QWidget* parent, TIniEditor& Ini) : TForm(parent), ui(new Ui::ProfilForm)
+TProfilForm::TProfilForm(QWidget* parent, const TIniEditor& Ini)
+    : TForm(parent), ui(new Ui::ProfilForm)
 {
     ui->setupUi(this);
     QFont f = ArialFont(13);
@@ -36,7 +37,7 @@ TProfilForm::TProfilForm(QWidget* parent, TIniEditor& Ini) : TForm(parent), ui(n
 
 TProfilForm::~TProfilForm() = default;
 
-void TProfilForm::FormCreate(TIniEditor& Ini)
+void TProfilForm::FormCreate(const TIniEditor& Ini)
 {
     for (const QString& name : ProfilListe(Ini)) {
         auto* item = new QListWidgetItem(name, ui->LBProfile);

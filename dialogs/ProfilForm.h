@@ -13,7 +13,7 @@ class TProfilForm : public TForm
 {
     Q_OBJECT
 public:
-    TProfilForm(QWidget* parent, TIniEditor& Ini);
+    TProfilForm(QWidget* parent, const TIniEditor& Ini);
     ~TProfilForm() override;
 
     // Save-as mode shows the name field; load mode hides it.
@@ -21,7 +21,7 @@ public:
     QString ENeu() const;
     Ui::ProfilForm* Controls() const { return ui.get(); }
 
-    void FormCreate(TIniEditor& Ini);
+    void FormCreate(const TIniEditor& Ini);
     void LBProfileClick();
     void LBProfileDblClick();
     void BitBtn1Click();

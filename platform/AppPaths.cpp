@@ -2,9 +2,10 @@
 
 #include "platform/BlockFile.h"
 #include "platform/PrivateProfile.h"
-#include "platform/Text.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,6 +30,40 @@ bool CanCreateFilesIn(const QString& dir)
 }
 
 } // namespace
+
+bool IsPathDelimiter(QChar c)
+{
+#ifdef Q_OS_WIN
+    return c == u'\\' || c == u'/' || c == u':';
+#else
+    return c == u'/';
+#endif
+}
+
+static int LastDelimiter(const QString& path)
+{
+    for (int i = int(path.size()) - 1; i >= 0; --i)
+        if (IsPathDelimiter(path.at(i)))
+            return i;
+    return -1;
+}
+
+QString ExtractFilePath(const QString& path)
+{
+    return path.left(LastDelimiter(path) + 1);
+}
+
+QString ExtractFileName(const QString& path)
+{
+    return path.mid(LastDelimiter(path) + 1);
+}
+
+QString ExeFileName()
+{
+    QString p = QCoreApplication::applicationFilePath();
+    const QString canonical = QFileInfo(p).canonicalFilePath();
+    return canonical.isEmpty() ? p : canonical;
+}
 
 QString UserApplicationDirectory()
 {
@@ -63,7 +98,7 @@ QString ApplicationDirectory()
 
 QString SettingsFileName()
 {
-    return ApplicationDirectory() + QStringLiteral("Sagotron.INI");
+    return ApplicationDirectory() + SettingsIniName;
 }
 
 static bool Is(const QString& path, const TDateiStand& datei)

@@ -1,7 +1,16 @@
 #pragma once
-// Where the program keeps the settings file that lies "next to the
-// executable".
+// Paths with the platform's delimiters, the running executable, and where
+// the program keeps the settings file that lies "next to the executable".
 #include <QString>
+
+// True for the characters that end a directory part on this platform.
+bool IsPathDelimiter(QChar c);
+// Directory part up to and including the last delimiter ("" when none).
+QString ExtractFilePath(const QString& path);
+// Name part after the last delimiter.
+QString ExtractFileName(const QString& path);
+// Full path of the running executable, symlinks resolved.
+QString ExeFileName();
 
 // The directory of the executable (symlinks resolved), ending in '/'. When the
 // program may not write there (an installed program), the per-user folder
@@ -18,7 +27,9 @@ QString UserApplicationDirectory();
 // Replaces the directory (tests); an empty text restores the rule above.
 void SetApplicationDirectory(const QString& directory);
 
-// The settings file in use: ApplicationDirectory() + "Sagotron.INI".
+// The settings file's name, without a directory.
+inline constexpr QLatin1StringView SettingsIniName("Sagotron.INI");
+// The settings file in use: ApplicationDirectory() + SettingsIniName.
 QString SettingsFileName();
 struct TDateiStand;
 // The file is the settings file in use, or the program's own executable (the

@@ -27,7 +27,7 @@ TClockSample SampleOf(const QDateTime& local)
     const QDateTime t = local.toLocalTime();
     TClockSample s;
     s.Date = t.date();
-    s.Time = t.time().msecsSinceStartOfDay() / 86400000.0;
+    s.Time = t.time().msecsSinceStartOfDay() / MSecsPerDay;
     s.DayOfWeek = s.Date.dayOfWeek() % 7 + 1; // Qt: 1 Monday ... 7 Sunday
     return s;
 }
@@ -36,6 +36,6 @@ QDateTime DateTimeOf(const TClockSample& s)
 {
     if (!s.Date.isValid())
         return QDateTime();
-    const double ms = std::clamp(std::round(s.Time * 86400000.0), 0.0, 86399999.0);
+    const double ms = std::clamp(std::round(s.Time * MSecsPerDay), 0.0, MSecsPerDay - 1.0);
     return QDateTime(s.Date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }

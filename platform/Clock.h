@@ -14,6 +14,9 @@ struct TClockSample
     QDate Date;
 };
 
+// A time of day counts in days; this turns it into milliseconds.
+constexpr double MSecsPerDay = 86400000.0;
+
 TClockSample ClockNow();
 // Replaces the system clock (tests); an empty function restores it.
 void SetClock(std::function<TClockSample()> source);

@@ -25,6 +25,17 @@
 // handler does not close the form). A kind button without an icon gets the
 // style's OK or cancel icon. Every handler runs through the handler guard
 // (HandlerGuard.h), so no exception crosses Qt's event loop.
+//
+// Lifetime, one rule for every dialog:
+// - A form lives on the stack of the handler that shows it, with that
+//   handler's own window as parent (`TNeuForm dlg(this, ...)`), and is read
+//   after ShowModal() returns. The parent cannot go while the form's loop
+//   runs: a closed window is deleted later (deleteLater), and that waits
+//   until the loop that asked for it runs again.
+// - A dialog whose parent the caller does not own (a message box or file
+//   dialog over whatever window is active) lives on the heap behind a
+//   QPointer; after its loop the caller checks the pointer before touching
+//   it, and deletes it.
 #include "platform/Messages.h"
 
 #include <QDialog>

@@ -1,5 +1,6 @@
 #include "platform/PrivateProfile.h"
 
+#include "platform/AppPaths.h"
 #include "platform/Exceptions.h"
 #include "platform/IniDocument.h"
 #include "platform/Text.h"

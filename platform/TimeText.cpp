@@ -1,5 +1,6 @@
 #include "platform/TimeText.h"
 
+#include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 
 #include <cmath>
@@ -84,13 +85,13 @@ bool TryStrToTime(const QString& text, double& value)
     }
     if (h >= 24 || m >= 60 || sec >= 60)
         return false;
-    value = (h * 3600000.0 + m * 60000.0 + sec * 1000.0) / 86400000.0;
+    value = (h * 3600000.0 + m * 60000.0 + sec * 1000.0) / MSecsPerDay;
     return true;
 }
 
 QString FormatHHMM(double time)
 {
-    long long ms = std::llround(std::fabs(time) * 86400000.0) % 86400000LL;
+    long long ms = std::llround(std::fabs(time) * MSecsPerDay) % std::llround(MSecsPerDay);
     const int h = int(ms / 3600000);
     const int m = int(ms / 60000 % 60);
     return QStringLiteral("%1%2%3")

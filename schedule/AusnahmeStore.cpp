@@ -3,10 +3,10 @@
 #include "components/EasyINI/EasyINI.h"
 #include "platform/CheckedInt.h"
 #include "platform/Messages.h"
+#include "schedule/Einstellungen.h"
 
 namespace {
 
-const QString System = QStringLiteral("System");
 const QString Anzahl = QStringLiteral("Ausnahmen");
 
 QString Quoted(const QString& s)
@@ -50,7 +50,7 @@ private:
     int m_weitere = 0;
 };
 
-QDate LiesDatum(TIniEditor& ini, const QString& section, const QString& key, TMelder& melde)
+QDate LiesDatum(const TIniEditor& ini, const QString& section, const QString& key, TMelder& melde)
 {
     const QString text = ini.ReadStr(section, key, QString());
     bool ok = false;
@@ -79,7 +79,7 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
     }
 }
 
-void LadeAusnahmen(TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name,
+void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name,
                    const TFormatFehler& Fehler)
 {
     Ausnahmen.clear();

@@ -27,7 +27,7 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
 // reported ("Fehler im Datumsformat: ...") and becomes null, which keeps the
 // exception visible but inert; an unreadable count is reported and reads as
 // none. Loading goes on after each.
-void LadeAusnahmen(TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name,
+void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name,
                    const TFormatFehler& Fehler = {});
 
 // Writes the state, or removes its keys when it is not active.

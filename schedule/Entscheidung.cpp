@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr qint64 MsProTag = 86400000;
+constexpr qint64 MsProTag = qint64(MSecsPerDay);
 constexpr qint64 Nie = std::numeric_limits<qint64>::max();
 
 int Abgerundet(int a, int b)
@@ -20,7 +20,7 @@ int Abgerundet(int a, int b)
 
 int MsDesTages(double time)
 {
-    return int(std::clamp(std::round(time * 86400000.0), 0.0, 86399999.0));
+    return int(std::clamp(std::round(time * MSecsPerDay), 0.0, MSecsPerDay - 1.0));
 }
 
 // Local wall-clock time as one number: days since the start of the Julian

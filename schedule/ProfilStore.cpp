@@ -6,10 +6,9 @@
 #include "platform/PrivateProfile.h"
 #include "platform/Timer.h"
 #include "schedule/AusnahmeStore.h"
+#include "schedule/Einstellungen.h"
 
 namespace {
-
-const QString System = QStringLiteral("System");
 
 QString Quoted(const QString& s)
 {
@@ -43,7 +42,7 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
     batch.End();
 }
 
-void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name,
+void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, const QString& Name,
                 TAusnahmeListe* Ausnahmen)
 {
     const int16_t n = ToInt16(Ini.ReadInt(Name, QStringLiteral("Lines"), 0));
@@ -116,7 +115,7 @@ void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const 
     Timer.SetEnabled(!Eintraege.empty());
 }
 
-QStringList ProfilListe(TIniEditor& Ini)
+QStringList ProfilListe(const TIniEditor& Ini)
 {
     TProfileBatch batch;
     QStringList names;

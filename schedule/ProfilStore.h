@@ -37,11 +37,11 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
 // are counted in one message at the end.
 // With Ausnahmen, the plan's exceptions are loaded too, and their bad values
 // count with the others.
-void LadeProfil(TEintragListe& Eintraege, TIniEditor& Ini, TTimer& Timer, const QString& Name,
+void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, const QString& Name,
                 TAusnahmeListe* Ausnahmen = nullptr);
 
 // Profil1, Profil2, ... up to the first empty one.
-QStringList ProfilListe(TIniEditor& Ini);
+QStringList ProfilListe(const TIniEditor& Ini);
 // Writes Name at the first empty ProfilN (a name already listed is added
 // again).
 void ProfilEintragen(TIniEditor& Ini, const QString& Name);

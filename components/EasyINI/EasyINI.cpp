@@ -69,7 +69,7 @@ void TIniEditor::WriteStr(const QString& section, const QString& key, const QStr
         WritePrivateProfileString(s, nullptr, nullptr, path);
 }
 
-QString TIniEditor::ReadStr(const QString& section, const QString& key, const QString& def)
+QString TIniEditor::ReadStr(const QString& section, const QString& key, const QString& def) const
 {
     if (section.isEmpty() || key.isEmpty() || m_fileName.isEmpty())
         return QString();
@@ -81,7 +81,7 @@ void TIniEditor::WriteBool(const QString& section, const QString& key, bool valu
     WriteStr(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-bool TIniEditor::ReadBool(const QString& section, const QString& key, bool def)
+bool TIniEditor::ReadBool(const QString& section, const QString& key, bool def) const
 {
     QString text = ReadStr(section, key, def ? QStringLiteral("True") : QStringLiteral("False"));
     // Only a to z become capitals.
@@ -97,7 +97,7 @@ void TIniEditor::WriteChar(const QString& section, const QString& key, QChar val
     WriteStr(section, key, QString(value));
 }
 
-QChar TIniEditor::ReadChar(const QString& section, const QString& key, QChar def)
+QChar TIniEditor::ReadChar(const QString& section, const QString& key, QChar def) const
 {
     const QString text = ReadStr(section, key, QString(def));
     return text.isEmpty() ? def : text.at(0);
@@ -108,7 +108,7 @@ void TIniEditor::WriteInt(const QString& section, const QString& key, int value)
     WriteStr(section, key, QString::number(value));
 }
 
-int TIniEditor::ReadInt(const QString& section, const QString& key, int def)
+int TIniEditor::ReadInt(const QString& section, const QString& key, int def) const
 {
     const long double r = std::trunc(ReadReal(section, key, def));
     if (!(r >= -2147483648.0L && r <= 2147483647.0L))
@@ -121,7 +121,7 @@ void TIniEditor::WriteReal(const QString& section, const QString& key, long doub
     WriteStr(section, key, FloatToStrGeneral(value, FormatSettings().DecimalSeparator));
 }
 
-long double TIniEditor::ReadReal(const QString& section, const QString& key, long double def)
+long double TIniEditor::ReadReal(const QString& section, const QString& key, long double def) const
 {
     const QChar sep = FormatSettings().DecimalSeparator;
     const QString text = ReadStr(section, key, FloatToStrGeneral(def, sep));

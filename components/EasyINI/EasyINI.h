@@ -45,14 +45,14 @@ public:
     // A non-empty value sets the key; an empty value removes it; an empty key
     // and value remove the section.
     void WriteStr(const QString& section, const QString& key, const QString& value);
-    bool ReadBool(const QString& section, const QString& key, bool def);
-    QChar ReadChar(const QString& section, const QString& key, QChar def);
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+    QChar ReadChar(const QString& section, const QString& key, QChar def) const;
     // Reads a real and truncates it toward zero; the default when that fails
     // or the whole part does not fit into 32 bits.
-    int ReadInt(const QString& section, const QString& key, int def);
-    long double ReadReal(const QString& section, const QString& key, long double def);
+    int ReadInt(const QString& section, const QString& key, int def) const;
+    long double ReadReal(const QString& section, const QString& key, long double def) const;
     // The empty text for an empty section, key or FileName (not the default).
-    QString ReadStr(const QString& section, const QString& key, const QString& def);
+    QString ReadStr(const QString& section, const QString& key, const QString& def) const;
     void EraseSection(const QString& section);
     void EraseEntry(const QString& section, const QString& key);
 

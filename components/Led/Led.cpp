@@ -17,17 +17,17 @@ TLED::TLED(QWidget* owner) : QWidget(owner)
 
 void TLED::SetLEDFarbe(TLEDFarbeType value)
 {
-    if (value == FLEDFarbe)
+    if (value == m_ledFarbe)
         return;
-    FLEDFarbe = value;
+    m_ledFarbe = value;
     update();
 }
 
 void TLED::SetLEDEinAus(TLEDEinAusType value)
 {
-    if (value == FLEDEinAus)
+    if (value == m_ledEinAus)
         return;
-    FLEDEinAus = value;
+    m_ledEinAus = value;
     update();
 }
 
@@ -63,7 +63,7 @@ void TLED::paintEvent(QPaintEvent*)
 void TLED::Paint()
 {
     // No cache: the bitmap is loaded for this paint and released after it.
-    const QImage bitmap = LoadBitmap(BitmapName(FLEDFarbe, FLEDEinAus));
+    const QImage bitmap = LoadBitmap(BitmapName(m_ledFarbe, m_ledEinAus));
     QPainter canvas(this);
     canvas.drawImage(QPoint(1, 1), bitmap);
 }

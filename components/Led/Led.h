@@ -37,9 +37,9 @@ public:
 
     explicit TLED(QWidget* owner = nullptr);
 
-    TLEDFarbeType LEDFarbe() const { return FLEDFarbe; }
+    TLEDFarbeType LEDFarbe() const { return m_ledFarbe; }
     void SetLEDFarbe(TLEDFarbeType value);
-    TLEDEinAusType LEDEinAus() const { return FLEDEinAus; }
+    TLEDEinAusType LEDEinAus() const { return m_ledEinAus; }
     void SetLEDEinAus(TLEDEinAusType value);
 
     void SetWidth(int value);
@@ -53,6 +53,6 @@ protected:
     virtual void Paint();
 
 private:
-    TLEDFarbeType FLEDFarbe = Rot;
-    TLEDEinAusType FLEDEinAus = Ein;
+    TLEDFarbeType m_ledFarbe = Rot;
+    TLEDEinAusType m_ledEinAus = Ein;
 };

@@ -34,30 +34,30 @@ TSmoothScrollBase::TSmoothScrollBase(QWidget* owner) : QWidget(owner), TWindowMe
 
 QColor TSmoothScrollBase::Color() const
 {
-    return FColor.isValid() ? FColor : palette().color(QPalette::Button);
+    return m_color.isValid() ? m_color : palette().color(QPalette::Button);
 }
 
 void TSmoothScrollBase::SetColor(const QColor& value)
 {
-    if (value == FColor)
+    if (value == m_color)
         return;
-    FColor = value;
+    m_color = value;
     update();
 }
 
 void TSmoothScrollBase::SetBevelInner(TPanelBevel value)
 {
-    if (value == FBevelInner)
+    if (value == m_bevelInner)
         return;
-    FBevelInner = value;
+    m_bevelInner = value;
     update();
 }
 
 void TSmoothScrollBase::SetBevelOuter(TPanelBevel value)
 {
-    if (value == FBevelOuter)
+    if (value == m_bevelOuter)
         return;
-    FBevelOuter = value;
+    m_bevelOuter = value;
     update();
 }
 
@@ -66,9 +66,9 @@ void TSmoothScrollBase::SetBevelWidth(int value)
     if (value < 1)
         throw ERangeError();
     const int16_t v = ToInt16(value);
-    if (v == FBevelWidth)
+    if (v == m_bevelWidth)
         return;
-    FBevelWidth = v;
+    m_bevelWidth = v;
     update();
 }
 
@@ -77,9 +77,9 @@ void TSmoothScrollBase::SetBorderWidth(int value)
     if (value < 0)
         throw ERangeError();
     const int16_t v = ToInt16(value);
-    if (v == FBorderWidth)
+    if (v == m_borderWidth)
         return;
-    FBorderWidth = v;
+    m_borderWidth = v;
     update();
 }
 
@@ -95,25 +95,25 @@ void TSmoothScrollBase::SetHeight(int value)
 
 int16_t TSmoothScrollBase::StoppedX() const
 {
-    return ToInt16(2 * int(FBevelWidth) + FBorderWidth);
+    return ToInt16(2 * int(m_bevelWidth) + m_borderWidth);
 }
 
 void TSmoothScrollBase::SetRunning(bool value)
 {
     if (value) {
-        FTimerID = 1;
+        m_timerID = 1;
         HandleNeeded();
         // Not examined: a timer that does not start leaves the text out of
         // sight at the right edge.
-        SetTimer(this, FTimerID, TickInterval);
-        FRunning = true;
-        FTextX = ToInt16(width());
-        FTextY = ToInt16(height());
+        SetTimer(this, m_timerID, TickInterval);
+        m_running = true;
+        m_textX = ToInt16(width());
+        m_textY = ToInt16(height());
     } else {
-        KillTimer(this, FTimerID);
-        FRunning = false;
-        FTextX = StoppedX();
-        FTextY = FTextX;
+        KillTimer(this, m_timerID);
+        m_running = false;
+        m_textX = StoppedX();
+        m_textY = m_textX;
     }
     update();
 }
@@ -121,7 +121,7 @@ void TSmoothScrollBase::SetRunning(bool value)
 void TSmoothScrollBase::SetTextDelta(int value)
 {
     if (value >= 0 && value <= 8)
-        FTextDelta = int16_t(value);
+        m_textDelta = int16_t(value);
 }
 
 // --- THSmoothScroll ---------------------------------------------------------
@@ -131,14 +131,14 @@ THSmoothScroll::THSmoothScroll(QWidget* owner) : TSmoothScrollBase(owner)
     // Every pixel is painted by Paint, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(100, 50);
-    FBuffer = QImage(); // empty until the first paint gives it a size
+    m_buffer = QImage(); // empty until the first paint gives it a size
     // Only the family: size and style stay the panel's (inherited).
     QFont f;
     f.setFamily(QStringLiteral("Arial"));
     setFont(f);
-    FTextX = 0;
-    FTextY = 0;
-    FTextDelta = 1;
+    m_textX = 0;
+    m_textY = 0;
+    m_textDelta = 1;
     SetScrollText(QStringLiteral("HSmoothScroll"));
     update();
 }
@@ -150,19 +150,19 @@ THSmoothScroll::~THSmoothScroll()
 
 void THSmoothScroll::SetScrollText(const QString& value)
 {
-    if (value == FScrollText)
+    if (value == m_scrollText)
         return;
-    FScrollText = CutText(value);
-    if (!FRunning)
+    m_scrollText = CutText(value);
+    if (!m_running)
         update();
 }
 
 void THSmoothScroll::Tick()
 {
-    FTextX = SubInt16(FTextX, FTextDelta);
-    const int w = QFontMetrics(font(), this).horizontalAdvance(FScrollText);
-    if (FTextX < -w) {
-        FTextX = ToInt16(width());
+    m_textX = SubInt16(m_textX, m_textDelta);
+    const int w = QFontMetrics(font(), this).horizontalAdvance(m_scrollText);
+    if (m_textX < -w) {
+        m_textX = ToInt16(width());
         if (OnEndReached)
             OnEndReached(this);
     }
@@ -184,10 +184,10 @@ void THSmoothScroll::WMTimer(uint16_t)
 
 void THSmoothScroll::WMDestroy()
 {
-    FRunning = false;
-    KillTimer(this, FTimerID);
-    FTimerID = 0;
-    FBuffer = QImage();
+    m_running = false;
+    KillTimer(this, m_timerID);
+    m_timerID = 0;
+    m_buffer = QImage();
 }
 
 void THSmoothScroll::paintEvent(QPaintEvent*)
@@ -224,26 +224,26 @@ void THSmoothScroll::Paint()
         return; // the frames have covered the whole banner
     const qreal dpr = devicePixelRatioF();
     const QSize size = QSize(width() - inset, height() - inset) * dpr;
-    if (FBuffer.size() != size || FBuffer.devicePixelRatio() != dpr) {
-        FBuffer = QImage(size, QImage::Format_RGB32);
-        FBuffer.setDevicePixelRatio(dpr);
+    if (m_buffer.size() != size || m_buffer.devicePixelRatio() != dpr) {
+        m_buffer = QImage(size, QImage::Format_RGB32);
+        m_buffer.setDevicePixelRatio(dpr);
     }
 
-    QPainter buffer(&FBuffer);
+    QPainter buffer(&m_buffer);
     buffer.setFont(font());
     buffer.fillRect(area, face);
     const QFontMetrics metrics = buffer.fontMetrics();
-    FTextY =
+    m_textY =
         ToInt16((height() - metrics.size(Qt::TextSingleLine, QStringLiteral(" ")).height()) / 2);
-    if (!FRunning)
-        FTextX = StoppedX();
+    if (!m_running)
+        m_textX = StoppedX();
     buffer.setPen(palette().color(QPalette::WindowText));
     buffer.setBackgroundMode(Qt::OpaqueMode);
     buffer.setBackground(face);
-    buffer.drawText(FTextX, FTextY + metrics.ascent(), FScrollText);
+    buffer.drawText(m_textX, m_textY + metrics.ascent(), m_scrollText);
     buffer.end();
 
     canvas.drawImage(
-        QRectF(area), FBuffer,
+        QRectF(area), m_buffer,
         QRectF(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr));
 }

@@ -33,29 +33,29 @@ public:
     // palette until set.
     QColor Color() const;
     void SetColor(const QColor& value);
-    TPanelBevel BevelInner() const { return FBevelInner; }
+    TPanelBevel BevelInner() const { return m_bevelInner; }
     void SetBevelInner(TPanelBevel value);
-    TPanelBevel BevelOuter() const { return FBevelOuter; }
+    TPanelBevel BevelOuter() const { return m_bevelOuter; }
     void SetBevelOuter(TPanelBevel value);
-    int BevelWidth() const { return FBevelWidth; }
+    int BevelWidth() const { return m_bevelWidth; }
     void SetBevelWidth(int value); // 1 and up
-    int BorderWidth() const { return FBorderWidth; }
+    int BorderWidth() const { return m_borderWidth; }
     void SetBorderWidth(int value); // 0 and up
     void SetWidth(int value);
     void SetHeight(int value);
 
-    bool Running() const { return FRunning; }
+    bool Running() const { return m_running; }
     // Starting re-arms the timer and puts the text at the right edge, also
     // when already running; stopping puts it near the left edge.
     void SetRunning(bool value);
-    int TextDelta() const { return FTextDelta; }
+    int TextDelta() const { return m_textDelta; }
     // 0 to 8; other values are ignored.
     void SetTextDelta(int value);
 
-    uint16_t TimerID() const { return FTimerID; }
-    int16_t TextX() const { return FTextX; }
-    int16_t TextY() const { return FTextY; }
-    const QImage& Buffer() const { return FBuffer; }
+    uint16_t TimerID() const { return m_timerID; }
+    int16_t TextX() const { return m_textX; }
+    int16_t TextY() const { return m_textY; }
+    const QImage& Buffer() const { return m_buffer; }
 
     // Called with the banner at each restart of the text.
     std::function<void(QObject* sender)> OnEndReached;
@@ -65,19 +65,19 @@ protected:
     int16_t StoppedX() const;
     static constexpr int TickInterval = 50;
 
-    uint16_t FTimerID = 0;
-    bool FRunning = false;
-    int16_t FTextDelta = 0;
-    int16_t FTextX = 0;
-    int16_t FTextY = 0;
-    QImage FBuffer;
+    uint16_t m_timerID = 0;
+    bool m_running = false;
+    int16_t m_textDelta = 0;
+    int16_t m_textX = 0;
+    int16_t m_textY = 0;
+    QImage m_buffer;
 
 private:
-    QColor FColor; // invalid: the button face colour
-    TPanelBevel FBevelInner = bvNone;
-    TPanelBevel FBevelOuter = bvRaised;
-    int16_t FBevelWidth = 1;
-    int16_t FBorderWidth = 0;
+    QColor m_color; // invalid: the button face colour
+    TPanelBevel m_bevelInner = bvNone;
+    TPanelBevel m_bevelOuter = bvRaised;
+    int16_t m_bevelWidth = 1;
+    int16_t m_borderWidth = 0;
 };
 
 class THSmoothScroll : public TSmoothScrollBase
@@ -102,7 +102,7 @@ public:
     // The widget's destruction is the destruction of its window: WM_DESTROY.
     ~THSmoothScroll() override;
 
-    QString ScrollText() const { return FScrollText; }
+    QString ScrollText() const { return m_scrollText; }
     // Cut at 255 characters; a running banner shows a new text at its next
     // tick, from where the old one stood.
     void SetScrollText(const QString& value);
@@ -118,5 +118,5 @@ protected:
     void WMDestroy() override;
 
 private:
-    QString FScrollText;
+    QString m_scrollText;
 };

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
+#include "platform/AppPaths.h"
 #include "platform/Autostart.h"
-#include "platform/Text.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include "support/ScriptedMessages.h"
