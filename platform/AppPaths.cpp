@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 
+#include "platform/BlockFile.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 
@@ -58,4 +59,18 @@ QString ApplicationDirectory()
     if (!Override().isEmpty())
         return Override();
     return ApplicationDirectoryFor(ExtractFilePath(ExeFileName()));
+}
+
+QString SettingsFileName()
+{
+    return ApplicationDirectory() + QStringLiteral("Sagotron.INI");
+}
+
+bool IsProgramFile(const TDateiStand& datei)
+{
+    TDateiStand s;
+    for (const QString& p : {SettingsFileName(), QStringLiteral("/proc/self/exe")})
+        if (DateiStand(p, s) && s.IstGleicheDatei(datei))
+            return true;
+    return false;
 }

@@ -17,3 +17,11 @@ QString UserApplicationDirectory();
 
 // Replaces the directory (tests); an empty text restores the rule above.
 void SetApplicationDirectory(const QString& directory);
+
+// The settings file in use: ApplicationDirectory() + "Sagotron.INI".
+QString SettingsFileName();
+struct TDateiStand;
+// The file is the settings file in use or the program's own executable (the
+// same file on disk, whatever its spelling): nothing may ever be copied over
+// it.
+bool IsProgramFile(const TDateiStand& datei);

@@ -38,17 +38,93 @@ bool TBlockFile::OpenRead(const QString& path)
     return true;
 }
 
-bool TBlockFile::Create(const QString& path)
+static TDateiStand Record(const struct stat& st)
+{
+    TDateiStand s;
+    s.Geraet = st.st_dev;
+    s.Inode = st.st_ino;
+    s.Groesse = st.st_size;
+    s.MZeitSek = st.st_mtim.tv_sec;
+    s.MZeitNsek = st.st_mtim.tv_nsec;
+    return s;
+}
+
+bool DateiStand(const QString& path, TDateiStand& stand)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(Native(path).constData(), &st) != 0)
+        return false;
+    stand = Record(st);
+    return true;
+}
+
+bool TBlockFile::OpenInPlace(const QString& path)
 {
     Close();
     if (path.isEmpty())
         return false;
+    // O_NONBLOCK: opening a FIFO or a device must not wait; a regular file
+    // ignores the flag, so it is left as it is.
     const int fd = ::open(Native(path).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+                          O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    ClearNonBlocking(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     m_fd = fd;
+    return true;
+}
+
+bool TBlockFile::Create(const QString& path)
+{
+    if (!OpenInPlace(path))
+        return false;
+    if (!Truncate(0)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool TBlockFile::Reserve(std::int64_t size)
+{
+    if (m_fd < 0 || size < 0)
+        return false;
+    if (size == 0)
+        return true;
+    struct stat st;
+    if (fstat(m_fd, &st) != 0)
+        return false;
+    const int r = posix_fallocate(m_fd, 0, off_t(size));
+    if (r == 0)
+        return true;
+    struct stat nach;
+    if (fstat(m_fd, &nach) == 0 && nach.st_size != st.st_size)
+        Truncate(st.st_size);
+    return false;
+}
+
+bool TBlockFile::Truncate(std::int64_t size)
+{
+    if (m_fd < 0)
+        return false;
+    for (;;) {
+        if (::ftruncate(m_fd, off_t(size)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool TBlockFile::Stand(TDateiStand& stand) const
+{
+    struct stat st;
+    if (m_fd < 0 || fstat(m_fd, &st) != 0)
+        return false;
+    stand = Record(st);
     return true;
 }
 

@@ -2,6 +2,27 @@
 // Untyped block files of the run time: results instead of exceptions.
 #include <QString>
 
+#include <cstdint>
+
+// What a file is on disk: identity, size and modification time to the
+// nanosecond. Equal records mean no one wrote to it in between (as far as
+// the file system's clock can tell).
+struct TDateiStand
+{
+    std::uint64_t Geraet = 0, Inode = 0;
+    std::int64_t Groesse = -1;
+    std::int64_t MZeitSek = 0, MZeitNsek = 0;
+    bool IstGleicheDatei(const TDateiStand& o) const
+    {
+        return Groesse >= 0 && Geraet == o.Geraet && Inode == o.Inode;
+    }
+    bool operator==(const TDateiStand&) const = default;
+};
+
+// The record of the file at path (through symlinks); false when it does not
+// exist.
+bool DateiStand(const QString& path, TDateiStand& stand);
+
 class TBlockFile
 {
 public:
@@ -13,8 +34,19 @@ public:
     // Opens an existing regular file for reading. Opens without blocking and
     // refuses folders, FIFOs and devices, so a FIFO cannot freeze the caller.
     bool OpenRead(const QString& path);
-    // Creates the file or truncates it, for writing (not blocking on a FIFO).
+    // Creates the file or truncates it, for writing. Opens without blocking
+    // and refuses anything that is not a regular file, so a FIFO, a device or
+    // a socket is never written to.
     bool Create(const QString& path);
+    // Opens a regular file for writing over it in place, or creates it; the
+    // content stays until it is written over. Same refusals as Create.
+    bool OpenInPlace(const QString& path);
+    // Reserves room for size bytes from the start, so later writes within it
+    // cannot run out of space. On failure the file keeps its old size.
+    bool Reserve(std::int64_t size);
+    bool Truncate(std::int64_t size);
+    // The record of the open file.
+    bool Stand(TDateiStand& stand) const;
     // Count read (0 at the end), or -1 on an error.
     int Read(void* buffer, int count);
     // Count written, or -1 on an error.

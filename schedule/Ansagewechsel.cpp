@@ -1,8 +1,10 @@
 #include "schedule/Ansagewechsel.h"
 
+#include "platform/AppPaths.h"
 #include "platform/BlockFile.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
+#include "schedule/Entscheidung.h"
 
 namespace {
 
@@ -23,36 +25,59 @@ private:
 
 } // namespace
 
-TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel)
+TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TDateiStand* Stand)
 {
     if (SchreibtNichts(Quelle, Ziel))
         return TKopie::NichtsZuTun;
     TBlockFile quelle;
     if (!quelle.OpenRead(Quelle))
         return TKopie::Fehlgeschlagen;
+    TDateiStand q;
+    if (!quelle.Stand(q))
+        return TKopie::Fehlgeschlagen;
     TBlockFile ziel;
-    if (!ziel.Create(Ziel))
+    if (!ziel.OpenInPlace(Ziel))
+        return TKopie::Fehlgeschlagen;
+    TDateiStand z;
+    if (!ziel.Stand(z) || IsProgramFile(z) || !ziel.Reserve(q.Groesse))
         return TKopie::Fehlgeschlagen;
     char puffer[2048];
     bool ok = true;
+    std::int64_t geschrieben = 0;
     for (;;) {
         const int n = quelle.Read(puffer, sizeof puffer);
         if (n < 0) {
             ok = false;
             break;
         }
-        const int m = n > 0 ? ziel.Write(puffer, n) : 0;
         if (n == 0)
             break;
+        const int m = ziel.Write(puffer, n);
+        if (m > 0)
+            geschrieben += m;
         if (m != n) {
             ok = false;
             break;
         }
     }
     quelle.Close();
+    // The old content beyond the new one goes only after a complete copy.
+    if (ok && !ziel.Truncate(geschrieben))
+        ok = false;
+    if (ok && Stand && !ziel.Stand(*Stand))
+        ok = false;
     if (!ziel.Close())
         ok = false;
     return ok ? TKopie::Kopiert : TKopie::Fehlgeschlagen;
+}
+
+QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel)
+{
+    TDateiStand jetzt;
+    if (Inhalt.Quelle.isEmpty() || Inhalt.Ziel != Ziel || !DateiStand(Ziel, jetzt) ||
+        !(jetzt == Inhalt.Stand))
+        return QString();
+    return Inhalt.Quelle;
 }
 
 void WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
@@ -60,26 +85,24 @@ void WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString
 {
     TWiederEin wiederEin(Timer);
     const TClockSample jetzt = ClockNow();
-    const size_t n = Eintraege.size();
-    const TEintrag* letzte = nullptr; // the last copy asked for that writes
-    for (size_t i = 0; i < n; ++i) {
-        const TEintrag& e = *Eintraege[i];
-        const bool gilt = e.Tage[jetzt.DayOfWeek] && e.Start <= jetzt.Time && jetzt.Time <= e.Ende;
-        if (gilt && e.Ansage != AktAnsage) {
-            if (!SchreibtNichts(e.Ansage, Ziel))
-                letzte = &e;
-            AktAnsage = e.Ansage;
+    const TPlanSicht plan(Eintraege, Ziel);
+    const TZielStand vorher{AktAnsage, ZielHaelt(Inhalt, Ziel)};
+    const TEntscheidung d = Entscheide(plan, vorher, jetzt);
+    int erreicht = -1;
+    for (int k = int(d.Kandidaten.size()) - 1; k >= 0; --k) {
+        const QString& quelle = plan.Ansage(d.Kandidaten[size_t(k)]);
+        if (quelle == vorher.Haelt) {
+            erreicht = k;
+            break;
+        }
+        TDateiStand stand;
+        if (WechsleAnsage(quelle, Ziel, &stand) == TKopie::Kopiert) {
+            Inhalt.Quelle = quelle;
+            Inhalt.Ziel = Ziel;
+            Inhalt.Stand = stand;
+            erreicht = k;
+            break;
         }
     }
-    if (!letzte)
-        return;
-    if (Inhalt.Quelle == letzte->Ansage && Inhalt.Ziel == Ziel)
-        return;
-    if (WechsleAnsage(letzte->Ansage, Ziel) == TKopie::Kopiert) {
-        Inhalt.Quelle = letzte->Ansage;
-        Inhalt.Ziel = Ziel;
-    } else {
-        Inhalt.Vergessen();
-        AktAnsage.clear();
-    }
+    AktAnsage = NachDemTick(plan, d, vorher, erreicht).AktAnsage;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The minute-by-minute switching of the target file.
+#include "platform/BlockFile.h"
 #include "schedule/Eintrag.h"
 
 #include <QString>
@@ -13,23 +14,32 @@ enum class TKopie
     Fehlgeschlagen // source not readable, target not creatable, short write
 };
 
-// Copies Quelle over Ziel in place, in 2048-byte blocks. The target is touched
-// only once the source is open as a regular file.
-TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel);
+// Copies Quelle over Ziel in place (same inode, owner, mode and links), in
+// 2048-byte blocks. The target is touched only once the source is open as a
+// regular file, and only when it is a regular file (or does not exist yet)
+// other than the settings file in use and the program itself. Room for the
+// whole announcement is reserved before the old content is written over, so
+// when it does not fit the target keeps its old bytes. *Stand gets the
+// target's record after a complete copy.
+TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TDateiStand* Stand = nullptr);
 
-// What the target file holds from our last complete copy.
+// What the target file holds from our last complete copy, and the file's
+// record right after it.
 struct TZielInhalt
 {
     QString Quelle;
     QString Ziel;
-    void Vergessen() { Quelle.clear(), Ziel.clear(); }
+    TDateiStand Stand;
+    void Vergessen() { *this = TZielInhalt(); }
 };
 
-// The work of the main window's minute tick. Walks the plan in order and
-// decides what the target must hold at the end of the tick: the announcement
-// of the last copy asked for that writes anything. Only that copy runs, and
-// only when the target does not already hold it. A failed copy clears
-// AktAnsage so the next tick tries again. The timer is disabled while the
-// step works and enabled again on every path.
+// The announcement the target holds from our last copy while the file still
+// is as that copy left it; else empty.
+QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel);
+
+// The work of the main window's minute tick: Entscheide (Entscheidung.h) and
+// the copies it names, tried from the last candidate back to the first until
+// one is found in the target or copies. The timer is disabled while the step
+// works and enabled again on every path.
 void WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
                     TZielInhalt& Inhalt, TTimer& Timer);

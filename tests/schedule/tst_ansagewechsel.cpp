@@ -2,11 +2,18 @@
 #include "platform/Exceptions.h"
 #include "platform/Timer.h"
 #include "schedule/Ansagewechsel.h"
+#include "support/AppOrdner.h"
 #include "support/ScriptedMessages.h"
 
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +31,7 @@ class TstAnsagewechsel : public QObject
 {
     Q_OBJECT
 
+    TAppOrdner m_app;
     QTemporaryDir m_dir;
     TEintragListe m_liste;
     QString m_ziel;
@@ -66,6 +74,12 @@ class TstAnsagewechsel : public QObject
         return ::stat(QFile::encodeName(m_ziel).constData(), &st) == 0
                    ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec
                    : -1;
+    }
+    static struct stat Stat(const QString& p)
+    {
+        struct stat st = {};
+        ::stat(QFile::encodeName(p).constData(), &st);
+        return st;
     }
 
 private slots:
@@ -268,6 +282,167 @@ private slots:
         Tick(Mo, Uhr(12, 0));
         QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));
         QCOMPARE(m_akt, q);
+    }
+    // A later entry that cannot be copied does not keep the earlier one
+    // out; it is tried again every tick, without rewriting the target.
+    void spaeterUnlesbarFruehererGilt()
+    {
+        const QString nacht = Datei("nacht.wav", "NACHT");
+        const QString buero = m_dir.filePath("spaeter.wav");
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), nacht);
+        Neu({Mo}, Uhr(8, 0), Uhr(17, 59), buero);
+        Tick(Mo, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("NACHT"));
+        QVERIFY(m_akt.isEmpty());
+        const qint64 vorher = Aenderung();
+        QTest::qSleep(20);
+        Tick(Mo, Uhr(12, 1));
+        QCOMPARE(Aenderung(), vorher);
+        Datei("spaeter.wav", "BUERO");
+        Tick(Mo, Uhr(12, 2));
+        QCOMPARE(Lies(m_ziel), QByteArray("BUERO"));
+        QCOMPARE(m_akt, buero);
+    }
+
+    // Whether the target still holds our copy is read from the file: a
+    // target rewritten by someone else is put right by the next copy asked
+    // for, an untouched one is not written again.
+    void fremdGeschriebenesZiel()
+    {
+        const QString buero = Datei("buero.wav", "BUERO");
+        Neu({Mo}, Uhr(8, 0), Uhr(17, 59), buero);
+        Neu({Mo}, Uhr(12, 0), Uhr(12, 30), QString());
+        Tick(Mo, Uhr(12, 0));
+        QCOMPARE(Lies(m_ziel), QByteArray("BUERO"));
+        const qint64 vorher = Aenderung();
+        QTest::qSleep(20);
+        Tick(Mo, Uhr(12, 1));
+        QCOMPARE(Aenderung(), vorher);
+        Datei("ziel.wav", "FREMD");
+        Tick(Mo, Uhr(12, 2));
+        QCOMPARE(Lies(m_ziel), QByteArray("BUERO"));
+    }
+
+    // The announcement is copied into the target's own inode: hard links,
+    // mode and owner stay.
+    void kopieAmOrt()
+    {
+        const QString link = m_dir.filePath("hartlink.wav");
+        QCOMPARE(::link(QFile::encodeName(m_ziel).constData(), QFile::encodeName(link).constData()),
+                 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_ziel).constData(), 0640), 0);
+        const struct stat vorher = Stat(m_ziel);
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), Datei("a.wav", "A"));
+        Tick(Mo, Uhr(12, 0));
+        const struct stat nachher = Stat(m_ziel);
+        QCOMPARE(Lies(link), QByteArray("A"));
+        QCOMPARE(nachher.st_ino, vorher.st_ino);
+        QCOMPARE(nachher.st_mode, vorher.st_mode);
+        QCOMPARE(nachher.st_nlink, vorher.st_nlink);
+    }
+
+    // Only a regular file (or none yet) is a target; anything else counts
+    // as a failed copy and is not written to, a FIFO with a reader that does
+    // not read included (it must not block the tick).
+    void zielKeineDatei_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("ordner") << "ordner";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("geraet") << "geraet";
+    }
+    void zielKeineDatei()
+    {
+        QFETCH(QString, art);
+        m_ziel = m_dir.filePath("ziel-" + art);
+        const QByteArray z = QFile::encodeName(m_ziel);
+        int fd = -1;
+        if (art == "fifo") {
+            QCOMPARE(::mkfifo(z.constData(), 0600), 0);
+            fd = ::open(z.constData(), O_RDWR | O_NONBLOCK);
+        } else if (art == "ordner") {
+            QVERIFY(QDir().mkdir(m_ziel));
+        } else if (art == "socket") {
+            fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un a = {};
+            a.sun_family = AF_UNIX;
+            qstrncpy(a.sun_path, z.constData(), sizeof a.sun_path);
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+            ::listen(fd, 1);
+        } else {
+            m_ziel = "/dev/null";
+        }
+        QVERIFY(fd >= 0 || art == "ordner" || art == "geraet");
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), Datei("gross.wav", QByteArray(200000, 'G')));
+        Tick(Mo, Uhr(12, 0));
+        QVERIFY(m_akt.isEmpty());
+        if (art == "fifo") {
+            char c;
+            QCOMPARE(::read(fd, &c, 1), ssize_t(-1));
+        }
+        if (art == "ordner")
+            QVERIFY(QDir(m_ziel).isEmpty());
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // An announcement that does not fit leaves the old bytes in the target
+    // (no fragment counted as done) and is tried again; the next tick with
+    // room copies it whole.
+    void passtNicht_data()
+    {
+        QTest::addColumn<bool>("vollesDateisystem");
+        QTest::newRow("dateigroesse begrenzt") << false;
+        QTest::newRow("dateisystem voll") << true;
+    }
+    void passtNicht()
+    {
+        QFETCH(bool, vollesDateisystem);
+        const QByteArray alt(3000, 'O');
+        const QString quelle = Datei("gross.wav", QByteArray(10000, 'N'));
+        QTemporaryDir klein;
+        bool eingehaengt = false;
+        if (vollesDateisystem) {
+            if (::geteuid() != 0)
+                QSKIP("mounting a small tmpfs needs root");
+            if (::mount("tmpfs", QFile::encodeName(klein.path()).constData(), "tmpfs", 0,
+                        "size=8k") != 0)
+                QSKIP("no tmpfs can be mounted here");
+            eingehaengt = true;
+            m_ziel = klein.filePath("ziel.wav");
+        }
+        QFile f(m_ziel);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(alt);
+        f.close();
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), quelle);
+
+        struct rlimit alte = {};
+        ::getrlimit(RLIMIT_FSIZE, &alte);
+        void (*sig)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        if (!vollesDateisystem) {
+            struct rlimit r = alte;
+            r.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        }
+        Tick(Mo, Uhr(12, 0));
+        ::setrlimit(RLIMIT_FSIZE, &alte);
+        std::signal(SIGXFSZ, sig);
+        const QByteArray danach = Lies(m_ziel);
+        const QString akt = m_akt;
+
+        if (eingehaengt) // room again
+            QCOMPARE(::mount("tmpfs", QFile::encodeName(klein.path()).constData(), "tmpfs",
+                             MS_REMOUNT, "size=64k"),
+                     0);
+        Tick(Mo, Uhr(12, 1));
+        const QByteArray spaeter = Lies(m_ziel);
+        if (eingehaengt)
+            ::umount(QFile::encodeName(klein.path()).constData());
+        QCOMPARE(danach, alt);
+        QVERIFY(akt.isEmpty());
+        QCOMPARE(spaeter, QByteArray(10000, 'N'));
     }
 };
 
