@@ -9,11 +9,13 @@
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/CheckedInt.h"
+#include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "schedule/ProfilStore.h"
+#include "schedule/Statustext.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -215,6 +217,16 @@ void TMainForm::ZeigeEintraege()
     }
     if (n > 0)
         Timer->SetEnabled(true);
+    ZeigeStatus();
+}
+
+void TMainForm::ZeigeStatus()
+{
+    const TPlanSicht plan(Eintraege, Ziel);
+    const TZielStand stand{AktAnsage, ZielHaelt(ZielInhalt, Ziel)};
+    const TStatus s = Statustext(plan, StatusLage(plan, stand, ClockNow(), m_fehlkopie));
+    ui->StatusText->setText(s.Text);
+    ui->StatusText->setToolTip(s.Tooltip);
 }
 
 int TMainForm::AuswahlZeile() const
@@ -247,7 +259,8 @@ void TMainForm::SpalteAuffuellen()
 
 void TMainForm::TimerTimer()
 {
-    WechselSchritt(Eintraege, Ziel, AktAnsage, ZielInhalt, *Timer);
+    m_fehlkopie = WechselSchritt(Eintraege, Ziel, AktAnsage, ZielInhalt, *Timer);
+    ZeigeStatus();
 }
 
 void TMainForm::Profilspeichern1Click()
@@ -293,7 +306,9 @@ void TMainForm::Einstellungen1Click()
         // The rename has just emptied the target: the next tick fills it.
         AktAnsage.clear();
         ZielInhalt.Vergessen();
+        m_fehlkopie.clear();
     }
+    ZeigeStatus();
 }
 
 void TMainForm::ZeigeAutostart()

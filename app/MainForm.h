@@ -67,6 +67,9 @@ public:
     void ZeigeProfilTitel();
     // Check mark of "Beim Anmelden starten" := whether the entry is active.
     void ZeigeAutostart();
+    // The status line (and an open week view) from the plan, the target and
+    // the clock, after every tick, change of the plan and of the target.
+    void ZeigeStatus();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,4 +81,6 @@ private:
     std::unique_ptr<Ui::MainForm> ui;
     bool m_gezeigt = false;
     bool m_geschlossen = false;
+    // The announcement whose copy failed in the last tick.
+    QString m_fehlkopie;
 };

@@ -80,8 +80,8 @@ QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel)
     return Inhalt.Quelle;
 }
 
-void WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
-                    TZielInhalt& Inhalt, TTimer& Timer)
+QString WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
+                       TZielInhalt& Inhalt, TTimer& Timer)
 {
     TWiederEin wiederEin(Timer);
     const TClockSample jetzt = ClockNow();
@@ -105,4 +105,7 @@ void WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString
         }
     }
     AktAnsage = NachDemTick(plan, d, vorher, erreicht).AktAnsage;
+    if (!d.Kandidaten.empty() && erreicht != int(d.Kandidaten.size()) - 1)
+        return plan.Ansage(d.Kandidaten.back());
+    return QString();
 }

@@ -40,6 +40,8 @@ QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel);
 // The work of the main window's minute tick: Entscheide (Entscheidung.h) and
 // the copies it names, tried from the last candidate back to the first until
 // one is found in the target or copies. The timer is disabled while the step
-// works and enabled again on every path.
-void WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
-                    TZielInhalt& Inhalt, TTimer& Timer);
+// works and enabled again on every path. Gives the announcement whose copy
+// failed when the last candidate was not reached (the next tick tries it
+// again), else empty.
+QString WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
+                       TZielInhalt& Inhalt, TTimer& Timer);
