@@ -6,6 +6,7 @@
 #include "dialogs/NeuForm.h"
 #include "dialogs/OptionsForm.h"
 #include "dialogs/ProfilForm.h"
+#include "dialogs/WochenForm.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/CheckedInt.h"
@@ -55,6 +56,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     ui->Datei1->actions()
         .at(ui->Datei1->actions().indexOf(ui->BeimAnmeldenstarten1) + 1)
         ->setObjectName(QStringLiteral("N5"));
+    ui->Eintrge1->actions()
+        .at(ui->Eintrge1->actions().indexOf(ui->Wochenuebersicht1) - 1)
+        ->setObjectName(QStringLiteral("N6"));
     const char* const trenner[] = {"N4", "N1", "N3", "N2"};
     int t = 0;
     for (QMenu* m : {ui->Datei1, ui->Eintrge1, ui->Hilfe1})
@@ -89,6 +93,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     menu(ui->Neu1, &TMainForm::Neu1Click);
     menu(ui->Bearbeiten1, &TMainForm::Bearbeiten1Click);
     menu(ui->Loeschen1, &TMainForm::Loeschen1Click);
+    menu(ui->Wochenuebersicht1, &TMainForm::Wochenuebersicht1Click);
     menu(ui->Funktion1, &TMainForm::Funktion1Click);
     menu(ui->Experte1, &TMainForm::Experte1Click);
     menu(ui->InfoberSagotron1, &TMainForm::InfoberSagotron1Click);
@@ -166,6 +171,10 @@ void TMainForm::FormClose()
 {
     // No tick may run on a list that is being saved or freed.
     Timer->SetEnabled(false);
+    Schritt([this] {
+        if (m_woche)
+            m_woche->close();
+    });
     Schritt([this] { Placement->SavePlacement(); });
     Schritt([this] {
         for (int i = 0; i < 3; ++i)
@@ -224,9 +233,12 @@ void TMainForm::ZeigeStatus()
 {
     const TPlanSicht plan(Eintraege, Ziel);
     const TZielStand stand{AktAnsage, ZielHaelt(ZielInhalt, Ziel)};
-    const TStatus s = Statustext(plan, StatusLage(plan, stand, ClockNow(), m_fehlkopie));
+    const TClockSample jetzt = ClockNow();
+    const TStatus s = Statustext(plan, StatusLage(plan, stand, jetzt, m_fehlkopie));
     ui->StatusText->setText(s.Text);
     ui->StatusText->setToolTip(s.Tooltip);
+    if (m_woche && m_woche->isVisible())
+        m_woche->Zeige(Eintraege, Ziel, jetzt);
 }
 
 int TMainForm::AuswahlZeile() const
@@ -371,6 +383,30 @@ void TMainForm::Loeschen1Click()
         Eintraege.erase(Eintraege.begin() + (t - 1));
         ZeigeEintraege();
     }
+}
+
+TWochenForm* TMainForm::Wochenansicht() const
+{
+    return m_woche;
+}
+
+void TMainForm::Wochenuebersicht1Click()
+{
+    if (!m_woche) {
+        m_woche = new TWochenForm(this, *IniEditor);
+        // As "Bearbeiten...": the entry becomes the grid's selection first.
+        m_woche->OnEintrag = [this](int i) {
+            if (i < 0 || i >= int(Eintraege.size()))
+                return;
+            ui->Grid->setCurrentCell(i, 0);
+            GridClick();
+            Bearbeiten1Click();
+        };
+    }
+    m_woche->Zeige(Eintraege, Ziel, ClockNow());
+    m_woche->show();
+    m_woche->raise();
+    m_woche->activateWindow();
 }
 
 void TMainForm::InfoberSagotron1Click()

@@ -5,11 +5,13 @@
 #include "schedule/Eintrag.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class TIniEditor;
 class TPlacement;
 class TTimer;
+class TWochenForm;
 class QTableWidget;
 namespace Ui {
 class MainForm;
@@ -54,6 +56,7 @@ public:
     void Neu1Click();
     void Bearbeiten1Click();
     void Loeschen1Click();
+    void Wochenuebersicht1Click();
     void Funktion1Click();
     void Experte1Click();
     void InfoberSagotron1Click();
@@ -70,6 +73,8 @@ public:
     // The status line (and an open week view) from the plan, the target and
     // the clock, after every tick, change of the plan and of the target.
     void ZeigeStatus();
+    // The week view while it exists (it is opened by Wochenuebersicht1Click).
+    TWochenForm* Wochenansicht() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,4 +88,5 @@ private:
     bool m_geschlossen = false;
     // The announcement whose copy failed in the last tick.
     QString m_fehlkopie;
+    QPointer<TWochenForm> m_woche;
 };
