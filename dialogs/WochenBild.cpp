@@ -106,10 +106,10 @@ double TWochenBild::Y(double minuteDesTages) const
     return f.top() + f.height() * minuteDesTages / 1440.0;
 }
 
-QPointF TWochenBild::Punkt(int minute) const
+QPointF TWochenBild::Punkt(int minute, double sekunde) const
 {
     const int tag = minute / 1440;
-    return QPointF((X(tag) + X(tag + 1)) / 2.0, Y(minute % 1440 + 0.5));
+    return QPointF((X(tag) + X(tag + 1)) / 2.0, Y(minute % 1440 + sekunde / 60.0));
 }
 
 int TWochenBild::MinuteAn(const QPoint& p) const
@@ -203,8 +203,7 @@ void TWochenBild::paintEvent(QPaintEvent*)
         if (m_jetzt.Minute >= 0) {
             const int tag = (m_jetzt.Minute % MinutenProWoche) / 1440;
             const double y = Y(m_jetzt.Minute % 1440 + m_jetzt.Sekunde / 60.0);
-            p.setPen(QPen(Qt::black, 2));
-            p.drawLine(QPointF(X(tag), y), QPointF(X(tag + 1), y));
+            p.fillRect(QRectF(X(tag), y - 1.0, X(tag + 1) - X(tag), 2.0), Qt::black);
         }
     });
 }

@@ -30,9 +30,10 @@ public:
     QColor Farbe(const TStrecke& s) const;
     static QColor Hell(const QColor& c);
 
-    // Where a minute of the week is drawn (the middle of its column), and
-    // the minute at a point (-1 outside the days).
-    QPointF Punkt(int minute) const;
+    // Where a moment of the week is drawn (the middle of its column; by
+    // default the middle of the minute), and the minute at a point (-1
+    // outside the days).
+    QPointF Punkt(int minute, double sekunde = 30.0) const;
     int MinuteAn(const QPoint& p) const;
     // The stretch at a point or a minute of the week, nullptr outside.
     const TStrecke* StreckeAn(const QPoint& p) const;
