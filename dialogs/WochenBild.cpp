@@ -37,6 +37,7 @@ TWochenBild::TWochenBild(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
+    Raender();
 }
 
 void TWochenBild::SetStrecken(std::vector<TStrecke> strecken)
@@ -85,13 +86,17 @@ QColor TWochenBild::Hell(const QColor& c)
     return QColor((c.red() + 2 * 255) / 3, (c.green() + 2 * 255) / 3, (c.blue() + 2 * 255) / 3);
 }
 
-QRectF TWochenBild::Flaeche() const
+void TWochenBild::Raender()
 {
     const QFontMetrics fm(font());
-    const double links = fm.horizontalAdvance(QStringLiteral("00:00")) + 8;
-    const double oben = fm.height() + 6;
-    return QRectF(links, oben, std::max(1.0, width() - links - 1),
-                  std::max(1.0, height() - oben - 1));
+    m_links = fm.horizontalAdvance(QStringLiteral("00:00")) + 8;
+    m_oben = fm.height() + 6;
+}
+
+QRectF TWochenBild::Flaeche() const
+{
+    return QRectF(m_links, m_oben, std::max(1.0, width() - m_links - 1),
+                  std::max(1.0, height() - m_oben - 1));
 }
 
 double TWochenBild::X(int tag) const
@@ -177,11 +182,10 @@ void TWochenBild::paintEvent(QPaintEvent*)
         int schritt = 1;
         while (schritt < 12 && stunde * schritt < fm.height())
             schritt *= 2;
-        p.setPen(palette().color(QPalette::WindowText));
         for (int h = 0; h <= 24; ++h) {
             const double y = std::round(Y(h * 60.0));
-            p.setPen(QColor(0, 0, 0, h % 6 == 0 ? 110 : 45));
-            p.drawLine(QPointF(f.left(), y), QPointF(f.right(), y));
+            // Lines as one-pixel rectangles: far cheaper than stroked lines.
+            p.fillRect(QRectF(f.left(), y, f.width(), 1.0), QColor(0, 0, 0, h % 6 == 0 ? 110 : 45));
             if (h % schritt == 0 && h < 24) {
                 p.setPen(palette().color(QPalette::WindowText));
                 p.drawText(QRectF(0, y - fm.height() / 2.0, f.left() - 4, fm.height()),
@@ -190,8 +194,7 @@ void TWochenBild::paintEvent(QPaintEvent*)
             }
         }
         for (int tag = 0; tag <= 7; ++tag) {
-            p.setPen(QColor(0, 0, 0, 110));
-            p.drawLine(QPointF(X(tag), f.top()), QPointF(X(tag), f.bottom()));
+            p.fillRect(QRectF(X(tag), f.top(), 1.0, f.height()), QColor(0, 0, 0, 110));
             if (tag < 7) {
                 p.setPen(palette().color(QPalette::WindowText));
                 p.drawText(QRectF(X(tag), 0, X(tag + 1) - X(tag), f.top()), Qt::AlignCenter,
@@ -221,6 +224,8 @@ void TWochenBild::mouseDoubleClickEvent(QMouseEvent* e)
 
 bool TWochenBild::event(QEvent* e)
 {
+    if (e->type() == QEvent::FontChange)
+        Raender();
     if (e->type() == QEvent::ToolTip) {
         Guarded([&] {
             auto* h = static_cast<QHelpEvent*>(e);

@@ -53,6 +53,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void Raender();
     QRectF Flaeche() const;
     double X(int tag) const;
     double Y(double minuteDesTages) const;
@@ -61,6 +62,7 @@ private:
     QStringList m_ansagen;
     std::vector<QColor> m_farben;
     TMoment m_jetzt{-1, 0.0};
+    double m_links = 0, m_oben = 0; // room for the hour and day labels
 };
 
 // Full German weekday name of a day column, 0 Monday ... 6 Sunday.
