@@ -90,18 +90,19 @@ private slots:
         QCOMPARE(An(img, b, Minute(Do, 5, 30)), hell);
         QCOMPARE(An(img, b, Minute(Mi, 6, 20)), hell);
 
-        // The legend: one line per announcement in its colour, and the kept one.
-        QStringList legende;
-        for (int i = 0; i < f.Controls()->Legende->count(); ++i) {
+        // The legend: one line per announcement and one for the kept one,
+        // each with the colour the picture shows.
+        const QList<QPair<QString, int>> legende = {{"abend.wav", Minute(Mi, 19, 30)},
+                                                    {"abend.wav (bleibt)", Minute(Mi, 23, 30)},
+                                                    {"buero.wav", Minute(Mi, 10, 30)},
+                                                    {"mittag.wav", Minute(Mi, 12, 30)}};
+        QCOMPARE(f.Controls()->Legende->count(), legende.size());
+        for (int i = 0; i < legende.size(); ++i) {
             const QListWidgetItem* it = f.Controls()->Legende->item(i);
-            legende << it->text();
-            const QColor muster = it->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
-            QCOMPARE(muster, it->text().endsWith("(bleibt)")
-                                 ? TWochenBild::Hell(b->Farbe(it->toolTip().section('\n', 0, 0)))
-                                 : b->Farbe(it->toolTip()));
+            QCOMPARE(it->text(), legende[i].first);
+            QCOMPARE(it->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
+                     An(img, b, legende[i].second));
         }
-        QCOMPARE(legende,
-                 (QStringList{"abend.wav", "abend.wav (bleibt)", "buero.wav", "mittag.wav"}));
 
         QCOMPARE(b->Beschreibung(Minute(Mi, 23, 30)),
                  QStringLiteral("Mittwoch 23:30\n") + Pfad("abend.wav") + " (bleibt)");
