@@ -8,6 +8,7 @@
 #include "dialogs/OptionsForm.h"
 #include "dialogs/ProfilForm.h"
 #include "dialogs/SofortForm.h"
+#include "dialogs/WochenForm.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/CheckedInt.h"
@@ -21,6 +22,7 @@
 #include "schedule/Einstellungen.h"
 #include "schedule/ProfilStore.h"
 #include "schedule/Takt.h"
+#include "schedule/Statustext.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -58,7 +60,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     // command that follows it.
     const std::pair<const char*, QAction*> trenner[] = {
         {"N4", ui->Einstellungen1},  {"N1", ui->Sofortwechseln1}, {"N5", ui->BeimAnmeldenstarten1},
-        {"N6", ui->Beenden1},        {"N3", ui->Loeschen1},       {"N7", ui->Ausnahmen1},
+        {"N6", ui->Beenden1},        {"N3", ui->Loeschen1},       {"N7", ui->Wochenuebersicht1},
         {"N2", ui->InfoberSagotron1}};
     for (const auto& [name, folgt] : trenner)
         for (QMenu* m : {ui->Datei1, ui->Eintrge1, ui->Hilfe1}) {
@@ -96,6 +98,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     menu(ui->Ausnahmen1, &TMainForm::Ausnahmen1Click);
     menu(ui->Sofortwechseln1, &TMainForm::Sofortwechseln1Click);
     menu(ui->Planmaessig1, &TMainForm::Planmaessig1Click);
+    menu(ui->Wochenuebersicht1, &TMainForm::Wochenuebersicht1Click);
     menu(ui->Funktion1, &TMainForm::Funktion1Click);
     menu(ui->Experte1, &TMainForm::Experte1Click);
     menu(ui->InfoberSagotron1, &TMainForm::InfoberSagotron1Click);
@@ -185,6 +188,10 @@ void TMainForm::FormClose()
 {
     // No tick may run on a list that is being saved or freed.
     Timer->SetEnabled(false);
+    Schritt([this] {
+        if (m_woche)
+            m_woche->close();
+    });
     Schritt([this] { Placement->SavePlacement(); });
     // Each step replaces the file once; the steps that open a box or a
     // dialog end their batch first.
@@ -245,6 +252,19 @@ void TMainForm::ZeigeEintraege()
     }
     if (n > 0)
         Timer->SetEnabled(true);
+    ZeigeStatus();
+}
+
+void TMainForm::ZeigeStatus()
+{
+    const TPlanSicht plan(Eintraege, Ziel);
+    const TZielStand stand{AktAnsage, ZielHaelt(ZielInhalt, Ziel)};
+    const TClockSample jetzt = ClockNow();
+    const TStatus s = Statustext(plan, StatusLage(plan, stand, jetzt, m_fehlkopie));
+    ui->StatusText->setText(s.Text);
+    ui->StatusText->setToolTip(s.Tooltip);
+    if (m_woche && m_woche->isVisible())
+        m_woche->Zeige(Eintraege, Ziel, jetzt);
 }
 
 int TMainForm::AuswahlZeile() const
@@ -290,12 +310,17 @@ int TMainForm::TextBreite(const QString& text) const
 
 void TMainForm::TimerTimer()
 {
-    if (WechselSchritt(Eintraege, Ziel, AktAnsage, ZielInhalt, *Timer, &Ausnahmen, &Sofort)) {
+    const TSchritt schritt =
+        WechselSchritt(Eintraege, Ziel, AktAnsage, ZielInhalt, *Timer, &Ausnahmen, &Sofort);
+    m_fehlkopie = schritt.Fehlgeschlagen;
+    if (schritt.SofortVorbei) {
         SpeichereSofortansage(Sofort, *IniEditor);
         SofortansageGeaendert();
         // The target gets it at once, by the tick's own path.
         TimerTimer();
+        return;
     }
+    ZeigeStatus();
 }
 
 void TMainForm::Profilspeichern1Click()
@@ -344,7 +369,9 @@ void TMainForm::Einstellungen1Click()
         // The rename has just emptied the target: the next tick fills it.
         AktAnsage.clear();
         ZielInhalt.Vergessen();
+        m_fehlkopie.clear();
     }
+    ZeigeStatus();
 }
 
 void TMainForm::ZeigeAutostart()
@@ -459,6 +486,30 @@ void TMainForm::ZeitgeberFuerVorrang()
 QDateTime TMainForm::Jetzt() const
 {
     return DateTimeOf(ClockNow());
+}
+
+TWochenForm* TMainForm::Wochenansicht() const
+{
+    return m_woche;
+}
+
+void TMainForm::Wochenuebersicht1Click()
+{
+    if (!m_woche) {
+        m_woche = new TWochenForm(this, *IniEditor);
+        // As "Bearbeiten...": the entry becomes the grid's selection first.
+        m_woche->OnEintrag = [this](int i) {
+            if (i < 0 || i >= int(Eintraege.size()))
+                return;
+            ui->Grid->setCurrentCell(i, 0);
+            GridClick();
+            Bearbeiten1Click();
+        };
+    }
+    m_woche->Zeige(Eintraege, Ziel, ClockNow());
+    m_woche->show();
+    m_woche->raise();
+    m_woche->activateWindow();
 }
 
 void TMainForm::InfoberSagotron1Click()

@@ -6,11 +6,13 @@
 #include "schedule/Eintrag.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class TIniEditor;
 class TPlacement;
 class TTimer;
+class TWochenForm;
 class QTableWidget;
 namespace Ui {
 class MainForm;
@@ -65,6 +67,7 @@ public:
     void Ausnahmen1Click();
     void Sofortwechseln1Click();
     void Planmaessig1Click();
+    void Wochenuebersicht1Click();
     void Funktion1Click();
     void Experte1Click();
     void InfoberSagotron1Click();
@@ -85,6 +88,11 @@ public:
     QDateTime Jetzt() const;
     // Enables the timer when exceptions or a switch-now need it.
     void ZeitgeberFuerVorrang();
+    // The status line (and an open week view) from the plan, the target and
+    // the clock, after every tick, change of the plan and of the target.
+    void ZeigeStatus();
+    // The week view while it exists (it is opened by Wochenuebersicht1Click).
+    TWochenForm* Wochenansicht() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -103,4 +111,7 @@ private:
     bool m_fragen = true;
     // Width of the "Ansage" column as computed; Qt shows no negative width.
     int m_breite2 = 0;
+    // The announcement whose copy failed in the last tick.
+    QString m_fehlkopie;
+    QPointer<TWochenForm> m_woche;
 };

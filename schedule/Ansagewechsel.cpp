@@ -80,9 +80,9 @@ QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel)
     return Inhalt.Quelle;
 }
 
-bool WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
-                    TZielInhalt& Inhalt, TTimer& Timer, const TAusnahmeListe* Ausnahmen,
-                    TSofortansage* Sofort)
+TSchritt WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
+                        TZielInhalt& Inhalt, TTimer& Timer, const TAusnahmeListe* Ausnahmen,
+                        TSofortansage* Sofort)
 {
     TWiederEin wiederEin(Timer);
     const TClockSample jetzt = ClockNow();
@@ -112,9 +112,16 @@ bool WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString
             }
     }
     AktAnsage = NachDemTick(plan, d, vorher, erreicht).AktAnsage;
+    TSchritt ergebnis;
+    if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
+        if (d.VorrangSchreibt && erreicht < 0)
+            ergebnis.Fehlgeschlagen = d.Vorrang;
+    } else if (!d.Kandidaten.empty() && erreicht != int(d.Kandidaten.size()) - 1) {
+        ergebnis.Fehlgeschlagen = plan.Ansage(d.Kandidaten.back());
+    }
     if (d.SofortVorbei && Sofort) {
         Sofort->Beenden();
-        return true;
+        ergebnis.SofortVorbei = true;
     }
-    return false;
+    return ergebnis;
 }

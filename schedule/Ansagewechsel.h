@@ -43,8 +43,15 @@ QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel);
 // one is found in the target or copies. The timer is disabled while the step
 // works and enabled again on every path.
 // With Ausnahmen and Sofort the exceptions and the switch-now count; a
-// switch-now that is over is ended here (Sofort->Beenden()), and then the
-// step returns true, so that the caller can forget its stored state.
-bool WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
-                    TZielInhalt& Inhalt, TTimer& Timer, const TAusnahmeListe* Ausnahmen = nullptr,
-                    TSofortansage* Sofort = nullptr);
+// switch-now that is over is ended here (Sofort->Beenden()).
+struct TSchritt
+{
+    // The announcement whose copy failed when the last candidate was not
+    // reached (the next tick tries it again), else empty.
+    QString Fehlgeschlagen;
+    // The switch-now ended in this tick: the caller forgets its stored state.
+    bool SofortVorbei = false;
+};
+TSchritt WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
+                        TZielInhalt& Inhalt, TTimer& Timer,
+                        const TAusnahmeListe* Ausnahmen = nullptr, TSofortansage* Sofort = nullptr);

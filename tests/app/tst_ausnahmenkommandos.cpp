@@ -70,7 +70,7 @@ private slots:
                               "&Planmäßig weiterschalten", "N5", "Beim &Anmelden starten", "N6",
                               "&Beenden"}));
         QCOMPARE(inhalt["Eintrge1"], QStringList({"&Neu...", "&Bearbeiten...", "N3", "&Löschen",
-                                                  "N7", "&Ausnahmen..."}));
+                                                  "N7", "&Wochenübersicht...", "&Ausnahmen..."}));
         QCOMPARE(inhalt["Hilfe1"].at(2), QStringLiteral("N2"));
         QVERIFY(!f.findChild<QAction*>("Planmaessig1")->isEnabled());
     }

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(LiesDatei(AutostartDatei()), AutostartEintrag(ExeFileName()));
     }
 
-    // The status panel holds a label now and keeps its place and size.
+    // The status panel holds the status line and keeps its place and size.
     void statusPanelBleibt()
     {
         TScriptedMessages msgs;
@@ -99,7 +99,7 @@ private slots:
         QVERIFY(panel && text && text->parentWidget() == panel);
         QCOMPARE(panel->geometry(), QRect(0, 261, 450, 19));
         QVERIFY(panel->contentsRect().contains(text->geometry()));
-        QCOMPARE(text->text(), QString());
+        QCOMPARE(text->text(), QStringLiteral("Kein Ziel gewählt")); // no target in this file
         QVERIFY(text->alignment() & Qt::AlignLeft);
         f.close();
     }

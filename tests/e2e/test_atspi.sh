@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Reads the real program's main window as a screen reader does (AT-SPI in a
-# private session bus): the caption, the status line (empty for now) and the
+# private session bus): the caption, the status line (no target chosen) and the
 # check mark of "Beim Anmelden starten", which follows an autostart entry
 # that exists before the start.
 set -euo pipefail
@@ -50,8 +50,8 @@ run
 A11Y_EXPECT="Sagotron  -  Profil: Werktag" atspi_read window >/dev/null || fail "caption"
 echo "caption read"
 status=$(atspi_read status) || fail "status line not found"
-[ "$status" = "" ] || fail "status line reads '$status'"
-echo "status line found, empty"
+[ "$status" = "Kein Ziel gewählt" ] || fail "status line reads '$status'"
+echo "status line found: $status"
 A11Y_EXPECT=0 atspi_read checked "Beim Anmelden starten" >/dev/null || fail "check mark without entry"
 stop
 

@@ -299,7 +299,7 @@ private slots:
             }
             const QString zuvor = Inhalt();
             SetClock([=] { return jetzt; });
-            const bool vorbei = WechselSchritt(liste, m_ziel, akt, inhalt, timer, &ausn, &so);
+            const bool vorbei = WechselSchritt(liste, m_ziel, akt, inhalt, timer, &ausn, &so).SofortVorbei;
             const QString nun = Inhalt();
 
             // What the decision says is what the step did.

@@ -1,0 +1,34 @@
+#pragma once
+// The main window's status line: what the target holds and what comes next,
+// worded from the decision's results only.
+#include "schedule/Entscheidung.h"
+
+#include <QString>
+
+struct TStatus
+{
+    QString Text;    // the line itself, file names only
+    QString Tooltip; // the same with full paths
+};
+
+// Everything the line says, decided elsewhere: the state after the last
+// tick, the decision at the moment shown, the next change from there, and
+// the announcement whose copy failed in the last tick (empty: none failed).
+struct TStatusLage
+{
+    QString Ziel;
+    TZielStand Stand;
+    TEntscheidung Jetzt;
+    TWechsel Naechster;
+    QString Fehlkopie;
+};
+
+TStatus Statustext(const TPlanSicht& plan, const TStatusLage& lage);
+
+// The situation at the clock sample `jetzt`: Entscheide and NaechsterWechsel
+// from the stand after the last tick.
+TStatusLage StatusLage(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt,
+                       const QString& fehlkopie);
+
+// Weekday and time of a moment: "Mo 18:00".
+QString MomentAlsText(const TMoment& m);

@@ -1,0 +1,99 @@
+#include "app/MainForm.h"
+#include "platform/Clock.h"
+#include "platform/FormatSettings.h"
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedFiles.h"
+#include "support/ScriptedMessages.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+// The main window keeps its status line in step with ticks, edits and the
+// target, on the clock seam.
+class TstStatuszeile : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TAppOrdner> m_ordner;
+
+    QString Pfad(const QString& name) const { return m_ordner->Pfad(name); }
+    static QString Status(TMainForm& f) { return f.findChild<QLabel*>("StatusText")->text(); }
+
+private slots:
+    void initTestCase() { FormatSettings().TimeSeparator = u'.'; }
+    void init()
+    {
+        m_ordner = std::make_unique<TAppOrdner>();
+        QVERIFY(SchreibeDatei(
+            m_ordner->Ini(),
+            QStringLiteral("[System]\nFirst=1\nAktProfil=Werktag\nZiel=%1\n\n"
+                           "[Werktag]\nLines=2\n"
+                           "Tag0=\"0111110\"\nStart0=\"08:00\"\nEnde0=\"17:59\"\nAnsage0=\"%2\"\n"
+                           "Tag1=\"1000001\"\nStart1=\"00:00\"\nEnde1=\"23:59\"\nAnsage1=\"%3\"\n")
+                .arg(Pfad("ziel.wav"), Pfad("buero.wav"), Pfad("wochenende.wav"))
+                .toUtf8()));
+        QVERIFY(SchreibeDatei(Pfad("wochenende.wav"), "WOCHENENDE"));
+    }
+    void cleanup() { m_ordner.reset(); }
+
+    void tickEditUndZiel()
+    {
+        SetClock([] { return TClockSample{(12 * 3600 + 30) / 86400.0, 4}; }); // Wed 12:00:30
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        TMainForm f;
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
+                                           "unverändert) · ab Mi 12:01: buero.wav"));
+
+        // The announcement is missing: the tick fails, says so and tries again.
+        f.TimerTimer();
+        QCOMPARE(Status(f),
+                 QStringLiteral("Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute"));
+        QVERIFY(f.findChild<QLabel*>("StatusText")->toolTip().contains(Pfad("buero.wav")));
+        QVERIFY(msgs.Shown.isEmpty());
+        QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
+        f.TimerTimer();
+        QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("BUERO"));
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Sa 00:00: "
+                                           "wochenende.wav"));
+
+        // Deleting the weekend entry leaves a plan that changes nothing more.
+        f.Grid()->setCurrentCell(1, 0);
+        f.Loeschen1Click();
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: buero.wav (Mo-Fr 08:00-17:59)"));
+
+        // The window has closed at the next tick: the target keeps it, and
+        // Thursday's window copies nothing new.
+        SetClock([] { return TClockSample{(18 * 3600 + 30) / 86400.0, 4}; });
+        f.TimerTimer();
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: buero.wav (bleibt)"));
+
+        // A new target holds nothing of the plan yet.
+        TModalDriver drv;
+        files.Answers = {Pfad("neu.wav")};
+        drv.Actions = {[](QWidget* w) {
+            Child<QPushButton>(w, "BitBtn1")->click();
+            Child<QPushButton>(w, "BitBtn2")->click();
+        }};
+        f.Einstellungen1Click();
+        QCOMPARE(f.Ziel, Pfad("neu.wav"));
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
+                                           "unverändert) · ab Do 08:00: buero.wav"));
+    }
+
+    void keinZiel()
+    {
+        QVERIFY(SchreibeDatei(m_ordner->Ini(), "[System]\nFirst=1\nAktProfil=Werktag\n\n"
+                                               "[Werktag]\nLines=0\n"));
+        TScriptedMessages msgs;
+        TMainForm f;
+        QCOMPARE(Status(f), QStringLiteral("Kein Ziel gewählt"));
+    }
+};
+
+QTEST_MAIN(TstStatuszeile)
+#include "tst_statuszeile.moc"

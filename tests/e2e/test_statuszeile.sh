@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The status line of the real program as a screen reader reads it (AT-SPI),
+# before and after a switch: the clock runs three times as fast from
+# Wednesday 17:57:20, so the first tick copies the office announcement and
+# the tick after 18:00 the evening one.
+set -euo pipefail
+BIN=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
+[ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
+
+WORK=$(mktemp -d)
+cleanup() {
+    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+    stop_a11y
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+cp "$BIN" "$WORK/sagotron"
+printf 'BUERO' >"$WORK/buero.wav"
+printf 'ABEND' >"$WORK/abend.wav"
+printf 'EIGENE' >"$WORK/ziel.wav"
+cat >"$WORK/Sagotron.INI" <<INI
+[System]
+First=1
+AktProfil=Werktag
+Ziel=$WORK/ziel.wav
+
+[Werktag]
+Lines=2
+Tag0="0111110"
+Start0="08:00"
+Ende0="17:59"
+Ansage0="$WORK/buero.wav"
+Tag1="0111110"
+Start1="18:00"
+Ende1="23:59"
+Ansage1="$WORK/abend.wav"
+INI
+
+start_xvfb
+fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
+
+faketime -f "@2026-12-23 17:57:20 x3" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+APP_PID=$!
+
+# Before the first tick (20 s of real time after the start).
+status=$(atspi_read status) || fail "status line not found"
+[ "$status" = "Jetzt: keine Ansage des Plans (Zieldatei bleibt unverändert) · ab Mi 17:58: buero.wav" ] ||
+    fail "before the first tick: '$status'"
+echo "before: $status"
+
+WAIT_MAX=60 A11Y_EXPECT="Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00: abend.wav" \
+    atspi_read status >/dev/null || fail "after the first tick"
+[ "$(cat "$WORK/ziel.wav")" = BUERO ] || fail "target does not hold buero.wav"
+echo "after the first tick: buero.wav, next abend.wav"
+
+WAIT_MAX=90 A11Y_EXPECT="Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 08:00: buero.wav" \
+    atspi_read status >/dev/null || fail "after the switch"
+[ "$(cat "$WORK/ziel.wav")" = ABEND ] || fail "target does not hold abend.wav"
+echo "after the switch: abend.wav, next Do 08:00 buero.wav"
+echo "1 passed, 0 failed"
