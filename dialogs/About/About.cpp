@@ -39,8 +39,8 @@ TAboutForm::TAboutForm(QWidget* owner) : TForm(owner), ui(std::make_unique<Ui::A
     setFont(ArialFont(13));
     ui->Label6->setFont(ArialFont(32, true));
     ui->Label7->setFont(ArialFont(16, true));
-    for (QLabel* l : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5,
-                      ui->Label6, ui->Label7})
+    for (QLabel* l :
+         {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7})
         AutoSize(l);
     CentreHorizontally(ui->Label6, 2);
     const int tops[] = {10, 28, 46, 64, 82};
