@@ -9,7 +9,7 @@
 
 namespace {
 
-// The settings file stores name and path between quotes.
+// The settings file stores the name between quotes.
 constexpr int MaxLaenge = MaxTextLength - 2;
 
 } // namespace
@@ -55,9 +55,7 @@ void TAusnahmeForm::ZeigeAusnahme()
 
 void TAusnahmeForm::BitBtn1Click()
 {
-    QString feld = ui->EAnsage->text();
-    if (WaehleDatei(this, QStringLiteral("Ansage-Dateien laden"), feld, m_letzteDatei, MaxLaenge))
-        ui->EAnsage->setText(feld);
+    WaehleAnsage(this, ui->EAnsage, m_letzteDatei);
 }
 
 void TAusnahmeForm::BPlayClick()

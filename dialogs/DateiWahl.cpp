@@ -8,6 +8,7 @@
 #include "platform/PrivateProfile.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 
 const QString WavFilter = QStringLiteral("WAV-Dateien (*.wav)|*.wav|Alle Dateien (*.*)|*.*");
@@ -38,6 +39,14 @@ bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& 
     Feld = gewaehlt;
     LetzteDatei = gewaehlt;
     return true;
+}
+
+void WaehleAnsage(QWidget* parent, QLineEdit* Feld, QString& LetzteDatei)
+{
+    QString feld = Feld->text();
+    if (WaehleDatei(parent, QStringLiteral("Ansage-Dateien laden"), feld, LetzteDatei,
+                    MaxAnsageLaenge))
+        Feld->setText(feld);
 }
 
 void Anhoeren(TMediaPlayer& Player, QPushButton* Knopf, const QString& Datei)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 class TMediaPlayer;
@@ -25,6 +26,10 @@ extern const QString WavFilter;
 // line break) are refused with a message. True when a file was taken.
 bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& LetzteDatei,
                  int MaxLaenge);
+
+// The "..." button beside an announcement field: a chosen WAV file (at most
+// MaxAnsageLaenge) goes into Feld.
+void WaehleAnsage(QWidget* parent, QLineEdit* Feld, QString& LetzteDatei);
 
 // Stops the preview when it plays; otherwise plays Datei (when it exists) and
 // waits for the end while the dialog keeps working, so a second click stops

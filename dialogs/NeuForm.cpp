@@ -71,10 +71,7 @@ void TNeuForm::ZeigeEintrag()
 
 void TNeuForm::BitBtn1Click()
 {
-    QString feld = ui->EAnsage->text();
-    if (WaehleDatei(this, QStringLiteral("Ansage-Dateien laden"), feld, m_letzteDatei,
-                    MaxAnsageLaenge))
-        ui->EAnsage->setText(feld);
+    WaehleAnsage(this, ui->EAnsage, m_letzteDatei);
 }
 
 void TNeuForm::BPlayClick()

@@ -45,11 +45,7 @@ void TSofortForm::ZeigeSofortansage()
 
 void TSofortForm::BitBtn1Click()
 {
-    QString feld = ui->EAnsage->text();
-    // The settings file stores the path between quotes.
-    if (WaehleDatei(this, QStringLiteral("Ansage-Dateien laden"), feld, m_letzteDatei,
-                    MaxTextLength - 2))
-        ui->EAnsage->setText(feld);
+    WaehleAnsage(this, ui->EAnsage, m_letzteDatei);
 }
 
 void TSofortForm::BPlayClick()

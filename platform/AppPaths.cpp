@@ -65,12 +65,19 @@ QString ExeFileName()
     return canonical.isEmpty() ? p : canonical;
 }
 
-QString UserApplicationDirectory()
+QString ConfigSubfolder(QStringView name)
 {
     QString dir = GetWindowsDirectory();
     if (!dir.endsWith(u'/'))
         dir += u'/';
-    return dir + QStringLiteral("Sagotron/");
+    dir += name;
+    dir += u'/';
+    return dir;
+}
+
+QString UserApplicationDirectory()
+{
+    return ConfigSubfolder(u"Sagotron");
 }
 
 QString ApplicationDirectoryFor(const QString& exeDirectory)

@@ -23,6 +23,8 @@ QString ApplicationDirectory();
 QString ApplicationDirectoryFor(const QString& exeDirectory);
 // The per-user folder, ending in '/'.
 QString UserApplicationDirectory();
+// A folder below $XDG_CONFIG_HOME (else ~/.config), ending in '/'.
+QString ConfigSubfolder(QStringView name);
 
 // Replaces the directory (tests); an empty text restores the rule above.
 void SetApplicationDirectory(const QString& directory);

@@ -1,6 +1,6 @@
 #include "platform/Autostart.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,10 +56,7 @@ bool Darstellbar(const QString& s)
 
 QString AutostartOrdner()
 {
-    QString dir = GetWindowsDirectory();
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir + QStringLiteral("autostart/");
+    return ConfigSubfolder(u"autostart");
 }
 
 QString AutostartDatei()

@@ -25,10 +25,10 @@ void CentreHorizontally(QLabel* label, int top)
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget* owner) : TForm(owner), m_ui(std::make_unique<Ui::AboutForm>())
+TAboutForm::TAboutForm(QWidget* owner) : TForm(owner), ui(std::make_unique<Ui::AboutForm>())
 {
     // The banner starts while the layout is read, from its right edge.
-    m_ui->setupUi(this);
+    ui->setupUi(this);
 
     // Dialog border without title-bar buttons or system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -37,25 +37,25 @@ TAboutForm::TAboutForm(QWidget* owner) : TForm(owner), m_ui(std::make_unique<Ui:
 
     // A .ui font has no pixel sizes; the layout's heights are in pixels.
     setFont(ArialFont(13));
-    m_ui->Label6->setFont(ArialFont(32, true));
-    m_ui->Label7->setFont(ArialFont(16, true));
-    for (QLabel* l : {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5,
-                      m_ui->Label6, m_ui->Label7})
+    ui->Label6->setFont(ArialFont(32, true));
+    ui->Label7->setFont(ArialFont(16, true));
+    for (QLabel* l :
+         {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7})
         AutoSize(l);
-    CentreHorizontally(m_ui->Label6, 2);
+    CentreHorizontally(ui->Label6, 2);
     const int tops[] = {10, 28, 46, 64, 82};
-    QLabel* const makers[] = {m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Label4, m_ui->Label5};
+    QLabel* const makers[] = {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5};
     for (int i = 0; i < 5; ++i) {
         makers[i]->resize(makers[i]->width(), 16);
         CentreHorizontally(makers[i], tops[i]);
     }
 
-    m_ui->BOK->setIcon(GlyphIcon(LoadBitmap(QStringLiteral("GLYPH_OK"))));
-    SetButtonKind(m_ui->BOK, mrOk);
-    SetDefaultButton(m_ui->BOK);
-    OnClick(m_ui->BOK, [this] { BOKClick(); });
-    m_ui->BOK->installEventFilter(this);
-    m_ui->BOK->setFocus();
+    ui->BOK->setIcon(GlyphIcon(LoadBitmap(QStringLiteral("GLYPH_OK"))));
+    SetButtonKind(ui->BOK, mrOk);
+    SetDefaultButton(ui->BOK);
+    OnClick(ui->BOK, [this] { BOKClick(); });
+    ui->BOK->installEventFilter(this);
+    ui->BOK->setFocus();
 }
 
 TAboutForm::~TAboutForm() = default;
@@ -67,15 +67,15 @@ void TAboutForm::BOKClick()
 
 void TAboutForm::BOKMouseDown()
 {
-    m_ui->LED1->SetLEDFarbe(TLED::Weiss);
-    m_ui->LED2->SetLEDFarbe(TLED::Weiss);
+    ui->LED1->SetLEDFarbe(TLED::Weiss);
+    ui->LED2->SetLEDFarbe(TLED::Weiss);
 }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {
     // Mouse down and mouse up alike, any button; the button still gets the
     // event.
-    if (watched == m_ui->BOK) {
+    if (watched == ui->BOK) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

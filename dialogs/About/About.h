@@ -23,7 +23,7 @@ public:
     ~TAboutForm() override;
 
     // The form's controls, by their layout names.
-    Ui::AboutForm* Controls() const { return m_ui.get(); }
+    Ui::AboutForm* Controls() const { return ui.get(); }
 
     void BOKClick();
     void BOKMouseDown();
@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<Ui::AboutForm> m_ui;
+    std::unique_ptr<Ui::AboutForm> ui;
 };
 
 // The main window's "Inf&o über Sagotron...": creates the box, shows it

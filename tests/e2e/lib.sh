@@ -1,5 +1,24 @@
 # Shared helpers for the end-to-end scripts (sourced, not a test itself).
 
+# Makes the script's temporary folder $WORK and, on exit, ends the processes
+# whose ids stand in the variables named (APP_PID when none) with signal
+# $KILL_SIGNAL (default TERM), runs the script's cleanup_more when it has one,
+# ends Xvfb and removes the folder.
+make_work() {
+    WORK=$(mktemp -d)
+    WORK_PIDS=${*:-APP_PID}
+    trap work_cleanup EXIT
+}
+work_cleanup() {
+    local v
+    for v in $WORK_PIDS; do
+        [ -n "${!v:-}" ] && kill "-${KILL_SIGNAL:-TERM}" "${!v}" 2>/dev/null || true
+    done
+    if declare -F cleanup_more >/dev/null; then cleanup_more || true; fi
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+
 # Waits until "$@" succeeds, at most $WAIT_MAX seconds (default 60).
 wait_for() {
     local deadline=$(( $(date +%s) + ${WAIT_MAX:-60} ))
@@ -100,12 +119,26 @@ stop_a11y() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
 }
 
+# Waits up to 60 s for a window whose title matches $1 and sets WIN to the
+# first one; further arguments narrow the search (--all --pid PID).
+find_window() {
+    local title=$1
+    shift
+    WAIT_MAX=60 wait_for xdotool search "$@" --name "$title" >/dev/null || return 1
+    WIN=$(xdotool search "$@" --limit 1 --name "$title")
+}
+
+# Alt+$1 opens a menu of window $WIN, then the key $2 (an item's letter).
+menu_key() {
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+    xdotool key --clearmodifiers "alt+$1"
+    sleep 0.5
+    xdotool key "$2"
+}
+
 # "Datei" > "Beenden" on window $WIN; true once process $APP_PID is gone
 # (for wait_for).
 close_by_menu() {
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+d
-    sleep 0.5
-    xdotool key b
+    menu_key d b
     ! kill -0 "$APP_PID" 2>/dev/null
 }

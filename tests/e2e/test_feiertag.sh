@@ -10,13 +10,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
 
-WORK=$(mktemp -d)
-cleanup() {
-    [ -n "${RUN_PID:-}" ] && kill "$RUN_PID" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+make_work RUN_PID
 
 cp "$BIN" "$WORK/sagotron"
 for a in nacht tag feiertag; do

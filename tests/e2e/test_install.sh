@@ -9,17 +9,13 @@ BUILD=$(dirname "$BIN")
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
-WORK=$(mktemp -d)
-PREFIX="$WORK/prefix"
-cleanup() {
-    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+cleanup_more() {
     chattr -i "$PREFIX/bin" 2>/dev/null || true
     chmod -R u+w "$WORK" 2>/dev/null || true
     [ -n "${KEEP:-}" ] && { cat "$WORK"/config/Sagotron/Sagotron.INI "$WORK"/out*.log; ls -la "$WORK"; } >&2
-    rm -rf "$WORK"
 }
-trap cleanup EXIT
+make_work
+PREFIX="$WORK/prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null

@@ -9,13 +9,8 @@ BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
-WORK=$(mktemp -d)
-cleanup() {
-    for p in ${APP_PID:-} ${SECOND_PID:-}; do kill -9 "$p" 2>/dev/null || true; done
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+KILL_SIGNAL=KILL
+make_work APP_PID SECOND_PID
 fail() { echo "FAIL: $*" >&2; [ -f "$INI" ] && cat "$INI" >&2; exit 1; }
 
 cp "$BIN" "$WORK/sagotron"
@@ -47,16 +42,11 @@ export XDG_CONFIG_HOME="$WORK/config"
 start_app() {
     "$WORK/sagotron" >>"$WORK/out.log" 2>&1 &
     APP_PID=$!
-    WAIT_MAX=60 wait_for xdotool search --all --pid "$APP_PID" --name "$TITLE" >/dev/null ||
-        fail "window not shown"
-    WIN=$(xdotool search --all --limit 1 --pid "$APP_PID" --name "$TITLE")
+    find_window "$TITLE" --all --pid "$APP_PID" || fail "window not shown"
 }
 # Alt+<menu> then <item>; what it did shows in the file afterwards.
 menu() {
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
-    xdotool key --clearmodifiers "alt+$1"
-    sleep 0.5
-    xdotool key "$2"
+    menu_key "$1" "$2"
     sleep 0.5
 }
 # Sends a signal to the program's own process and waits for its end.

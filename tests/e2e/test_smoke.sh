@@ -7,13 +7,7 @@ BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
-WORK=$(mktemp -d)
-cleanup() {
-    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+make_work
 
 cp "$BIN" "$WORK/sagotron"
 printf 'VORMITTAG' >"$WORK/vormittag.wav"
@@ -44,8 +38,7 @@ export XDG_CONFIG_HOME="$WORK/config"
 faketime -f "@2026-12-21 12:00:10 x60" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
 
-WAIT_MAX=60 wait_for xdotool search --name "^Sagotron  -  Profil: Werktag\$" >/dev/null
-WIN=$(xdotool search --limit 1 --name "^Sagotron  -  Profil: Werktag\$")
+find_window "^Sagotron  -  Profil: Werktag\$"
 echo "window $WIN shown"
 
 WAIT_MAX=60 wait_for cmp -s "$WORK/ziel.wav" "$WORK/nachmittag.wav"

@@ -8,13 +8,8 @@ BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
-WORK=$(mktemp -d)
-cleanup() {
-    [ -n "${APP_PID:-}" ] && kill -9 "$APP_PID" 2>/dev/null || true
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+KILL_SIGNAL=KILL
+make_work
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cp "$BIN" "$WORK/sagotron"
@@ -41,15 +36,9 @@ INI
 start() {
     faketime -f "@2026-12-21 12:00:10 x60" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
     APP_PID=$!
-    WAIT_MAX=60 wait_for xdotool search --name "^Sagotron  -  Profil: Immer\$" >/dev/null
-    WIN=$(xdotool search --limit 1 --name "^Sagotron  -  Profil: Immer\$")
+    find_window "^Sagotron  -  Profil: Immer\$"
 }
-menu() { # Alt+D opens "&Datei"; then the command's letter
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+d
-    sleep 0.5
-    xdotool key "$1"
-}
+menu() { menu_key d "$1"; } # "&Datei", then the command's letter
 
 # 1. FIFO target, held open by a reader that never reads.
 mkfifo "$WORK/ziel.fifo"

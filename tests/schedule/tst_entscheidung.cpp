@@ -2,7 +2,7 @@
 #include "platform/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
-#include "support/AppOrdner.h"
+#include "support/AnsagenOrdner.h"
 #include "support/Dateien.h"
 #include "support/ScriptedMessages.h"
 
@@ -51,56 +51,17 @@ QStringList ZufallsPlan(QRandomGenerator& z)
 
 } // namespace
 
-class TstEntscheidung : public QObject
+class TstEntscheidung : public QObject, TAnsagenOrdner
 {
     Q_OBJECT
 
-    TAppOrdner m_app;
-    QString m_ziel;
-    QHash<QString, QString> m_pfad;      // letter -> announcement path
-    QHash<QByteArray, QString> m_quelle; // file content -> announcement path
-
     void Vorbereiten()
     {
-        m_ziel = m_app.Pfad("ziel.wav");
-        QVERIFY(SchreibeDatei(m_ziel, "ORIGINAL"));
-        m_pfad.clear();
-        m_quelle.clear();
-        for (const char* a : {"a", "b", "c", "d"}) {
-            const QString p = m_app.Pfad(QStringLiteral("%1.wav").arg(a));
-            // Sizes differ, so even a rewrite within one clock tick of the
-            // file system shows in the target's record.
-            const QByteArray inhalt = QByteArray(a).toUpper().repeated(1 + (a[0] - 'a') * 3);
-            QVERIFY(SchreibeDatei(p, inhalt));
-            m_pfad.insert(a, p);
-            m_quelle.insert(inhalt, p);
-        }
+        Ansagen({"a", "b", "c", "d"});
         m_pfad.insert("-", QString());
         m_pfad.insert("ziel", m_ziel);
         m_pfad.insert("ziel2", m_app.Pfad("./ziel.wav"));
     }
-    TEintragListe Plan(const QStringList& zeilen)
-    {
-        TScriptedMessages keineMeldung;
-        TEintragListe liste;
-        for (const QString& z : zeilen) {
-            const QStringList t = z.split(u' ');
-            auto e = std::make_unique<TEintrag>();
-            e->Tage = TageAusText(t[0]);
-            bool ok = false;
-            e->Start = ZeitAusText(t[1], ok);
-            bool ok2 = false;
-            e->Ende = ZeitAusText(t[2], ok2);
-            if (!ok || !ok2)
-                qFatal("unreadable plan line %s", qPrintable(z));
-            e->Ansage = m_pfad.value(t[3]);
-            liste.push_back(std::move(e));
-        }
-        return liste;
-    }
-    // What the target holds: the announcement whose bytes it has, empty for
-    // its own first content.
-    QString Inhalt() { return m_quelle.value(LiesDatei(m_ziel)); }
 
 private slots:
     void init() { Vorbereiten(); }

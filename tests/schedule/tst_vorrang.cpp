@@ -2,7 +2,7 @@
 #include "platform/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
-#include "support/AppOrdner.h"
+#include "support/AnsagenOrdner.h"
 #include "support/Dateien.h"
 #include "support/ScriptedMessages.h"
 
@@ -36,36 +36,10 @@ QString Text(const QDateTime& t)
 
 // The switch-now and dated exceptions in the real switching step, tick by
 // tick over weeks of real (UTC) minutes, against the decision functions.
-class TstVorrang : public QObject
+class TstVorrang : public QObject, TAnsagenOrdner
 {
     Q_OBJECT
 
-    TAppOrdner m_app;
-    QString m_ziel;
-    QHash<QString, QString> m_pfad;      // letter -> announcement path
-    QHash<QByteArray, QString> m_quelle; // file content -> announcement path
-
-    QString Inhalt() { return m_quelle.value(LiesDatei(m_ziel)); }
-
-    // Lines "<7 day digits, Sunday first> <start> <end> <letter>".
-    TEintragListe Plan(const QStringList& zeilen)
-    {
-        TScriptedMessages keineMeldung;
-        TEintragListe liste;
-        for (const QString& z : zeilen) {
-            const QStringList t = z.split(u' ');
-            auto e = std::make_unique<TEintrag>();
-            e->Tage = TageAusText(t[0]);
-            bool ok = false, ok2 = false;
-            e->Start = ZeitAusText(t[1], ok);
-            e->Ende = ZeitAusText(t[2], ok2);
-            if (!ok || !ok2)
-                qFatal("unreadable plan line %s", qPrintable(z));
-            e->Ansage = m_pfad.value(t[3]);
-            liste.push_back(std::move(e));
-        }
-        return liste;
-    }
     // Lines "<first day> <last day> <letter>".
     TAusnahmeListe Ausnahmen(const QStringList& zeilen)
     {
@@ -92,23 +66,7 @@ private slots:
         QCOMPARE(QDateTime(Tag("29.03.2026"), QTime(12, 0)).offsetFromUtc(), 7200);
         QCOMPARE(QDateTime(Tag("28.03.2026"), QTime(12, 0)).offsetFromUtc(), 3600);
     }
-    void init()
-    {
-        m_ziel = m_app.Pfad("ziel.wav");
-        QVERIFY(SchreibeDatei(m_ziel, "ORIGINAL"));
-        m_pfad.clear();
-        m_quelle.clear();
-        const char* const namen[] = {"a", "b", "c", "w", "u", "s"};
-        for (int i = 0; i < 6; ++i) {
-            const QString p = m_app.Pfad(QStringLiteral("%1.wav").arg(namen[i]));
-            // Sizes differ, so a rewrite within one tick of the file system's
-            // clock still shows in the target's record.
-            const QByteArray inhalt = QByteArray(namen[i]).toUpper().repeated(1 + i * 3);
-            QVERIFY(SchreibeDatei(p, inhalt));
-            m_pfad.insert(namen[i], p);
-            m_quelle.insert(inhalt, p);
-        }
-    }
+    void init() { Ansagen({"a", "b", "c", "w", "u", "s"}); }
     void cleanup() { SetClock({}); }
 
     // Without exceptions and switch-now a date changes nothing.
