@@ -16,7 +16,13 @@ cleanup_more() {
 }
 make_work
 PREFIX="$WORK/prefix"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    for l in "$WORK"/out*.log; do
+        [ -s "$l" ] && { echo "--- $l" >&2; tail -n 30 "$l" >&2; }
+    done
+    exit 1
+}
 
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 DESKTOP="$PREFIX/share/applications/de.lumeno.Sagotron.desktop"
