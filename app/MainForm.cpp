@@ -21,8 +21,8 @@
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/ProfilStore.h"
-#include "schedule/Takt.h"
 #include "schedule/Statustext.h"
+#include "schedule/Takt.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -163,8 +163,7 @@ void TMainForm::FormCreate()
                                 TextBreite(QStringLiteral("00:00-00:00")),
                                 ui->Grid->columnWidth(2)};
         for (int i = 0; i < 3; ++i) {
-            const int w =
-                ToInt16(IniEditor->ReadInt(System, WidthKey(i), vorgabe[i]));
+            const int w = ToInt16(IniEditor->ReadInt(System, WidthKey(i), vorgabe[i]));
             ui->Grid->setColumnWidth(i, w);
         }
     });
@@ -257,7 +256,7 @@ void TMainForm::ZeigeEintraege()
 
 void TMainForm::ZeigeStatus()
 {
-    const TPlanSicht plan(Eintraege, Ziel);
+    const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
     const TZielStand stand{AktAnsage, ZielHaelt(ZielInhalt, Ziel)};
     const TClockSample jetzt = ClockNow();
     const TStatus s = Statustext(plan, StatusLage(plan, stand, jetzt, m_fehlkopie));
@@ -442,6 +441,7 @@ void TMainForm::Ausnahmen1Click()
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
         ZeitgeberFuerVorrang();
+        ZeigeStatus();
     }
 }
 
@@ -473,6 +473,7 @@ void TMainForm::SofortansageGeaendert()
 {
     ui->Planmaessig1->setEnabled(Sofort.Aktiv());
     ZeitgeberFuerVorrang();
+    ZeigeStatus();
 }
 
 void TMainForm::ZeitgeberFuerVorrang()
