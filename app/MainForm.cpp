@@ -263,7 +263,7 @@ void TMainForm::ZeigeStatus()
     ui->StatusText->setText(s.Text);
     ui->StatusText->setToolTip(s.Tooltip);
     if (m_woche && m_woche->isVisible())
-        m_woche->Zeige(Eintraege, Ziel, jetzt);
+        m_woche->Zeige(plan, jetzt);
 }
 
 int TMainForm::AuswahlZeile() const
@@ -507,7 +507,7 @@ void TMainForm::Wochenuebersicht1Click()
             Bearbeiten1Click();
         };
     }
-    m_woche->Zeige(Eintraege, Ziel, ClockNow());
+    m_woche->Zeige(TPlanSicht(Eintraege, Ziel, &Ausnahmen, &Sofort), ClockNow());
     m_woche->show();
     m_woche->raise();
     m_woche->activateWindow();
