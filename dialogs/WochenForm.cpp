@@ -177,5 +177,7 @@ void TWochenForm::done(int r)
     // Escape, the title bar's close and the main window's close all end here.
     if (isVisible())
         Guarded([this] { SpeichereLage(); });
+    // Opened again, it starts from the present week.
+    m_versatz = 0;
     QDialog::done(r);
 }

@@ -219,6 +219,13 @@ private slots:
         QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 21.12.2026"));
         img = Bild(f);
         QCOMPARE(img.pixelColor(b->Punkt(Minute(Mi, 12, 20), 0).toPoint()), QColor(Qt::black));
+
+        // Closed and opened again, it starts from the present week.
+        QTest::mouseClick(c->BNachher, Qt::LeftButton);
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen, &sofort), jetzt);
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 21.12.2026"));
     }
 
     // Nothing that copies: the whole week stays white.
