@@ -39,7 +39,10 @@ QString Vorrangtext(const TPlanSicht& plan, const TStatusLage& l, bool pfade)
     if (d.Grund == TGrund::Ausnahme && d.Ausnahme >= 0) {
         const TAusnahme& a = plan.Ausnahmen()[size_t(d.Ausnahme)];
         const QDate bis = AusnahmeBis(plan.Ausnahmen(), d.Ausnahme, heute);
-        QString t = QStringLiteral("Ausnahme ") + a.Name;
+        // A name read from an old or edited file may be empty.
+        QString t = QStringLiteral("Ausnahme");
+        if (!a.Name.isEmpty())
+            t += u' ' + a.Name;
         if (bis.isValid())
             t += QStringLiteral(" bis ") + bis.toString(QStringLiteral("dd.MM."));
         return t + QStringLiteral(": ") + ansage;
