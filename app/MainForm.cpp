@@ -21,8 +21,8 @@
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/ProfilStore.h"
-#include "schedule/Takt.h"
 #include "schedule/Statustext.h"
+#include "schedule/Takt.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -163,8 +163,7 @@ void TMainForm::FormCreate()
                                 TextBreite(QStringLiteral("00:00-00:00")),
                                 ui->Grid->columnWidth(2)};
         for (int i = 0; i < 3; ++i) {
-            const int w =
-                ToInt16(IniEditor->ReadInt(System, WidthKey(i), vorgabe[i]));
+            const int w = ToInt16(IniEditor->ReadInt(System, WidthKey(i), vorgabe[i]));
             ui->Grid->setColumnWidth(i, w);
         }
     });
@@ -257,14 +256,14 @@ void TMainForm::ZeigeEintraege()
 
 void TMainForm::ZeigeStatus()
 {
-    const TPlanSicht plan(Eintraege, Ziel);
+    const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
     const TZielStand stand{AktAnsage, ZielHaelt(ZielInhalt, Ziel)};
     const TClockSample jetzt = ClockNow();
     const TStatus s = Statustext(plan, StatusLage(plan, stand, jetzt, m_fehlkopie));
     ui->StatusText->setText(s.Text);
     ui->StatusText->setToolTip(s.Tooltip);
     if (m_woche && m_woche->isVisible())
-        m_woche->Zeige(Eintraege, Ziel, jetzt);
+        m_woche->Zeige(plan, jetzt);
 }
 
 int TMainForm::AuswahlZeile() const
@@ -442,6 +441,7 @@ void TMainForm::Ausnahmen1Click()
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
         ZeitgeberFuerVorrang();
+        ZeigeStatus();
     }
 }
 
@@ -473,6 +473,7 @@ void TMainForm::SofortansageGeaendert()
 {
     ui->Planmaessig1->setEnabled(Sofort.Aktiv());
     ZeitgeberFuerVorrang();
+    ZeigeStatus();
 }
 
 void TMainForm::ZeitgeberFuerVorrang()
@@ -506,7 +507,7 @@ void TMainForm::Wochenuebersicht1Click()
             Bearbeiten1Click();
         };
     }
-    m_woche->Zeige(Eintraege, Ziel, ClockNow());
+    m_woche->Zeige(TPlanSicht(Eintraege, Ziel, &Ausnahmen, &Sofort), ClockNow());
     m_woche->show();
     m_woche->raise();
     m_woche->activateWindow();

@@ -69,6 +69,23 @@ int main(int argc, char** argv)
                         f.Zeige(plan, ziel, jetzt);
                         b->render(&img);
                     }));
+        // A calendar week, as the main window shows it: an exception day and
+        // a switch-now in it.
+        TAusnahme fest;
+        fest.Von = fest.Bis = QDate(2026, 12, 24);
+        fest.Ansage = plan[0]->Ansage;
+        fest.Name = QStringLiteral("Fest");
+        const TAusnahmeListe ausnahmen = {fest};
+        TSofortansage sofort;
+        sofort.Ansage = plan[1]->Ansage;
+        sofort.Seit = QDateTime(QDate(2026, 12, 22), QTime(10, 0));
+        sofort.Bis = QDateTime(QDate(2026, 12, 22), QTime(15, 0));
+        const TClockSample datiert{0.5, 4, QDate(2026, 12, 23)};
+        std::printf("  plan change, calendar week with exception and switch-now: %.0f us\n",
+                    BesteMikros(20, [&] {
+                        f.Zeige(TPlanSicht(plan, ziel, &ausnahmen, &sofort), datiert);
+                        b->render(&img);
+                    }));
     }
 
     for (int ansagen : {40, 32767}) {

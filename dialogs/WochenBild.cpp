@@ -40,17 +40,43 @@ TWochenBild::TWochenBild(QWidget* parent) : QWidget(parent)
     Raender();
 }
 
-void TWochenBild::SetStrecken(std::vector<TStrecke> strecken)
+void TWochenBild::SetStrecken(std::vector<TStrecke> strecken, QStringList ausnahmeNamen)
 {
     m_strecken = std::move(strecken);
+    m_ausnahmeNamen = std::move(ausnahmeNamen);
     m_ansagen.clear();
     m_farben.clear();
-    for (const TStrecke& s : m_strecken)
-        if (!s.Ansage.isEmpty() && !m_ansagen.contains(s.Ansage)) {
-            m_farben.push_back(FarbeNr(int(m_ansagen.size())));
+    m_ausnahmen.clear();
+    m_ausnahmeFarben.clear();
+    m_sofortFarbe = Qt::white;
+    bool sofort = false;
+    int n = 0;
+    for (const TStrecke& s : m_strecken) {
+        if (s.Grund == TGrund::Ausnahme) {
+            if (std::find(m_ausnahmen.begin(), m_ausnahmen.end(), s.Ausnahme) ==
+                m_ausnahmen.end()) {
+                m_ausnahmen.push_back(s.Ausnahme);
+                m_ausnahmeFarben.push_back(FarbeNr(n++));
+            }
+        } else if (s.Grund == TGrund::Sofort) {
+            if (!sofort) {
+                sofort = true;
+                m_sofortFarbe = FarbeNr(n++);
+            }
+        } else if (!s.Ansage.isEmpty() && !m_ansagen.contains(s.Ansage)) {
+            m_farben.push_back(FarbeNr(n++));
             m_ansagen << s.Ansage;
         }
+    }
     update();
+}
+
+void TWochenBild::SetWoche(const QDate& montag)
+{
+    if (montag != m_montag) {
+        m_montag = montag;
+        update();
+    }
 }
 
 void TWochenBild::SetJetzt(const TMoment& jetzt)
@@ -67,13 +93,22 @@ QColor TWochenBild::Farbe(const QString& ansage) const
     return i < 0 ? QColor(Qt::white) : m_farben[size_t(i)];
 }
 
+QColor TWochenBild::AusnahmeFarbe(int ausnahme) const
+{
+    const auto it = std::find(m_ausnahmen.begin(), m_ausnahmen.end(), ausnahme);
+    return it == m_ausnahmen.end() ? QColor(Qt::white)
+                                   : m_ausnahmeFarben[size_t(it - m_ausnahmen.begin())];
+}
+
 QColor TWochenBild::Farbe(const TStrecke& s) const
 {
     switch (s.Grund) {
     case TGrund::Eintrag:
-    case TGrund::Ausnahme:
-    case TGrund::Sofort:
         return Farbe(s.Ansage);
+    case TGrund::Ausnahme:
+        return AusnahmeFarbe(s.Ausnahme);
+    case TGrund::Sofort:
+        return m_sofortFarbe;
     case TGrund::Bleibt:
         return Hell(Farbe(s.Ansage));
     case TGrund::Leer:
@@ -149,13 +184,20 @@ const TStrecke* TWochenBild::StreckeBei(int m) const
 
 QString TWochenBild::Beschreibung(int minute) const
 {
-    QString t = WochentagName(minute / 1440) + u' ' + ZeitAlsText((minute % 1440) / 1440.0);
+    QString t = WochentagName(minute / 1440) + u' ';
+    if (m_montag.isValid())
+        t += m_montag.addDays(minute / 1440).toString(QStringLiteral("dd.MM. "));
+    t += ZeitAlsText((minute % 1440) / 1440.0);
     const TStrecke* s = StreckeBei(minute);
     if (!s || s->Grund == TGrund::Leer)
         return t + QStringLiteral("\nnoch nichts kopiert");
     t += u'\n' + s->Ansage;
     if (s->Grund == TGrund::Bleibt)
         t += QStringLiteral(" (bleibt)");
+    else if (s->Grund == TGrund::Ausnahme)
+        t += QStringLiteral(" (Ausnahme %1)").arg(m_ausnahmeNamen.value(s->Ausnahme));
+    else if (s->Grund == TGrund::Sofort)
+        t += QStringLiteral(" (Sofortansage)");
     return t;
 }
 
@@ -199,9 +241,16 @@ void TWochenBild::paintEvent(QPaintEvent*)
             p.fillRect(QRectF(X(tag), f.top(), 1.0, f.height()), QColor(0, 0, 0, 110));
             if (tag < 7) {
                 p.setPen(palette().color(QPalette::WindowText));
+                const int breite = int(X(tag + 1) - X(tag)) - 2;
+                QString kopf = WochentagName(tag);
+                if (m_montag.isValid()) {
+                    const QString datum = m_montag.addDays(tag).toString(QStringLiteral(" dd.MM."));
+                    // Narrow columns keep the date and shorten the day.
+                    kopf = fm.horizontalAdvance(kopf + datum) <= breite ? kopf + datum
+                                                                        : kopf.left(2) + datum;
+                }
                 p.drawText(QRectF(X(tag), 0, X(tag + 1) - X(tag), f.top()), Qt::AlignCenter,
-                           fm.elidedText(WochentagName(tag), Qt::ElideRight,
-                                         int(X(tag + 1) - X(tag)) - 2));
+                           fm.elidedText(kopf, Qt::ElideRight, breite));
             }
         }
 

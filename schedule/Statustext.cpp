@@ -12,6 +12,44 @@ QString Name(const QString& pfad)
 
 const QString KeineAnsage = QStringLiteral("keine Ansage des Plans (Zieldatei bleibt unverändert)");
 
+const char* const Kurztage[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+
+// "Mo 08:00"; an end a week or more away also gets its date: "Mo 11.01. 08:00".
+QString EndeAlsText(const QDateTime& ende, const QDate& heute)
+{
+    QString t = QLatin1String(Kurztage[ende.date().dayOfWeek() - 1]) + u' ';
+    if (!heute.isValid() || ende.date() >= heute.addDays(7))
+        t += ende.date().toString(QStringLiteral("dd.MM.")) + u' ';
+    return t + ende.time().toString(QStringLiteral("hh:mm"));
+}
+
+// What holds the weekly plan back now, in words: the switch-now or the
+// exception of the day. Empty when the weekly plan decides.
+QString Vorrangtext(const TPlanSicht& plan, const TStatusLage& l, bool pfade)
+{
+    const TEntscheidung& d = l.Jetzt;
+    const QString ansage = pfade ? d.Vorrang : Name(d.Vorrang);
+    const QDate heute = Zeitpunkt(l.Moment).Date;
+    if (d.Grund == TGrund::Sofort) {
+        const QDateTime bis = SofortBis(plan, l.Moment.Sekunde);
+        return QStringLiteral("Sofortansage ") + ansage + QStringLiteral(" bis ") +
+               (bis.isValid() ? EndeAlsText(bis, heute)
+                              : QStringLiteral("zum nächsten Wechsel des Plans"));
+    }
+    if (d.Grund == TGrund::Ausnahme && d.Ausnahme >= 0) {
+        const TAusnahme& a = plan.Ausnahmen()[size_t(d.Ausnahme)];
+        const QDate bis = AusnahmeBis(plan.Ausnahmen(), d.Ausnahme, heute);
+        // A name read from an old or edited file may be empty.
+        QString t = QStringLiteral("Ausnahme");
+        if (!a.Name.isEmpty())
+            t += u' ' + a.Name;
+        if (bis.isValid())
+            t += QStringLiteral(" bis ") + bis.toString(QStringLiteral("dd.MM."));
+        return t + QStringLiteral(": ") + ansage;
+    }
+    return QString();
+}
+
 } // namespace
 
 QString MomentAlsText(const TMoment& m)
@@ -29,9 +67,10 @@ TStatusLage StatusLage(const TPlanSicht& plan, const TZielStand& stand, const TC
     l.Ziel = plan.Ziel();
     l.Stand = stand;
     l.Fehlkopie = fehlkopie;
+    l.Moment = MomentAus(jetzt);
     if (!plan.Ziel().isEmpty()) {
         l.Jetzt = Entscheide(plan, stand, jetzt);
-        l.Naechster = NaechsterWechsel(plan, stand, MomentAus(jetzt));
+        l.Naechster = NaechsterWechsel(plan, stand, l.Moment);
     }
     return l;
 }
@@ -54,8 +93,12 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
     // What the target holds from our own copy, and whether an entry that
     // applies now is what puts it there.
     const QString& haelt = l.Stand.Haelt;
+    const QString vorrang = Vorrangtext(plan, l, false);
     QString jetzt, jetztTipp;
-    if (haelt.isEmpty()) {
+    if (!vorrang.isEmpty()) {
+        s.Text = vorrang;
+        s.Tooltip = zielTipp + u'\n' + Vorrangtext(plan, l, true);
+    } else if (haelt.isEmpty()) {
         jetzt = KeineAnsage;
         jetztTipp = KeineAnsage;
     } else {
@@ -68,8 +111,10 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
         jetzt = Name(haelt) + QStringLiteral(" (") + warum + u')';
         jetztTipp = haelt + QStringLiteral(" (") + warum + u')';
     }
-    s.Text = QStringLiteral("Jetzt: ") + jetzt;
-    s.Tooltip = zielTipp + QStringLiteral("\nJetzt: ") + jetztTipp;
+    if (vorrang.isEmpty()) {
+        s.Text = QStringLiteral("Jetzt: ") + jetzt;
+        s.Tooltip = zielTipp + QStringLiteral("\nJetzt: ") + jetztTipp;
+    }
     if (l.Naechster.Minuten >= 0) {
         const QString ab =
             QStringLiteral("ab ") + MomentAlsText(l.Naechster.Wann) + QStringLiteral(": ");

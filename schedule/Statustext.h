@@ -21,6 +21,7 @@ struct TStatusLage
     TEntscheidung Jetzt;
     TWechsel Naechster;
     QString Fehlkopie;
+    TMoment Moment; // the moment shown, with its week when the sample has a date
 };
 
 TStatus Statustext(const TPlanSicht& plan, const TStatusLage& lage);

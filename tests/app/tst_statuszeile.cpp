@@ -7,8 +7,12 @@
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
 
+#include <QAction>
+#include <QDateTimeEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -83,6 +87,53 @@ private slots:
         QCOMPARE(f.Ziel, Pfad("neu.wav"));
         QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
                                            "unverändert) · ab Do 08:00: buero.wav"));
+    }
+
+    // Exceptions and a switch-now reach the line on load, after the
+    // exceptions dialog, and when a switch-now is set or ended.
+    void ausnahmeUndSofortansage()
+    {
+        QVERIFY(SchreibeDatei(m_ordner->Ini(),
+                              QStringLiteral("[System]\nFirst=1\nAktProfil=Werktag\nZiel=%1\n\n"
+                                             "[Werktag]\nLines=1\nTag0=\"0111110\"\n"
+                                             "Start0=\"08:00\"\nEnde0=\"17:59\"\nAnsage0=\"%2\"\n"
+                                             "Ausnahmen=1\nAVon0=24.12.2026\nABis0=26.12.2026\n"
+                                             "AAnsage0=\"%3\"\nAName0=\"Weihnachten\"\n")
+                                  .arg(Pfad("ziel.wav"), Pfad("buero.wav"), Pfad("fest.wav"))
+                                  .toUtf8()));
+        QVERIFY(SchreibeDatei(Pfad("urlaub.wav"), "URLAUB"));
+        // Wednesday 23.12.2026 19:00:30, far from any change of the clocks.
+        SetClock([] { return TClockSample{(19 * 3600 + 30) / 86400.0, 4, QDate(2026, 12, 23)}; });
+        TScriptedMessages msgs;
+        TMainForm f;
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
+                                           "unverändert) · ab Do 00:00: fest.wav"));
+
+        TModalDriver drv;
+        drv.Actions << [](QWidget* w) {
+            Child<QPushButton>(w, "BLoeschen")->click();
+            Child<QPushButton>(w, "BitBtn1")->click();
+        };
+        f.Ausnahmen1Click();
+        QVERIFY(f.Ausnahmen.empty());
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
+                                           "unverändert) · ab Do 08:00: buero.wav"));
+
+        drv.Actions << [this](QWidget* w) {
+            Child<QLineEdit>(w, "EAnsage")->setText(Pfad("urlaub.wav"));
+            Child<QRadioButton>(w, "RBBis")->setChecked(true);
+            Child<QDateTimeEdit>(w, "DTEBis")
+                ->setDateTime(QDateTime(QDate(2026, 12, 28), QTime(8, 0)));
+            Child<QPushButton>(w, "BitBtn3")->click();
+        };
+        f.Sofortwechseln1Click();
+        QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("URLAUB"));
+        QCOMPARE(Status(f),
+                 QStringLiteral("Sofortansage urlaub.wav bis Mo 08:00 · ab Mo 08:00: buero.wav"));
+
+        f.findChild<QAction*>("Planmaessig1")->trigger();
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: urlaub.wav (bleibt) · ab Do 08:00: buero.wav"));
+        QVERIFY(msgs.Shown.isEmpty());
     }
 
     void keinZiel()

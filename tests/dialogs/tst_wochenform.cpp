@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int Mo = 0, Mi = 2, Do = 3, Sa = 5;
+constexpr int Mo = 0, Di = 1, Mi = 2, Do = 3, Fr = 4, Sa = 5;
 
 int Minute(int tag, int h, int m)
 {
@@ -113,6 +113,119 @@ private slots:
         QHelpEvent hilfe(QEvent::ToolTip, p, b->mapToGlobal(p));
         QApplication::sendEvent(f.Bild(), &hilfe);
         QCOMPARE(QToolTip::text(), b->Beschreibung(b->MinuteAn(p)));
+    }
+
+    // A calendar week: an exception day and a switch-now in colours of their
+    // own, even where they play a file an entry plays too; the buttons go to
+    // other weeks, and the present moment is drawn in its own week only.
+    void kalenderwoche()
+    {
+        TAusnahme heiligabend;
+        heiligabend.Von = heiligabend.Bis = QDate(2026, 12, 24);
+        heiligabend.Ansage = Pfad("heiligabend.wav");
+        heiligabend.Name = "Heiligabend";
+        TAusnahme silvester = heiligabend;
+        silvester.Von = silvester.Bis = QDate(2026, 12, 31);
+        silvester.Ansage = Pfad("buero.wav");
+        silvester.Name = "Silvester";
+        const TAusnahmeListe ausnahmen = {heiligabend, silvester};
+        TSofortansage sofort;
+        sofort.Ansage = Pfad("urlaub.wav");
+        sofort.Seit = QDateTime(QDate(2026, 12, 22), QTime(10, 0));
+        sofort.Bis = QDateTime(QDate(2026, 12, 22), QTime(15, 0));
+        // Wednesday 23.12.2026 12:20.
+        const TClockSample jetzt{740 / 1440.0, 4, QDate(2026, 12, 23)};
+
+        TWochenForm f(nullptr, m_ini);
+        f.resize(900, 760);
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen, &sofort), jetzt);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const TWochenBild* b = f.Bild();
+        Ui::WochenForm* c = f.Controls();
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 21.12.2026"));
+        QVERIFY(!c->BHeute->isEnabled());
+
+        QImage img = Bild(f);
+        const QColor buero = b->Farbe(Pfad("buero.wav")), fest = b->AusnahmeFarbe(0),
+                     urlaub = b->SofortFarbe();
+        const QList<QColor> farben = {buero, fest, urlaub, b->Farbe(Pfad("abend.wav")),
+                                      TWochenBild::Hell(b->Farbe(Pfad("heiligabend.wav")))};
+        for (int i = 0; i < farben.size(); ++i)
+            for (int j = i + 1; j < farben.size(); ++j)
+                QVERIFY2(farben[i] != farben[j], qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+        QCOMPARE(An(img, b, Minute(Di, 9, 30)), buero);
+        QCOMPARE(An(img, b, Minute(Di, 10, 10)), urlaub);
+        QCOMPARE(An(img, b, Minute(Di, 14, 50)), urlaub);
+        QCOMPARE(An(img, b, Minute(Di, 15, 10)), buero);
+        // On the exception day no entry counts.
+        QCOMPARE(An(img, b, Minute(Do, 0, 10)), fest);
+        QCOMPARE(An(img, b, Minute(Do, 12, 30)), fest);
+        QCOMPARE(An(img, b, Minute(Do, 23, 50)), fest);
+        QCOMPARE(An(img, b, Minute(Fr, 0, 30)), farben[4]);
+        QCOMPARE(An(img, b, Minute(Fr, 10, 30)), buero);
+        QCOMPARE(img.pixelColor(b->Punkt(Minute(Mi, 12, 20), 0).toPoint()), QColor(Qt::black));
+
+        // Announcements first, then the exceptions, then the switch-now.
+        const QList<QPair<QString, int>> legende = {
+            {"abend.wav", Minute(Mo, 19, 30)},
+            {"abend.wav (bleibt)", Minute(Mo, 3, 30)},
+            {"buero.wav", Minute(Mo, 10, 30)},
+            {"mittag.wav", Minute(Mi, 12, 30)},
+            {"heiligabend.wav (bleibt)", Minute(Fr, 3, 30)},
+            {"Heiligabend: heiligabend.wav", Minute(Do, 12, 30)},
+            {"Sofortansage: urlaub.wav", Minute(Di, 12, 30)}};
+        QCOMPARE(c->Legende->count(), legende.size());
+        for (int i = 0; i < legende.size(); ++i) {
+            const QListWidgetItem* it = c->Legende->item(i);
+            QCOMPARE(it->text(), legende[i].first);
+            QCOMPARE(it->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
+                     An(img, b, legende[i].second));
+        }
+        QCOMPARE(b->Beschreibung(Minute(Do, 10, 30)), QStringLiteral("Donnerstag 24.12. 10:30\n") +
+                                                          Pfad("heiligabend.wav") +
+                                                          " (Ausnahme Heiligabend)");
+        // An exception's day opens no entry.
+        int erhalten = -1;
+        f.OnEintrag = [&](int i) { erhalten = i; };
+        QTest::mouseDClick(f.Bild(), Qt::LeftButton, {}, b->Punkt(Minute(Do, 10, 30)).toPoint());
+        QCOMPARE(erhalten, -1);
+
+        // The week after: the second exception plays the office file in the
+        // exception's colour, and there is no present moment.
+        QTest::mouseClick(c->BNachher, Qt::LeftButton);
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 28.12.2026"));
+        QVERIFY(c->BHeute->isEnabled());
+        img = Bild(f);
+        QCOMPARE(An(img, b, Minute(Do, 10, 30)), b->AusnahmeFarbe(1));
+        QVERIFY(b->AusnahmeFarbe(1) != b->Farbe(Pfad("buero.wav")));
+        QCOMPARE(An(img, b, Minute(Mi, 10, 30)), b->Farbe(Pfad("buero.wav")));
+        QCOMPARE(img.pixelColor(b->Punkt(Minute(Mi, 12, 20), 0).toPoint()),
+                 b->Farbe(Pfad("mittag.wav")));
+        QVERIFY(c->Legende->findItems("Silvester: buero.wav", Qt::MatchExactly).size() == 1);
+
+        // Two weeks back: only the weekly plan; the next minute's redraw
+        // stays on that week.
+        QTest::mouseClick(c->BVorher, Qt::LeftButton);
+        QTest::mouseClick(c->BVorher, Qt::LeftButton);
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen, &sofort), jetzt);
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 14.12.2026"));
+        img = Bild(f);
+        QCOMPARE(An(img, b, Minute(Mi, 12, 30)), b->Farbe(Pfad("mittag.wav")));
+        QCOMPARE(An(img, b, Minute(Do, 12, 30)), b->Farbe(Pfad("buero.wav")));
+        QVERIFY(b->Ausnahmen().empty());
+
+        QTest::mouseClick(c->BHeute, Qt::LeftButton);
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 21.12.2026"));
+        img = Bild(f);
+        QCOMPARE(img.pixelColor(b->Punkt(Minute(Mi, 12, 20), 0).toPoint()), QColor(Qt::black));
+
+        // Closed and opened again, it starts from the present week.
+        QTest::mouseClick(c->BNachher, Qt::LeftButton);
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen, &sofort), jetzt);
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 21.12.2026"));
     }
 
     // Nothing that copies: the whole week stays white.

@@ -4,16 +4,27 @@
 
 namespace {
 
-// "Mi 12:00:30" as a clock sample.
+// "Mi 12:00:30" as a clock sample, or with its date "Mi 23.12.2026 12:00:30".
 TClockSample Um(const QString& text)
 {
     static const QStringList tage = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
     const QStringList t = text.split(u' ');
-    const QStringList hms = t[1].split(u':');
+    const QStringList hms = t.last().split(u':');
     TClockSample s;
     s.DayOfWeek = int(tage.indexOf(t[0])) + 1;
     s.Time = (hms[0].toInt() * 3600 + hms[1].toInt() * 60 + hms.value(2).toInt()) / 86400.0;
+    if (t.size() == 3) {
+        s.Date = QDate::fromString(t[1], QStringLiteral("dd.MM.yyyy"));
+        if (s.Date.dayOfWeek() % 7 + 1 != s.DayOfWeek)
+            qFatal("weekday does not match the date in %s", qPrintable(text));
+    }
     return s;
+}
+
+QDateTime Zeit(const QString& tag, const QString& uhr)
+{
+    return QDateTime(QDate::fromString(tag, QStringLiteral("dd.MM.yyyy")),
+                     QTime::fromString(uhr, QStringLiteral("hh:mm")));
 }
 
 } // namespace
@@ -23,17 +34,41 @@ class TstStatustext : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    TAusnahmeListe m_ausnahmen;
+    TSofortansage m_sofort;
 
     QString Pfad(const QString& name) const
     {
         return name.isEmpty() ? QString() : m_dir.filePath(name + QStringLiteral(".wav"));
     }
-    // Lines "0111110 08:00 17:59 buero" (days So..Sa, start, end, file).
-    TEintragListe Plan(const QStringList& zeilen) const
+    // Lines "0111110 08:00 17:59 buero" (days So..Sa, start, end, file);
+    // exceptions "A 24.12.2026 26.12.2026 weihnachten Weihnachten" and a
+    // switch-now "S urlaub 23.12.2026 09:00 [28.12.2026 08:00]" (since,
+    // until) go to m_ausnahmen and m_sofort.
+    TEintragListe Plan(const QStringList& zeilen)
     {
         TEintragListe l;
+        m_ausnahmen.clear();
+        m_sofort = TSofortansage();
         for (const QString& z : zeilen) {
             const QStringList f = z.split(u' ');
+            if (f[0] == u'A') {
+                TAusnahme a;
+                bool ok = false;
+                a.Von = DatumAusText(f[1], ok);
+                a.Bis = DatumAusText(f[2], ok);
+                a.Ansage = Pfad(f[3]);
+                a.Name = f[4];
+                m_ausnahmen.push_back(a);
+                continue;
+            }
+            if (f[0] == u'S') {
+                m_sofort.Ansage = Pfad(f[1]);
+                m_sofort.Seit = Zeit(f[2], f[3]);
+                if (f.size() > 4)
+                    m_sofort.Bis = Zeit(f[4], f[5]);
+                continue;
+            }
             auto e = std::make_unique<TEintrag>();
             e->Tage = TageAusText(f[0]);
             e->Start = ZeitAusText(f[1]);
@@ -120,6 +155,69 @@ private slots:
             << "abend"
             << ""
             << "Jetzt: abend.wav (Mo 18:00-23:59) · ab Di 00:00: nacht.wav";
+
+        // Dated moments (December, far from any change of the clocks).
+        const QString weihnachten = "A 24.12.2026 26.12.2026 weihnachten Weihnachten";
+        QTest::newRow("Ausnahme")
+            << (QStringList(woche) << weihnachten) << "ziel"
+            << "Do 24.12.2026 12:00"
+            << "weihnachten"
+            << ""
+            << "Ausnahme Weihnachten bis 26.12.: weihnachten.wav · ab Mo 08:00: buero.wav";
+        QTest::newRow("Ausnahme beginnt")
+            << (QStringList(woche) << weihnachten) << "ziel"
+            << "Mi 23.12.2026 19:00"
+            << "abend"
+            << ""
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 00:00: weihnachten.wav";
+        // A later exception cuts the earlier one short and wins on its days.
+        QTest::newRow("Überlappende Ausnahmen")
+            << (QStringList(woche) << "A 21.12.2026 31.12.2026 ferien Ferien"
+                                   << "A 24.12.2026 24.12.2026 heiligabend Heiligabend")
+            << "ziel"
+            << "Di 22.12.2026 10:00"
+            << "ferien"
+            << ""
+            << "Ausnahme Ferien bis 23.12.: ferien.wav · ab Do 00:00: heiligabend.wav";
+        QTest::newRow("Ausnahme über den Jahreswechsel")
+            << (QStringList(woche) << "A 28.12.2026 03.01.2027 betriebsurlaub Betriebsurlaub")
+            << "ziel"
+            << "Do 31.12.2026 23:59"
+            << "betriebsurlaub"
+            << ""
+            << "Ausnahme Betriebsurlaub bis 03.01.: betriebsurlaub.wav · ab Mo 08:00: buero.wav";
+        QTest::newRow("Sofortansage bis")
+            << (QStringList(woche) << "S urlaub 23.12.2026 09:00 28.12.2026 08:00") << "ziel"
+            << "Mi 23.12.2026 12:00"
+            << "urlaub"
+            << ""
+            << "Sofortansage urlaub.wav bis Mo 08:00 · ab Mo 08:00: buero.wav";
+        QTest::newRow("Sofortansage bis in Wochen")
+            << (QStringList(woche) << "S urlaub 23.12.2026 09:00 11.01.2027 08:00") << "ziel"
+            << "Mi 23.12.2026 12:00"
+            << "urlaub"
+            << ""
+            << "Sofortansage urlaub.wav bis Mo 11.01. 08:00";
+        QTest::newRow("Sofortansage bis zum Wechsel des Plans")
+            << (QStringList(woche) << "S urlaub 23.12.2026 09:00") << "ziel"
+            << "Mi 23.12.2026 12:00"
+            << "urlaub"
+            << ""
+            << "Sofortansage urlaub.wav bis Mi 18:00 · ab Mi 18:00: abend.wav";
+        // The switch-now comes before the exception, which follows it.
+        QTest::newRow("Sofortansage vor Ausnahme")
+            << (QStringList(woche) << weihnachten << "S urlaub 24.12.2026 09:00 24.12.2026 14:00")
+            << "ziel"
+            << "Do 24.12.2026 12:00"
+            << "urlaub"
+            << ""
+            << "Sofortansage urlaub.wav bis Do 14:00 · ab Do 14:00: weihnachten.wav";
+        QTest::newRow("Sofortansage ohne Wechsel des Plans")
+            << QStringList{"1111111 00:00 23:59 buero", "S urlaub 23.12.2026 09:00"} << "ziel"
+            << "Mi 23.12.2026 12:00"
+            << "urlaub"
+            << ""
+            << "Sofortansage urlaub.wav bis zum nächsten Wechsel des Plans";
         QTest::newRow("Kopie fehlgeschlagen")
             << woche << "ziel"
             << "Mi 12:00"
@@ -136,7 +234,7 @@ private slots:
         QFETCH(QString, fehl);
         QFETCH(QString, text);
         const TEintragListe l = Plan(plan);
-        const TPlanSicht sicht(l, Pfad(ziel));
+        const TPlanSicht sicht(l, Pfad(ziel), &m_ausnahmen, &m_sofort);
         const TZielStand stand{Pfad(haelt), Pfad(haelt)};
         QCOMPARE(Statustext(sicht, StatusLage(sicht, stand, Um(um), Pfad(fehl))).Text, text);
     }
@@ -152,6 +250,23 @@ private slots:
         QCOMPARE(Statustext(sicht, StatusLage(sicht, stand, Um("Mi 12:00"), Pfad("abend"))).Tooltip,
                  QStringLiteral("Kopie von %1 fehlgeschlagen\nZieldatei: %2")
                      .arg(Pfad("abend"), Pfad("ziel")));
+
+        const TEintragListe v = Plan({"0111110 08:00 17:59 buero", "S urlaub 23.12.2026 09:00",
+                                      "A 24.12.2026 26.12.2026 weihnachten Weihnachten"});
+        const TPlanSicht vorrang(v, Pfad("ziel"), &m_ausnahmen, &m_sofort);
+        const TZielStand urlaub{Pfad("urlaub"), Pfad("urlaub")};
+        QCOMPARE(
+            Statustext(vorrang, StatusLage(vorrang, urlaub, Um("Mi 23.12.2026 12:00"), QString()))
+                .Tooltip,
+            QStringLiteral("Zieldatei: %1\nSofortansage %2 bis Mi 18:00\nab Do 00:00: %3")
+                .arg(Pfad("ziel"), Pfad("urlaub"), Pfad("weihnachten")));
+        m_sofort = TSofortansage();
+        const TZielStand fest{Pfad("weihnachten"), Pfad("weihnachten")};
+        QCOMPARE(
+            Statustext(vorrang, StatusLage(vorrang, fest, Um("Fr 25.12.2026 12:00"), QString()))
+                .Tooltip,
+            QStringLiteral("Zieldatei: %1\nAusnahme Weihnachten bis 26.12.: %2\nab Mo 08:00: %3")
+                .arg(Pfad("ziel"), Pfad("weihnachten"), Pfad("buero")));
     }
 };
 
