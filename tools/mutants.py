@@ -20,8 +20,8 @@ MUTANTS = [
     ("first entry enables no timer", "app/MainForm.cpp",
      "    if (n > 0)\n        Timer->SetEnabled(true);\n", "", ["tst_kommandos"]),
     ("empty announcement closes the entry dialog", "dialogs/NeuForm.cpp",
-     "TMsgDlgType::Error);\n        CancelClose();\n        ui->EAnsage->setFocus();",
-     "TMsgDlgType::Error);\n        ui->EAnsage->setFocus();", ["tst_neuform"]),
+     "aus!\"), TMsgDlgType::Error);\n        CancelClose();\n",
+     "aus!\"), TMsgDlgType::Error);\n", ["tst_neuform"]),
     ("missing target reported as failed rename", "dialogs/OptionsForm.cpp",
      "fehler == ENOENT || ", "", ["tst_optionsform"]),
     ("real clock counts from Monday", "platform/Clock.cpp",
@@ -52,18 +52,25 @@ MUTANTS = [
      "    const QString path = FullFileName();\n    const QString s",
      "    if (section.isEmpty())\n        return;\n"
      "    const QString path = FullFileName();\n    const QString s", ["tst_easyini"]),
+    ("short write counted as success", "schedule/Ansagewechsel.cpp",
+     "        if (m != n) {\n            ok = false;\n            break;",
+     "        if (m != n) {\n            break;", ["tst_ansagewechsel"]),
+    ("read-only settings file replaced", "platform/PrivateProfile.cpp",
+     "e.Exists ? ::access(native.c_str(), W_OK) == 0 :", "e.Exists ? true :",
+     ["tst_privateprofile"]),
+    ("settings cache keeps a file rewritten with its time stamp put back",
+     "platform/PrivateProfile.cpp",
+     "Stat.st_mtim.tv_nsec == st.st_mtim.tv_nsec &&\n               Stat.st_ctim.tv_sec == st.st_ctim.tv_sec &&\n"
+     "               Stat.st_ctim.tv_nsec == st.st_ctim.tv_nsec;",
+     "Stat.st_mtim.tv_nsec == st.st_mtim.tv_nsec;", ["tst_privateprofile"]),
+    ("settings cache trusts a time stamp too recent to tell", "platform/PrivateProfile.cpp",
+     "        return Verified - Nanoseconds(latest) < StampGranularity(Stat.st_mtim);",
+     "        return (void)latest, false;", ["tst_privateprofile"]),
     ("dark grey lamp shows dark grey", "components/Led/Led.cpp",
      '"LED_MANGENTA_DUNKEL", "LED_SCHWARZ",', '"LED_MANGENTA_DUNKEL", "LED_GRAU_DUNKEL",',
      ["tst_led"]),
 ]
 
-# Faults whose tests are written elsewhere; listed so that the report shows
-# them, not run.
-PENDING = [
-    "short write counted as success",
-    "read-only settings file replaced (needs an unprivileged run)",
-    "settings cache keeps a file rewritten with the same size and time stamp",
-]
 
 
 def run(cmd, cwd=ROOT, env=None):
@@ -106,8 +113,6 @@ def main():
                 f.write(original)
         caught += verdict == "CAUGHT"
         print(f"{verdict:7} {name} [{path}] {why} ({time.time() - start:.0f} s)", flush=True)
-    for name in PENDING:
-        print(f"PENDING {name}")
     print(f"{caught} of {len(chosen)} caught")
     # Back to the tree as it is.
     run(["cmake", "--build", build, "-j6"])
