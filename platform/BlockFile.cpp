@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,12 @@ bool TBlockFile::Reserve(std::int64_t size)
         return false;
     if (size == 0)
         return true;
+    // A file size limit (ulimit -f) cuts writes short even within room the
+    // file already has; the reservation does not see it.
+    struct rlimit grenze;
+    if (::getrlimit(RLIMIT_FSIZE, &grenze) == 0 && grenze.rlim_cur != RLIM_INFINITY &&
+        rlim_t(size) > grenze.rlim_cur)
+        return false;
     struct stat st;
     if (fstat(m_fd, &st) != 0)
         return false;

@@ -42,7 +42,8 @@ public:
     // content stays until it is written over. Same refusals as Create.
     bool OpenInPlace(const QString& path);
     // Reserves room for size bytes from the start, so later writes within it
-    // cannot run out of space. On failure the file keeps its old size.
+    // cannot run out of space or past the file size limit. On failure the
+    // file keeps its old size.
     bool Reserve(std::int64_t size);
     bool Truncate(std::int64_t size);
     // The record of the open file.

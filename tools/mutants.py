@@ -15,7 +15,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# name, file, text, replacement, tests
+# name, file, text, replacement, tests; a fault that needs more than one edit
+# gives a list of (file, text, replacement) as file and None for the rest.
 MUTANTS = [
     ("first entry enables no timer", "app/MainForm.cpp",
      "    if (n > 0)\n        Timer->SetEnabled(true);\n", "", ["tst_kommandos"]),
@@ -52,11 +53,18 @@ MUTANTS = [
      "    const QString path = FullFileName();\n    const QString s",
      "    if (section.isEmpty())\n        return;\n"
      "    const QString path = FullFileName();\n    const QString s", ["tst_easyini"]),
-    ("short write counted as success", "schedule/Ansagewechsel.cpp",
-     "        if (m != n) {\n            ok = false;\n            break;",
-     "        if (m != n) {\n            break;", ["tst_ansagewechsel"]),
+    # The old code had neither the size-limit check before writing nor the
+    # failure on a short write; both go back in.
+    ("short write counted as success",
+     [("schedule/Ansagewechsel.cpp",
+       "        if (m != n) {\n            ok = false;\n            break;",
+       "        if (m != n) {\n            break;"),
+      ("platform/BlockFile.cpp", "        rlim_t(size) > grenze.rlim_cur)\n        return false;",
+       "        rlim_t(size) > grenze.rlim_cur) {\n    }")],
+     None, None, ["tst_ansagewechsel"]),
     ("read-only settings file replaced", "platform/PrivateProfile.cpp",
-     "e.Exists ? ::access(native.c_str(), W_OK) == 0 :", "e.Exists ? true :",
+     "e.Exists ? ::access(native.c_str(), W_OK) == 0 :",
+     "e.Exists ? ::chmod(native.c_str(), 0644) == 0 :",
      ["tst_privateprofile"]),
     ("settings cache keeps a file rewritten with its time stamp put back",
      "platform/PrivateProfile.cpp",
@@ -65,7 +73,7 @@ MUTANTS = [
      "Stat.st_mtim.tv_nsec == st.st_mtim.tv_nsec;", ["tst_privateprofile"]),
     ("settings cache trusts a time stamp too recent to tell", "platform/PrivateProfile.cpp",
      "        return Verified - Nanoseconds(latest) < StampGranularity(Stat.st_mtim);",
-     "        return (void)latest, false;", ["tst_privateprofile"]),
+     "        return Verified < 0 && Nanoseconds(latest) < 0;", ["tst_privateprofile"]),
     ("dark grey lamp shows dark grey", "components/Led/Led.cpp",
      '"LED_MANGENTA_DUNKEL", "LED_SCHWARZ",', '"LED_MANGENTA_DUNKEL", "LED_GRAU_DUNKEL",',
      ["tst_led"]),
@@ -86,15 +94,24 @@ def main():
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     caught = 0
     for name, path, text, repl, tests in chosen:
-        full = os.path.join(ROOT, path)
-        with open(full, encoding="utf-8") as f:
-            original = f.read()
-        if original.count(text) != 1:
-            print(f"STALE   {name}: text not found once in {path}")
+        edits = path if isinstance(path, list) else [(path, text, repl)]
+        where = ", ".join(sorted({e[0] for e in edits}))
+        originals = {}
+        for p, _, _ in edits:
+            if p not in originals:
+                with open(os.path.join(ROOT, p), encoding="utf-8") as f:
+                    originals[p] = f.read()
+        changed = dict(originals)
+        stale = [p for p, t, _ in edits if changed[p].count(t) != 1]
+        if stale:
+            print(f"STALE   {name}: text not found once in {', '.join(stale)}")
             continue
+        for p, t, r in edits:
+            changed[p] = changed[p].replace(t, r)
         try:
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(original.replace(text, repl))
+            for p, content in changed.items():
+                with open(os.path.join(ROOT, p), "w", encoding="utf-8") as f:
+                    f.write(content)
             start = time.time()
             b = run(["cmake", "--build", build, "-j6", "--target"] + tests)
             if b.returncode != 0:
@@ -109,10 +126,11 @@ def main():
                 else:
                     verdict, why = "MISSED", "all tests pass"
         finally:
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(original)
+            for p, content in originals.items():
+                with open(os.path.join(ROOT, p), "w", encoding="utf-8") as f:
+                    f.write(content)
         caught += verdict == "CAUGHT"
-        print(f"{verdict:7} {name} [{path}] {why} ({time.time() - start:.0f} s)", flush=True)
+        print(f"{verdict:7} {name} [{where}] {why} ({time.time() - start:.0f} s)", flush=True)
     print(f"{caught} of {len(chosen)} caught")
     # Back to the tree as it is.
     run(["cmake", "--build", build, "-j6"])

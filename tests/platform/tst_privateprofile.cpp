@@ -556,6 +556,11 @@ private slots:
         const QByteArray path = QFile::encodeName(m_file);
         WriteBytes(m_file, "[S]\nk=1\n");
         QVERIFY(::utimensat(AT_FDCWD, path.constData(), old, 0) == 0);
+        // Past the time stamps' granularity, so that only the stamps, not
+        // their recency, can tell the rewrite.
+        timespec res{0, 0};
+        clock_getres(CLOCK_REALTIME_COARSE, &res);
+        QTest::qSleep(int(2 * (res.tv_sec * 1000 + res.tv_nsec / 1000000)) + 20);
         QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("1"));
         const ino_t inode = Inode(m_file);
         WriteBytes(m_file, "[S]\nk=2\n");

@@ -406,13 +406,17 @@ private slots:
     void passtNicht_data()
     {
         QTest::addColumn<bool>("vollesDateisystem");
-        QTest::newRow("dateigroesse begrenzt") << false;
-        QTest::newRow("dateisystem voll") << true;
+        QTest::addColumn<int>("altGroesse");
+        QTest::newRow("dateigroesse begrenzt") << false << 3000;
+        // The old file has room already: only the limit stops the writes.
+        QTest::newRow("dateigroesse begrenzt, altes ziel groesser") << false << 12000;
+        QTest::newRow("dateisystem voll") << true << 3000;
     }
     void passtNicht()
     {
         QFETCH(bool, vollesDateisystem);
-        const QByteArray alt(3000, 'O');
+        QFETCH(int, altGroesse);
+        const QByteArray alt(altGroesse, 'O');
         const QString quelle = Datei("gross.wav", QByteArray(10000, 'N'));
         QTemporaryDir klein;
         bool eingehaengt = false;
