@@ -73,7 +73,7 @@ MUTANTS = [
      "Stat.st_mtim.tv_nsec == st.st_mtim.tv_nsec;", ["tst_privateprofile"]),
     ("settings cache trusts a time stamp too recent to tell", "platform/PrivateProfile.cpp",
      "        return Verified - Nanoseconds(latest) < StampGranularity(Stat.st_mtim);",
-     "        return Verified < 0 && Nanoseconds(latest) < 0;", ["tst_privateprofile"]),
+     "        return Verified - Nanoseconds(latest) < 0 * StampGranularity(Stat.st_mtim);", ["tst_privateprofile"]),
     ("dark grey lamp shows dark grey", "components/Led/Led.cpp",
      '"LED_MANGENTA_DUNKEL", "LED_SCHWARZ",', '"LED_MANGENTA_DUNKEL", "LED_GRAU_DUNKEL",',
      ["tst_led"]),
