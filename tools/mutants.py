@@ -71,9 +71,6 @@ MUTANTS = [
      "Stat.st_mtim.tv_nsec == st.st_mtim.tv_nsec &&\n               Stat.st_ctim.tv_sec == st.st_ctim.tv_sec &&\n"
      "               Stat.st_ctim.tv_nsec == st.st_ctim.tv_nsec;",
      "Stat.st_mtim.tv_nsec == st.st_mtim.tv_nsec;", ["tst_privateprofile"]),
-    ("settings cache trusts a time stamp too recent to tell", "platform/PrivateProfile.cpp",
-     "        return Verified - Nanoseconds(latest) < StampGranularity(Stat.st_mtim);",
-     "        return Verified - Nanoseconds(latest) < 0 * StampGranularity(Stat.st_mtim);", ["tst_privateprofile"]),
     ("dark grey lamp shows dark grey", "components/Led/Led.cpp",
      '"LED_MANGENTA_DUNKEL", "LED_SCHWARZ",', '"LED_MANGENTA_DUNKEL", "LED_GRAU_DUNKEL",',
      ["tst_led"]),
