@@ -256,7 +256,11 @@ void TMainForm::ZeigeEintraege()
 
 void TMainForm::ZeigeStatus()
 {
-    const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
+    ZeigeStatus(TPlanSicht(Eintraege, Ziel, &Ausnahmen, &Sofort));
+}
+
+void TMainForm::ZeigeStatus(const TPlanSicht& plan)
+{
     const TZielStand stand{AktAnsage, ZielHaelt(ZielInhalt, Ziel)};
     const TClockSample jetzt = ClockNow();
     const TStatus s = Statustext(plan, StatusLage(plan, stand, jetzt, m_fehlkopie));
@@ -309,8 +313,10 @@ int TMainForm::TextBreite(const QString& text) const
 
 void TMainForm::TimerTimer()
 {
-    const TSchritt schritt =
-        WechselSchritt(Eintraege, Ziel, AktAnsage, ZielInhalt, *Timer, &Ausnahmen, &Sofort);
+    // One plan for the step and the status line: each announcement's file is
+    // asked once per tick.
+    const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
+    const TSchritt schritt = WechselSchritt(plan, AktAnsage, ZielInhalt, *Timer, &Sofort);
     m_fehlkopie = schritt.Fehlgeschlagen;
     if (schritt.SofortVorbei) {
         SpeichereSofortansage(Sofort, *IniEditor);
@@ -319,7 +325,7 @@ void TMainForm::TimerTimer()
         TimerTimer();
         return;
     }
-    ZeigeStatus();
+    ZeigeStatus(plan);
 }
 
 void TMainForm::Profilspeichern1Click()

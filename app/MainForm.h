@@ -91,6 +91,7 @@ public:
     // The status line (and an open week view) from the plan, the target and
     // the clock, after every tick, change of the plan and of the target.
     void ZeigeStatus();
+    void ZeigeStatus(const TPlanSicht& plan);
     // The week view while it exists (it is opened by Wochenuebersicht1Click).
     TWochenForm* Wochenansicht() const;
 

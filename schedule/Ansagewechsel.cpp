@@ -84,9 +84,16 @@ TSchritt WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QSt
                         TZielInhalt& Inhalt, TTimer& Timer, const TAusnahmeListe* Ausnahmen,
                         TSofortansage* Sofort)
 {
+    return WechselSchritt(TPlanSicht(Eintraege, Ziel, Ausnahmen, Sofort), AktAnsage, Inhalt, Timer,
+                          Sofort);
+}
+
+TSchritt WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt& Inhalt,
+                        TTimer& Timer, TSofortansage* Sofort)
+{
     TWiederEin wiederEin(Timer);
     const TClockSample jetzt = ClockNow();
-    const TPlanSicht plan(Eintraege, Ziel, Ausnahmen, Sofort);
+    const QString& Ziel = plan.Ziel();
     const TZielStand vorher{AktAnsage, ZielHaelt(Inhalt, Ziel)};
     const TEntscheidung d = Entscheide(plan, vorher, jetzt);
     auto kopiere = [&](const QString& quelle) {

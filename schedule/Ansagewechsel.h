@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class TPlanSicht;
 class TTimer;
 
 enum class TKopie
@@ -55,3 +56,7 @@ struct TSchritt
 TSchritt WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
                         TZielInhalt& Inhalt, TTimer& Timer,
                         const TAusnahmeListe* Ausnahmen = nullptr, TSofortansage* Sofort = nullptr);
+// The same on a plan the caller keeps for the status line after the tick;
+// Sofort is the switch-now the plan refers to.
+TSchritt WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt& Inhalt,
+                        TTimer& Timer, TSofortansage* Sofort);
