@@ -337,6 +337,16 @@ bool Commit(const std::string& path)
     return true;
 }
 
+// A copy: Commit() may erase entries.
+std::vector<std::string> DirtyPaths()
+{
+    std::vector<std::string> dirty;
+    for (const auto& [path, e] : Cache)
+        if (e.Dirty)
+            dirty.push_back(path);
+    return dirty;
+}
+
 enum class TOp
 {
     Set,
@@ -485,12 +495,8 @@ void TProfileBatch::End()
     m_open = false;
     if (--Batch.Depth > 0)
         return;
-    std::vector<std::string> dirty;
-    for (const auto& [path, e] : Cache)
-        if (e.Dirty)
-            dirty.push_back(path);
     std::optional<QString> raise;
-    for (const std::string& path : dirty)
+    for (const std::string& path : DirtyPaths())
         if (!Commit(path) && !raise) {
             const auto r = Batch.Raise.find(path);
             if (r != Batch.Raise.end())
@@ -522,11 +528,7 @@ void ProfileEventLoopStarts()
     if (Batch.Depth > 0) {
         // Without the assertion: what the program shows goes to the disk
         // before anyone else can look, at the cost of one more replacement.
-        std::vector<std::string> dirty;
-        for (const auto& [path, e] : Cache)
-            if (e.Dirty)
-                dirty.push_back(path);
-        for (const std::string& path : dirty)
+        for (const std::string& path : DirtyPaths())
             Commit(path);
     }
     Batch.Checked.clear();
