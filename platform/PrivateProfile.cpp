@@ -196,32 +196,6 @@ QString RealTarget(QString path)
     return path;
 }
 
-// The configuration folder stands in for the Windows directory, which always
-// exists: a missing one (and a program's folder in it) is made on demand,
-// for the user alone.
-bool EnsureDirectory(const QString& dir)
-{
-    if (QFileInfo(dir).isDir())
-        return true;
-    const QString root = QDir::cleanPath(GetWindowsDirectory());
-    const QString clean = QDir::cleanPath(dir);
-    if (!root.startsWith(u'/') ||
-        !(clean == root || clean.startsWith(root == QLatin1String("/") ? root : root + u'/')))
-        return false;
-    QString missing = clean;
-    while (!QFileInfo::exists(QFileInfo(missing).path()))
-        missing = QFileInfo(missing).path();
-    if (!QDir().mkpath(clean))
-        return false;
-    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    for (QString d = clean; d.size() >= missing.size(); d = QFileInfo(d).path()) {
-        if (!QFile::setPermissions(d, mode))
-            return false;
-        if (d == missing)
-            break;
-    }
-    return QFileInfo(dir).isDir();
-}
 
 // Temporary files named ".<name>.~<pid>-<n>.tmp" are what earlier versions
 // left when killed while writing; the next writer in the folder removes
@@ -532,4 +506,31 @@ void ProfileEventLoopStarts()
             Commit(path);
     }
     Batch.Checked.clear();
+}
+
+// The configuration folder stands in for the Windows directory, which always
+// exists: a missing one (and a program's folder in it) is made on demand,
+// for the user alone.
+bool EnsureDirectory(const QString& dir)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    const QString root = QDir::cleanPath(GetWindowsDirectory());
+    const QString clean = QDir::cleanPath(dir);
+    if (!root.startsWith(u'/') ||
+        !(clean == root || clean.startsWith(root == QLatin1String("/") ? root : root + u'/')))
+        return false;
+    QString missing = clean;
+    while (!QFileInfo::exists(QFileInfo(missing).path()))
+        missing = QFileInfo(missing).path();
+    if (!QDir().mkpath(clean))
+        return false;
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (QString d = clean; d.size() >= missing.size(); d = QFileInfo(d).path()) {
+        if (!QFile::setPermissions(d, mode))
+            return false;
+        if (d == missing)
+            break;
+    }
+    return QFileInfo(dir).isDir();
 }

@@ -90,3 +90,7 @@ void ProfileEventLoopStarts();
 QString ProfileFilePath(const QString& file);
 // Drops every cached file (tests).
 void FlushPrivateProfileCache();
+
+// Makes a missing folder of the configuration folder, for the user alone, as
+// the first write to a settings file there does. False when it is not there.
+bool EnsureDirectory(const QString& dir);

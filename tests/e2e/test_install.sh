@@ -90,6 +90,7 @@ xprop -id "$WIN" WM_CLASS | grep -q "= \"sagotron\", \"$wm_class\"\$" ||
 WAIT_MAX=60 wait_for close_by_menu || fail "did not close"
 APP_PID=
 [ -f "$SETTINGS" ] || fail "no settings in the per-user folder"
+[ "$(stat -c %a "$(dirname "$SETTINGS")")" = 700 ] || fail "per-user folder not private"
 [ "$(ini_get "$SETTINGS" System First)" = 1 ] || fail "First"
 [ -n "$(ini_get "$SETTINGS" System Width0)" ] || fail "Width0"
 echo "first start: settings in $SETTINGS"
