@@ -10,14 +10,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
 [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
 
-WORK=$(mktemp -d)
-cleanup() {
-    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
-    stop_a11y
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+cleanup_more() { stop_a11y; }
+make_work
 
 cp "$BIN" "$WORK/sagotron"
 printf 'BUERO' >"$WORK/buero.wav"
