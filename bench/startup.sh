@@ -11,23 +11,9 @@ WORK=$(mktemp -d)
 trap 'kill ${XVFB_PID:-} 2>/dev/null; rm -rf "$WORK"' EXIT
 
 cp "$BUILD/sagotron" "$WORK/"
-cat >"$WORK/Sagotron.INI" <<INI
-[System]
-First=1
-AktProfil=Werktag
-Ziel=$WORK/ziel.wav
-
-[Werktag]
-Lines=2
-Tag0="0111110"
-Start0="08:00"
-Ende0="17:59"
-Ansage0="$WORK/a.wav"
-Tag1="1000001"
-Start1="00:00"
-Ende1="23:59"
-Ansage1="$WORK/b.wav"
-INI
+write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag \
+    0111110 08:00 17:59 "$WORK/a.wav" \
+    1000001 00:00 23:59 "$WORK/b.wav"
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"
 

@@ -44,10 +44,6 @@ class TstKommandos : public QObject
                               "Ende0=\"23:59\"\nAnsage0=\"%3\"\n")
             .arg(Pfad("ziel.wav"), Pfad("buero.wav"), Pfad("urlaub.wav"));
     }
-    static TModalDriver::TAction Klick(const char* button)
-    {
-        return [button](QWidget* w) { Child<QPushButton>(w, button)->click(); };
-    }
 
 private slots:
     void initTestCase()
@@ -161,10 +157,7 @@ private slots:
 
         TModalDriver drv;
         files.Answers = {Pfad("neu.wav")};
-        drv.Actions = {[](QWidget* w) {
-            Child<QPushButton>(w, "BitBtn1")->click();
-            Child<QPushButton>(w, "BitBtn2")->click();
-        }};
+        drv.Actions = {Klick("BitBtn1", "BitBtn2")};
         f.Einstellungen1Click();
         QCOMPARE(f.Ziel, Pfad("neu.wav"));
         QVERIFY(!QFile::exists(Pfad("neu.wav")));

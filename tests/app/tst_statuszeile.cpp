@@ -79,10 +79,7 @@ private slots:
         // A new target holds nothing of the plan yet.
         TModalDriver drv;
         files.Answers = {Pfad("neu.wav")};
-        drv.Actions = {[](QWidget* w) {
-            Child<QPushButton>(w, "BitBtn1")->click();
-            Child<QPushButton>(w, "BitBtn2")->click();
-        }};
+        drv.Actions = {Klick("BitBtn1", "BitBtn2")};
         f.Einstellungen1Click();
         QCOMPARE(f.Ziel, Pfad("neu.wav"));
         QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "

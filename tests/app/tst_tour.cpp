@@ -58,10 +58,6 @@ class TstTour : public QObject
     {
         return IniWert(Pfad("Sagotron.INI"), section, key);
     }
-    static TModalDriver::TAction Klick(const char* button)
-    {
-        return [button](QWidget* w) { Child<QPushButton>(w, button)->click(); };
-    }
 
 private slots:
     void initTestCase() { FormatSettings().TimeSeparator = u':'; }

@@ -278,7 +278,9 @@ private slots:
             f.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f));
             f.resize(640, 430);
+            f.move(70, 80);
             QTRY_COMPARE(f.size(), QSize(640, 430));
+            QTRY_COMPARE(f.frameGeometry().topLeft(), QPoint(70, 80));
             QTest::keyClick(&f, Qt::Key_Escape);
             QVERIFY(!f.isVisible());
         }
@@ -287,10 +289,13 @@ private slots:
         QVERIFY(w >= 640 && h >= 430);
         QVERIFY(m_ini.ReadStr("System", "WochenLeft", "") != "");
         QVERIFY(m_ini.ReadStr("System", "WochenTop", "") != "");
+        QCOMPARE(m_ini.ReadInt("System", "WochenLeft", 0), 70);
+        QCOMPARE(m_ini.ReadInt("System", "WochenTop", 0), 80);
         TWochenForm g(nullptr, m_ini);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         QTRY_COMPARE(g.size(), QSize(640, 430));
+        QTRY_COMPARE(g.frameGeometry().topLeft(), QPoint(70, 80));
     }
 };
 

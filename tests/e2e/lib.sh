@@ -142,3 +142,22 @@ close_by_menu() {
     menu_key d b
     ! kill -0 "$APP_PID" 2>/dev/null
 }
+
+# Writes the settings file FILE with target ZIEL and the profile PROFIL as the
+# current one, holding one line per group of four further arguments: days
+# ("0111110", Monday first), start, end, announcement.
+#   write_plan_ini FILE ZIEL PROFIL TAG START ENDE ANSAGE [TAG START ENDE ANSAGE ...]
+write_plan_ini() {
+    local file=$1 ziel=$2 profil=$3 i=0
+    shift 3
+    {
+        printf '[System]\nFirst=1\nAktProfil=%s\nZiel=%s\n\n[%s]\nLines=%d\n' \
+            "$profil" "$ziel" "$profil" $(($# / 4))
+        while [ $# -ge 4 ]; do
+            printf 'Tag%d="%s"\nStart%d="%s"\nEnde%d="%s"\nAnsage%d="%s"\n' \
+                "$i" "$1" "$i" "$2" "$i" "$3" "$i" "$4"
+            i=$((i + 1))
+            shift 4
+        done
+    } >"$file"
+}

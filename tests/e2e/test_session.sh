@@ -17,23 +17,9 @@ cp "$BIN" "$WORK/sagotron"
 INI="$WORK/Sagotron.INI"
 TITLE="^Sagotron  -  Profil: Werktag\$"
 write_ini() {
-    cat >"$INI" <<INI
-[System]
-First=1
-AktProfil=Werktag
-Ziel=$WORK/ziel.wav
-
-[Werktag]
-Lines=2
-Tag0="0111110"
-Start0="08:00"
-Ende0="17:59"
-Ansage0="$WORK/buero.wav"
-Tag1="1000001"
-Start1="00:00"
-Ende1="23:59"
-Ansage1="$WORK/wochenende.wav"
-INI
+    write_plan_ini "$INI" "$WORK/ziel.wav" Werktag \
+        0111110 08:00 17:59 "$WORK/buero.wav" \
+        1000001 00:00 23:59 "$WORK/wochenende.wav"
 }
 
 start_xvfb

@@ -13,23 +13,9 @@ cp "$BIN" "$WORK/sagotron"
 printf 'VORMITTAG' >"$WORK/vormittag.wav"
 printf 'NACHMITTAG-%.0s' $(seq 1 500) >"$WORK/nachmittag.wav"
 printf 'ORIGINAL' >"$WORK/ziel.wav"
-cat >"$WORK/Sagotron.INI" <<INI
-[System]
-First=1
-AktProfil=Werktag
-Ziel=$WORK/ziel.wav
-
-[Werktag]
-Lines=2
-Tag0="1111111"
-Start0="00:00"
-Ende0="11:59"
-Ansage0="$WORK/vormittag.wav"
-Tag1="1111111"
-Start1="12:00"
-Ende1="23:59"
-Ansage1="$WORK/nachmittag.wav"
-INI
+write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag \
+    1111111 00:00 11:59 "$WORK/vormittag.wav" \
+    1111111 12:00 23:59 "$WORK/nachmittag.wav"
 
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"

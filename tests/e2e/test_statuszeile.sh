@@ -10,36 +10,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
 [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
 
-WORK=$(mktemp -d)
-cleanup() {
-    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
-    stop_a11y
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+cleanup_more() { stop_a11y; }
+make_work
 
 cp "$BIN" "$WORK/sagotron"
 printf 'BUERO' >"$WORK/buero.wav"
 printf 'ABEND' >"$WORK/abend.wav"
 printf 'EIGENE' >"$WORK/ziel.wav"
-cat >"$WORK/Sagotron.INI" <<INI
-[System]
-First=1
-AktProfil=Werktag
-Ziel=$WORK/ziel.wav
-
-[Werktag]
-Lines=2
-Tag0="0111110"
-Start0="08:00"
-Ende0="17:59"
-Ansage0="$WORK/buero.wav"
-Tag1="0111110"
-Start1="18:00"
-Ende1="23:59"
-Ansage1="$WORK/abend.wav"
-INI
+write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag \
+    0111110 08:00 17:59 "$WORK/buero.wav" \
+    0111110 18:00 23:59 "$WORK/abend.wav"
 
 start_xvfb
 fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }

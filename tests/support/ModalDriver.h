@@ -3,6 +3,7 @@
 // the next modal window that opens, in order.
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -52,4 +53,11 @@ T* Child(QWidget* w, const char* name)
     if (!c)
         qFatal("no child %s", name);
     return c;
+}
+
+// Presses the named buttons of the window, in order.
+template <class... Namen>
+TModalDriver::TAction Klick(Namen... namen)
+{
+    return [=](QWidget* w) { (Child<QPushButton>(w, namen)->click(), ...); };
 }
