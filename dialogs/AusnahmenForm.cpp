@@ -1,8 +1,11 @@
 #include "dialogs/AusnahmenForm.h"
 
 #include "dialogs/AusnahmeForm.h"
+#include "dialogs/FeiertageForm.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
+#include "platform/Messages.h"
+#include "schedule/Feiertage.h"
 #include "ui_AusnahmenForm.h"
 
 #include <QHeaderView>
@@ -14,7 +17,7 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
-    SetClientSize(540, 256);
+    SetClientSize(540, 332);
     SetPosition(poScreenCenter);
     QTableWidget* g = ui->Grid;
     g->setColumnWidth(0, 100);
@@ -28,6 +31,7 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
     OnClick(ui->BBearbeiten, [this] { BBearbeitenClick(); });
     OnClick(ui->BLoeschen, [this] { BLoeschenClick(); });
     OnClick(ui->BAbgelaufen, [this] { BAbgelaufenClick(); });
+    OnClick(ui->BFeiertage, [this] { BFeiertageClick(); });
     SetButtonKind(ui->BitBtn1, mrOk);
     SetButtonKind(ui->BitBtn2, mrAbort);
     SetDefaultButton(ui->BitBtn1);
@@ -102,4 +106,18 @@ void TAusnahmenForm::BAbgelaufenClick()
 {
     if (AbgelaufeneEntfernen(Ausnahmen, m_heute) > 0)
         ZeigeAusnahmen();
+}
+
+void TAusnahmenForm::BFeiertageClick()
+{
+    TFeiertageForm dlg(this, m_heute, m_letzteDatei);
+    if (dlg.ShowModal() != mrOk)
+        return;
+    const int neu = FeiertageEintragen(Ausnahmen, dlg.Land, dlg.VonJahr, dlg.BisJahr, dlg.Ansage);
+    if (neu > 0)
+        ZeigeAusnahmen();
+    MessageDlg(neu == 0   ? QStringLiteral("Keine neuen Feiertage: alle sind schon eingetragen.")
+               : neu == 1 ? QStringLiteral("1 Feiertag eingetragen.")
+                          : QStringLiteral("%1 Feiertage eingetragen.").arg(neu),
+               TMsgDlgType::Information);
 }

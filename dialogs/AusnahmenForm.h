@@ -30,6 +30,8 @@ public:
     void BBearbeitenClick();
     void BLoeschenClick();
     void BAbgelaufenClick();
+    // Adds the public holidays chosen in the holiday dialog that are missing.
+    void BFeiertageClick();
 
 private:
     std::unique_ptr<Ui::AusnahmenForm> ui;

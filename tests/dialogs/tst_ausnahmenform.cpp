@@ -1,11 +1,13 @@
 #include "dialogs/AusnahmeForm.h"
 #include "dialogs/AusnahmenForm.h"
+#include "dialogs/FeiertageForm.h"
 #include "dialogs/SofortForm.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
 #include "ui_AusnahmeForm.h"
 #include "ui_AusnahmenForm.h"
+#include "ui_FeiertageForm.h"
 #include "ui_SofortForm.h"
 
 #include <QtTest>
@@ -243,6 +245,55 @@ private slots:
         QCOMPARE(f.Ausnahmen[1].Ansage, QStringLiteral("/ansagen/zu.wav"));
         QCOMPARE(l[0].Bis, QDate(2026, 12, 26));
         QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // The holiday dialog through the real loops: its refusals keep it open,
+    // then Sachsen's holidays of this year and the next are added; a second
+    // round adds none.
+    void feiertageEintragen()
+    {
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        files.Answers = {QStringLiteral("/ansagen/feiertag.wav")};
+        TAusnahmeListe l = {A("Neujahr", QDate(2026, 1, 1), QDate(2026, 1, 1))};
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        auto klick = [](QWidget* w, const char* name) {
+            QTimer::singleShot(0, w, [w, name] { Child<QPushButton>(w, name)->click(); });
+        };
+        QStringList vorschlag;
+        TModalDriver driver;
+        driver.Actions << [&](QWidget* w) { klick(w, "BFeiertage"); } << [&](QWidget* w) {
+            auto* land = Child<QComboBox>(w, "CBLand");
+            vorschlag << land->currentText() << Child<QSpinBox>(w, "SEVon")->text()
+                      << Child<QSpinBox>(w, "SEBis")->text();
+            land->setCurrentIndex(land->findText(QStringLiteral("Sachsen")));
+            Child<QSpinBox>(w, "SEVon")->setValue(2028);
+            Child<QPushButton>(w, "BitBtn3")->click(); // no file, years the wrong way
+            Child<QSpinBox>(w, "SEVon")->setValue(2026);
+            Child<QPushButton>(w, "BitBtn1")->click();
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) { klick(w, "BFeiertage"); } << [&](QWidget* w) {
+            auto* land = Child<QComboBox>(w, "CBLand");
+            land->setCurrentIndex(land->findText(QStringLiteral("Sachsen")));
+            Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/ansagen/anders.wav"));
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) { klick(w, "BitBtn1"); };
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QVERIFY(driver.Actions.isEmpty());
+        QCOMPARE(vorschlag, QStringList({"nur bundesweite", "2026", "2027"}));
+        QCOMPARE(driver.Titles.mid(1, 1), QStringList({"Sagotron - Feiertage eintragen"}));
+        QCOMPARE(msgs.Texts(), QStringList({"Wählen Sie eine Datei zur Ansage aus!",
+                                            "Startjahr größer als Endjahr!",
+                                            "21 Feiertage eingetragen.",
+                                            "Keine neuen Feiertage: alle sind schon eingetragen."}));
+        // 11 a year in Sachsen, less the Neujahr already there.
+        QCOMPARE(f.Ausnahmen.size(), size_t(22));
+        QCOMPARE(f.Controls()->Grid->rowCount(), 22);
+        QCOMPARE(f.Ausnahmen[1].Name, QStringLiteral("Karfreitag"));
+        QCOMPARE(f.Ausnahmen[1].Von, QDate(2026, 4, 3));
+        QCOMPARE(f.Ausnahmen[1].Ansage, QStringLiteral("/ansagen/feiertag.wav"));
+        QCOMPARE(f.Ausnahmen.back().Name, QStringLiteral("2. Weihnachtstag"));
+        QCOMPARE(f.Ausnahmen.back().Von, QDate(2027, 12, 26));
     }
 
     void sofort_data()
