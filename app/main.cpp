@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "app/Statusabfrage.h"
 #include "platform/AppPaths.h"
 #include "platform/Application.h"
 #include "platform/Bitmaps.h"
@@ -8,15 +9,28 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTextStream>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Sagotron"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SAGOTRON_VERSION));
+    QTextStream aus(stdout), fehler(stderr);
+    // Scripts ask without a display: no window system is opened for them.
+    if (OhneFenster(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        LoadQtTranslations();
+        return Kommandozeile(QCoreApplication::arguments(), aus, fehler);
+    }
+
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("Sagotron - Anrufbeantworter-Extension"));
-    QApplication::setApplicationName(QStringLiteral("Sagotron"));
     QApplication::setDesktopFileName(QStringLiteral("de.lumeno.Sagotron"));
     QApplication::setWindowIcon(ProgramIcon());
     LoadQtTranslations();
+    if (const int rc = PruefeFensterAufruf(QCoreApplication::arguments(), fehler); rc >= 0)
+        return rc;
 
     // Two programs on one settings file would overwrite each other's plan.
     TInstanceLock lock = LockSettingsFile(SettingsFileName());

@@ -1,0 +1,185 @@
+#include "app/Statusabfrage.h"
+
+#include "components/EasyINI/EasyINI.h"
+#include "platform/AppPaths.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "platform/Messages.h"
+#include "platform/Timer.h"
+#include "schedule/AusnahmeStore.h"
+#include "schedule/Einstellungen.h"
+#include "schedule/Entscheidung.h"
+#include "schedule/ProfilStore.h"
+#include "schedule/Statustext.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstring>
+
+namespace {
+
+const char* const KonsolenOptionen[] = {"--status", "-h", "--help", "-?", "-v", "--version"};
+
+struct TOptionen
+{
+    QCommandLineOption Status{QStringLiteral("status"),
+                              QStringLiteral("Gibt aus, welche Ansage der Plan jetzt und als "
+                                             "nächste vorsieht und ob die Zieldatei sie enthält; "
+                                             "Rückgabewert 0: ja, 1: nein, 2: kein Ziel gewählt "
+                                             "oder Einstellungsdatei nicht lesbar.")};
+    QCommandLineOption Hilfe{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+                             QStringLiteral("Zeigt diese Hilfe an.")};
+    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Zeigt die Versionsnummer an.")};
+
+    void Anmelden(QCommandLineParser& p) const
+    {
+        p.setApplicationDescription(
+            QStringLiteral("Wechselt die Ansage des Anrufbeantworters nach Wochentag und Uhrzeit. "
+                           "Ohne Optionen öffnet sich das Hauptfenster."));
+        p.addOption(Status);
+        p.addOption(Hilfe);
+        p.addOption(Version);
+    }
+};
+
+int Fehlaufruf(const QCommandLineParser& p, QTextStream& fehler)
+{
+    fehler << p.errorText() << '\n'
+           << QStringLiteral("Aufruf „sagotron --help“ zeigt die Optionen.") << '\n';
+    return 1;
+}
+
+bool GleicheBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    if (!fa.isSequential() && !fb.isSequential() && fa.size() != fb.size())
+        return false;
+    for (;;) {
+        const QByteArray x = fa.read(1 << 16);
+        const QByteArray y = fb.read(1 << 16);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return true;
+    }
+}
+
+} // namespace
+
+bool OhneFenster(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* o : KonsolenOptionen)
+            if (std::strcmp(argv[i], o) == 0)
+                return true;
+    return false;
+}
+
+int Kommandozeile(const QStringList& argumente, QTextStream& aus, QTextStream& fehler)
+{
+    QCommandLineParser p;
+    const TOptionen o;
+    o.Anmelden(p);
+    if (!p.parse(argumente))
+        return Fehlaufruf(p, fehler);
+    if (p.isSet(o.Hilfe)) {
+        aus << p.helpText();
+        return 0;
+    }
+    if (p.isSet(o.Version)) {
+        aus << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
+            << '\n';
+        return 0;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        fehler << QStringLiteral("Unerwartetes Argument: ") << p.positionalArguments().first()
+               << '\n';
+        return 1;
+    }
+    return Statusabfrage(aus, fehler);
+}
+
+int PruefeFensterAufruf(const QStringList& argumente, QTextStream& fehler)
+{
+    QCommandLineParser p;
+    const TOptionen o;
+    o.Anmelden(p);
+    if (!p.parse(argumente))
+        return Fehlaufruf(p, fehler);
+    return -1;
+}
+
+int Statusabfrage(QTextStream& aus, QTextStream& fehler)
+{
+    // A snapshot of the settings file: one consistent reading, and whatever
+    // loading would write back (a switch-now that is over) goes into the copy,
+    // never into the file the running program keeps.
+    const QString datei = SettingsFileName();
+    QFile f(datei);
+    QTemporaryDir kopieOrdner;
+    QFile kopie(kopieOrdner.filePath(SettingsIniName));
+    if (!f.open(QIODevice::ReadOnly) || !kopieOrdner.isValid() ||
+        !kopie.open(QIODevice::WriteOnly) || kopie.write(f.readAll()) < 0 || !kopie.flush() ||
+        f.error() != QFileDevice::NoError) {
+        aus << QStringLiteral("Einstellungsdatei %1 nicht lesbar").arg(datei) << '\n';
+        return 2;
+    }
+    kopie.close();
+
+    // Loading reports bad values in boxes; here they go to the error output.
+    SetMessageResponder([&](const TMessageBox& box) {
+        if (box.Kind != TMessageBox::Information)
+            fehler << box.Text << '\n';
+        return mrOk;
+    });
+    struct TZurueck
+    {
+        ~TZurueck() { SetMessageResponder({}); }
+    } zurueck;
+    try {
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(kopie.fileName());
+        const QString profil = ini.ReadStr(System, QStringLiteral("AktProfil"), QString());
+        const QString ziel = ini.ReadStr(System, QStringLiteral("Ziel"), QString());
+        if (ziel.isEmpty()) {
+            aus << QStringLiteral("Kein Ziel gewählt") << '\n';
+            return 2;
+        }
+        TEintragListe eintraege;
+        TAusnahmeListe ausnahmen;
+        TTimer timer;
+        LadeProfil(eintraege, ini, timer, profil, &ausnahmen);
+        const TClockSample jetzt = ClockNow();
+        const TSofortansage sofort = LadeSofortansage(ini, DateTimeOf(jetzt));
+        const TPlanSicht plan(eintraege, ziel, &ausnahmen, &sofort);
+
+        // What the target holds after this minute's tick once the program
+        // has run, every copy succeeding.
+        const TMoment m = MomentAus(jetzt);
+        QString soll;
+        for (const TStrecke& s : Woche(plan, m.Sekunde, jetzt.Date))
+            if (s.Von <= m.Minute && m.Minute <= s.Bis)
+                soll = s.Ansage;
+        const TZielStand stand{soll, soll};
+        const TStatus text = Statustext(plan, StatusLage(plan, stand, jetzt, QString()));
+        // Nothing of the plan due: the target may hold anything.
+        const bool haelt = soll.isEmpty() || GleicheBytes(soll, ziel);
+        aus << text.Text
+            << (haelt ? QStringLiteral(" · Zieldatei stimmt mit dem Plan überein")
+                      : QStringLiteral(" · Zieldatei weicht vom Plan ab"))
+            << '\n';
+        return haelt ? 0 : 1;
+    } catch (const Exception& e) {
+        aus << QStringLiteral("Einstellungsdatei %1 nicht lesbar: %2").arg(datei, e.Message())
+            << '\n';
+        return 2;
+    }
+}

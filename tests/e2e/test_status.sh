@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# "sagotron --status" as a monitoring script runs it: no display, a fixed
+# clock (faketime), a table of settings files and targets; each row checks
+# the exit code and the printed line, and that the settings file stays as it
+# was and no instance lock is taken.
+set -euo pipefail
+BIN=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
+make_work
+
+cp "$BIN" "$WORK/sagotron"
+printf 'BUERO' >"$WORK/buero.wav"
+printf 'ABEND' >"$WORK/abend.wav"
+printf 'FEIER' >"$WORK/feier.wav"
+INI=$WORK/Sagotron.INI
+ZIEL=$WORK/ziel.wav
+export TZ=UTC LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+
+werktag() {
+    write_plan_ini "$INI" "$ZIEL" Werktag \
+        0111110 08:00 17:59 "$WORK/buero.wav" \
+        0111110 18:00 23:59 "$WORK/abend.wav"
+}
+# The plan above with a switch-now to feier.wav from Wednesday 10:00 until $1.
+sofort_bis() {
+    werktag
+    sed -i "/^\[System\]/a SofortAnsage=\"$WORK/feier.wav\"\nSofortSeit=23.12.2026 10:00\nSofortBis=$1" "$INI"
+}
+ziel() { printf '%s' "$1" >"$ZIEL"; }
+
+failed=0
+# NAME RC LINE TIME: runs --status at TIME (Wednesday 23.12.2026 is the week's
+# middle) after the row's setup.
+check() {
+    local name=$1 want_rc=$2 want=$3 at=$4 got rc=0 before=
+    [ -f "$INI" ] && before=$(sha256sum <"$INI")
+    got=$(cd / && faketime "$at" "$WORK/sagotron" --status 2>"$WORK/err") || rc=$?
+    local after=
+    [ -f "$INI" ] && after=$(sha256sum <"$INI")
+    if [ "$rc" != "$want_rc" ] || [ "$got" != "$want" ]; then
+        echo "FAIL $name: rc $rc (want $want_rc), line '$got'" >&2
+        echo "     want line '$want'" >&2
+        cat "$WORK/err" >&2
+        failed=$((failed + 1))
+    elif [ "$before" != "$after" ] || [ -e "$INI.lock" ]; then
+        echo "FAIL $name: settings file changed or lock taken" >&2
+        failed=$((failed + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+OK=' · Zieldatei stimmt mit dem Plan überein'
+AB=' · Zieldatei weicht vom Plan ab'
+BUERO_JETZT='Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00: abend.wav'
+
+werktag; ziel BUERO
+check "in the window, target holds it" 0 "$BUERO_JETZT$OK" "2026-12-23 12:00:00"
+ziel BUERX
+check "same size, other bytes" 1 "$BUERO_JETZT$AB" "2026-12-23 12:00:00"
+rm -f "$ZIEL"
+check "target file missing" 1 "$BUERO_JETZT$AB" "2026-12-23 12:00:00"
+ziel BUERO
+check "a copy is due in this minute" 1 \
+    "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 08:00: buero.wav$AB" "2026-12-23 18:00:30"
+ziel ABEND
+check "outside every window the evening one stays" 0 \
+    "Jetzt: abend.wav (bleibt) · ab Mo 08:00: buero.wav$OK" "2026-12-26 12:00:00"
+check "a window that ended at 17:59 no longer applies" 1 \
+    "Jetzt: buero.wav (bleibt) · ab Mi 18:00: abend.wav$AB" "2026-12-23 17:59:30"
+
+sofort_bis "23.12.2026 14:00"
+check "switch-now holds the plan back" 1 \
+    "Sofortansage feier.wav bis Mi 14:00 · ab Mi 14:00: buero.wav$AB" "2026-12-23 12:00:00"
+ziel BUERO
+check "switch-now that is over is left in the file" 0 "$BUERO_JETZT$OK" "2026-12-23 15:00:00"
+
+write_plan_ini "$INI" "$ZIEL" Leer
+check "empty plan: nothing due" 0 "Jetzt: keine Ansage des Plans (Zieldatei bleibt unverändert)$OK" \
+    "2026-12-23 12:00:00"
+write_plan_ini "$INI" "" Werktag 0111110 08:00 17:59 "$WORK/buero.wav"
+check "no target chosen" 2 "Kein Ziel gewählt" "2026-12-23 12:00:00"
+rm -f "$INI"
+check "no settings file" 2 "Einstellungsdatei $INI nicht lesbar" "2026-12-23 12:00:00"
+
+# The other options print and leave, unknown ones are refused; none needs a
+# display either.
+out=$("$WORK/sagotron" --help) && [[ $out == *"--status"*"Zeigt diese Hilfe an."* ]] ||
+    { echo "FAIL --help: '$out'" >&2; failed=$((failed + 1)); }
+out=$("$WORK/sagotron" --version) && [[ $out =~ ^Sagotron\ [0-9]+\.[0-9]+ ]] ||
+    { echo "FAIL --version: '$out'" >&2; failed=$((failed + 1)); }
+rc=0
+"$WORK/sagotron" --status --gibtsnicht >/dev/null 2>"$WORK/err" || rc=$?
+[ "$rc" = 1 ] && grep -q gibtsnicht "$WORK/err" ||
+    { echo "FAIL unknown option: rc $rc" >&2; failed=$((failed + 1)); }
+
+[ "$failed" = 0 ] || exit 1
+echo "1 passed, 0 failed"
