@@ -19,7 +19,7 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
-    SetClientSize(361, 228);
+    SetClientSize(361, 312);
     SetPosition(poScreenCenter);
     // The calendar speaks German like the rest of the program.
     const QLocale deutsch(QLocale::German, QLocale::Germany);
@@ -28,6 +28,13 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
         de->setDate(Heute);
     }
     ui->EName->setMaxLength(MaxLaenge);
+    // A time that is not ticked is not used: the whole first or last day.
+    ui->TEVon->setTime(QTime(12, 0));
+    ui->TEBis->setTime(QTime(12, 0));
+    ui->TEVon->setEnabled(false);
+    ui->TEBis->setEnabled(false);
+    connect(ui->CBVonZeit, &QCheckBox::toggled, ui->TEVon, &QWidget::setEnabled);
+    connect(ui->CBBisZeit, &QCheckBox::toggled, ui->TEBis, &QWidget::setEnabled);
     MediaPlayer = new TMediaPlayer(this);
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
 
@@ -51,6 +58,13 @@ void TAusnahmeForm::ZeigeAusnahme()
     if (Ausnahme.Bis.isValid())
         ui->DEBis->setDate(Ausnahme.Bis);
     ui->EAnsage->setText(Ausnahme.Ansage);
+    ui->CBJaehrlich->setChecked(Ausnahme.Jaehrlich);
+    ui->CBVonZeit->setChecked(Ausnahme.VonZeit.isValid());
+    if (Ausnahme.VonZeit.isValid())
+        ui->TEVon->setTime(Ausnahme.VonZeit);
+    ui->CBBisZeit->setChecked(Ausnahme.BisZeit.isValid());
+    if (Ausnahme.BisZeit.isValid())
+        ui->TEBis->setTime(Ausnahme.BisZeit);
 }
 
 void TAusnahmeForm::BitBtn1Click()
@@ -76,6 +90,9 @@ void TAusnahmeForm::BitBtn3Click()
     Ausnahme.Von = ui->DEVon->date();
     Ausnahme.Bis = ui->DEBis->date();
     Ausnahme.Ansage = ui->EAnsage->text();
+    Ausnahme.Jaehrlich = ui->CBJaehrlich->isChecked();
+    Ausnahme.VonZeit = ui->CBVonZeit->isChecked() ? ui->TEVon->time() : QTime();
+    Ausnahme.BisZeit = ui->CBBisZeit->isChecked() ? ui->TEBis->time() : QTime();
     QWidget* fokus = nullptr;
     if (Ausnahme.Name.isEmpty()) {
         MessageDlg(QStringLiteral("Geben Sie der Ausnahme einen Namen!"), TMsgDlgType::Error);
@@ -88,6 +105,17 @@ void TAusnahmeForm::BitBtn3Click()
     if (Ausnahme.Von > Ausnahme.Bis) {
         MessageDlg(QStringLiteral("Startdatum größer als Enddatum!"), TMsgDlgType::Error);
         fokus = ui->DEVon;
+    }
+    if (Ausnahme.Von == Ausnahme.Bis && Ausnahme.VonZeit.isValid() && Ausnahme.BisZeit.isValid() &&
+        Ausnahme.VonZeit >= Ausnahme.BisZeit) {
+        MessageDlg(QStringLiteral("Endzeit muss nach der Startzeit liegen!"), TMsgDlgType::Error);
+        fokus = ui->TEBis;
+    }
+    if (Ausnahme.Jaehrlich && Ausnahme.Von <= Ausnahme.Bis &&
+        Ausnahme.Bis >= Ausnahme.Von.addYears(1)) {
+        MessageDlg(QStringLiteral("Eine jährliche Ausnahme dauert weniger als ein Jahr!"),
+                   TMsgDlgType::Error);
+        fokus = ui->DEBis;
     }
     if (fokus) {
         CancelClose();

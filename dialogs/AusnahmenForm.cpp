@@ -49,7 +49,16 @@ void TAusnahmenForm::ZeigeAusnahmen()
     const QColor grau = palette().color(QPalette::Disabled, QPalette::Text);
     for (int i = 0; i < n; ++i) {
         const TAusnahme& a = Ausnahmen[size_t(i)];
-        const QString texte[4] = {a.Name, DatumAlsText(a.Von), DatumAlsText(a.Bis), a.Ansage};
+        // A yearly one shows its next occurrence.
+        QDate von = a.Von, bis = a.Bis;
+        if (a.Jaehrlich)
+            a.NaechstesVorkommen(m_heute, von, bis);
+        auto mitZeit = [](const QDate& d, const QTime& t) {
+            return t.isValid() ? DatumAlsText(d) + u' ' + t.toString(QStringLiteral("hh:mm"))
+                               : DatumAlsText(d);
+        };
+        const QString texte[4] = {a.Jaehrlich ? a.Name + QStringLiteral(" (jährlich)") : a.Name,
+                                  mitZeit(von, a.VonZeit), mitZeit(bis, a.BisZeit), a.Ansage};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             item->setToolTip(texte[c]);

@@ -9,6 +9,14 @@
 // On every day from Von to Bis (both inclusive) the weekly plan does not
 // apply: the target holds Ansage all day. A null date (unreadable in the
 // settings file) makes the exception inert.
+//
+// VonZeit and BisZeit cut the first and the last day: from VonZeit on the
+// first day, before BisZeit on the last (null: the whole day). They are
+// times of the local wall clock, also on the days clocks change.
+//
+// A yearly one applies on the same days of every year from Von's on; its
+// occurrence in a later year keeps day and month (a range over the new year
+// ends in the year after), 29 February becoming 28 February in other years.
 class TAusnahme
 {
 public:
@@ -16,18 +24,52 @@ public:
     QDate Bis;
     QString Ansage;
     QString Name;
+    bool Jaehrlich = false;
+    QTime VonZeit;
+    QTime BisZeit;
 
+    // Applies at some moment of the day.
     bool GiltAm(const QDate& tag) const;
-    // Over once its last day is before heute; an inert one counts as over.
+    // Applies at the millisecond msDesTages of the day (wall clock).
+    bool GiltZu(const QDate& tag, int msDesTages) const;
+    // Over once its last day is before heute; an inert one counts as over, a
+    // yearly one never is.
     bool Vorbei(const QDate& heute) const;
+    // The occurrence that holds tag (first and last day); false: none does.
+    bool VorkommenAm(const QDate& tag, QDate& von, QDate& bis) const;
+    // The occurrence that holds heute or comes next; false: none comes.
+    bool NaechstesVorkommen(const QDate& heute, QDate& von, QDate& bis) const;
+    bool Ganztags() const { return VonZeit.isNull() && BisZeit.isNull(); }
 };
 
 using TAusnahmeListe = std::vector<TAusnahme>;
 
-// Index of the exception that applies on tag, or -1. Where ranges overlap the
-// later one in the list wins. A range that is over never applies again, as
-// its days are behind us.
-int AusnahmeAm(const TAusnahmeListe& Ausnahmen, const QDate& tag);
+// Index of the exception that applies on tag at msDesTages (default the
+// day's start), or -1. Where ranges overlap the later one in the list wins.
+// A range that is over never applies again, as its days are behind us.
+int AusnahmeAm(const TAusnahmeListe& Ausnahmen, const QDate& tag, int msDesTages = 0);
+
+// Which exception wins through one day: from each Ab (milliseconds of the
+// day) until the next one's, exception Ausnahme (-1: none). The first
+// starts at 0; neighbours differ.
+struct TAusnahmeAbschnitt
+{
+    int Ab = 0;
+    int Ausnahme = -1;
+};
+std::vector<TAusnahmeAbschnitt> AusnahmenDesTages(const TAusnahmeListe& Ausnahmen,
+                                                  const QDate& tag);
+// The winner at msDesTages among a day's stretches.
+int AusnahmeIm(const std::vector<TAusnahmeAbschnitt>& tag, int msDesTages);
+// The moment (day and millisecond of it) from which exception i, winning at
+// msDesTages of tag, no longer wins; a null day when it does not win then or
+// still wins ten years on.
+struct TTagUndZeit
+{
+    QDate Tag;
+    int Ms = 0;
+};
+TTagUndZeit AusnahmeEnde(const TAusnahmeListe& Ausnahmen, int i, const QDate& tag, int msDesTages);
 // Removes the exceptions that are over; tells how many went.
 int AbgelaufeneEntfernen(TAusnahmeListe& Ausnahmen, const QDate& heute);
 

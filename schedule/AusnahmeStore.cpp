@@ -5,6 +5,8 @@
 #include "platform/Messages.h"
 #include "schedule/Einstellungen.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString Anzahl = QStringLiteral("Ausnahmen");
@@ -60,6 +62,34 @@ QDate LiesDatum(const TIniEditor& ini, const QString& section, const QString& ke
     return d;
 }
 
+// "hh:mm"; empty for the whole day.
+QString UhrzeitAlsText(const QTime& t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString();
+}
+
+// An unreadable time is reported and counts as the whole day.
+QTime LiesUhrzeit(const TIniEditor& ini, const QString& section, const QString& key, TMelder& melde)
+{
+    const QString text = ini.ReadStr(section, key, QString());
+    if (text.isEmpty())
+        return QTime();
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    const QTime t = m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt()) : QTime();
+    if (!t.isValid())
+        melde(QStringLiteral("Fehler im Zeitformat: ") + text);
+    return t;
+}
+
+// Removing a key that is not there would still rewrite the file.
+void SchreibeWennAnders(TIniEditor& ini, const QString& section, const QString& key,
+                        const QString& wert)
+{
+    if (ini.ReadStr(section, key, QString()) != wert)
+        ini.WriteStr(section, key, wert);
+}
+
 } // namespace
 
 void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name)
@@ -76,6 +106,11 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
         Ini.WriteStr(Name, QStringLiteral("ABis") + nr, DatumAlsText(a.Bis));
         Ini.WriteStr(Name, QStringLiteral("AAnsage") + nr, Quoted(a.Ansage));
         Ini.WriteStr(Name, QStringLiteral("AName") + nr, Quoted(a.Name));
+        // Absent keys mean once and whole days, as in files without them.
+        SchreibeWennAnders(Ini, Name, QStringLiteral("AJaehrlich") + nr,
+                           a.Jaehrlich ? QStringLiteral("1") : QString());
+        SchreibeWennAnders(Ini, Name, QStringLiteral("AVonZeit") + nr, UhrzeitAlsText(a.VonZeit));
+        SchreibeWennAnders(Ini, Name, QStringLiteral("ABisZeit") + nr, UhrzeitAlsText(a.BisZeit));
     }
 }
 
@@ -100,6 +135,10 @@ void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QStri
         a.Bis = LiesDatum(Ini, Name, QStringLiteral("ABis") + nr, melde);
         a.Ansage = Ini.ReadStr(Name, QStringLiteral("AAnsage") + nr, QString());
         a.Name = Ini.ReadStr(Name, QStringLiteral("AName") + nr, QString());
+        a.Jaehrlich =
+            Ini.ReadStr(Name, QStringLiteral("AJaehrlich") + nr, QString()) == QStringLiteral("1");
+        a.VonZeit = LiesUhrzeit(Ini, Name, QStringLiteral("AVonZeit") + nr, melde);
+        a.BisZeit = LiesUhrzeit(Ini, Name, QStringLiteral("ABisZeit") + nr, melde);
         Ausnahmen.push_back(std::move(a));
     }
 }

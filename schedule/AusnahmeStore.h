@@ -3,7 +3,9 @@
 //
 // In a profile's section, next to its entries: Ausnahmen (count n), then for
 // each exception i from 0 AVon<i> and ABis<i> ("TT.MM.JJJJ"), AAnsage<i> and
-// AName<i> (between double quotes, as Ansage<i>). A section without
+// AName<i> (between double quotes, as Ansage<i>); AJaehrlich<i>=1 for a
+// yearly one, AVonZeit<i> and ABisZeit<i> ("hh:mm") for a part of the first
+// and last day, each absent otherwise. A section without
 // Ausnahmen has none, and saving an empty list into it writes nothing, so a
 // file of a plan without exceptions stays as it was.
 //

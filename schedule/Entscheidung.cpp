@@ -353,31 +353,41 @@ namespace {
 class TAntwort
 {
 public:
-    TAntwort(const TPlanSicht& plan, TWochenTafel& tafel) : m_plan(plan), m_tafel(tafel) {}
+    TAntwort(const TPlanSicht& plan, TWochenTafel& tafel, int sekMs)
+        : m_plan(plan), m_tafel(tafel), m_sekMs(sekMs)
+    {
+    }
     // Day given as Julian day, minute of that day.
     const QString& Am(qint64 tag, int minute)
     {
-        const int a = AusnahmeAn(tag);
+        const int a = AusnahmeIm(Abschnitte(tag), minute * 60000 + m_sekMs);
         if (a >= 0)
             return m_plan.Ausnahmen()[size_t(a)].Ansage;
         const int w =
             m_tafel.SchreibtIn((QDate::fromJulianDay(tag).dayOfWeek() - 1) * 1440 + minute);
         return w >= 0 ? m_plan.Ansage(w) : m_leer;
     }
+    // The exception that wins the whole day, or -1.
     int AusnahmeAn(qint64 tag)
+    {
+        const std::vector<TAusnahmeAbschnitt>& a = Abschnitte(tag);
+        return a.size() == 1 ? a[0].Ausnahme : -1;
+    }
+    const std::vector<TAusnahmeAbschnitt>& Abschnitte(qint64 tag)
     {
         if (tag != m_tag) {
             m_tag = tag;
-            m_ausnahme = AusnahmeAm(m_plan.Ausnahmen(), QDate::fromJulianDay(tag));
+            m_abschnitte = AusnahmenDesTages(m_plan.Ausnahmen(), QDate::fromJulianDay(tag));
         }
-        return m_ausnahme;
+        return m_abschnitte;
     }
 
 private:
     const TPlanSicht& m_plan;
     TWochenTafel& m_tafel;
+    int m_sekMs;
     qint64 m_tag = std::numeric_limits<qint64>::min();
-    int m_ausnahme = -1;
+    std::vector<TAusnahmeAbschnitt> m_abschnitte;
     QString m_leer;
 };
 
@@ -385,7 +395,7 @@ private:
 QString AntwortZu(const TPlanSicht& plan, const QDateTime& t)
 {
     const TClockSample s = SampleOf(t);
-    const int a = AusnahmeAm(plan.Ausnahmen(), s.Date);
+    const int a = AusnahmeAm(plan.Ausnahmen(), s.Date, MsDesTages(s.Time));
     if (a >= 0)
         return plan.Ausnahmen()[size_t(a)].Ansage;
     const int w = NachWochenplan(plan, TZielStand(), s).Gewinner;
@@ -403,7 +413,7 @@ qint64 SofortEnde(const TPlanSicht& plan, int sekMs)
         return std::numeric_limits<qint64>::min();
     const QString vorher = AntwortZu(plan, sofort.Seit);
     TWochenTafel tafel(plan, sekMs / 1000.0);
-    TAntwort antwort(plan, tafel);
+    TAntwort antwort(plan, tafel, sekMs);
     const qint64 seit = Ortszeit(sofort.Seit);
     qint64 tag = seit / MsProTag;
     const qint64 msSeit = seit - tag * MsProTag;
@@ -417,42 +427,62 @@ qint64 SofortEnde(const TPlanSicht& plan, int sekMs)
             continue;
         if (!QDate::fromJulianDay(tag).isValid())
             return Nie;
+        // Yearly ones can leave the weekly plan no whole day.
+        if (tag - seit / MsProTag > 800)
+            break;
         if (const int a = antwort.AusnahmeAn(tag); a >= 0) {
             if (antwort.Am(tag, 0) != vorher)
                 return zeit(tag, minute);
-            // On to the last day that this exception wins.
-            const TAusnahmeListe& liste = plan.Ausnahmen();
-            qint64 bis = liste[size_t(a)].Bis.toJulianDay();
-            for (size_t j = size_t(a) + 1; j < liste.size(); ++j)
-                if (liste[j].Von.isValid() && liste[j].Bis.isValid() &&
-                    liste[j].Von.toJulianDay() > tag)
-                    bis = std::min(bis, liste[j].Von.toJulianDay() - 1);
-            tag = bis;
             continue;
         }
         for (int m = minute; m < 1440; ++m)
             if (antwort.Am(tag, m) != vorher)
                 return zeit(tag, m);
-        if (minute == 0)
+        if (minute == 0 && antwort.AusnahmeAn(tag) < 0 && antwort.Abschnitte(tag).size() == 1)
             gesehen.set(size_t(QDate::fromJulianDay(tag).dayOfWeek() - 1));
         if (gesehen.all())
             break;
     }
-    // The weekly plan answers as at Seit all week: only an exception day
-    // can differ. Which exception wins changes only where a range starts or
-    // the day after one ends.
-    std::vector<qint64> tage;
+    // The weekly plan answers as at Seit all week: only an exception can
+    // differ. Which exception wins changes only on the days a range starts
+    // or ends and on the day after; yearly ones are followed a few years past
+    // the last range that is once.
+    qint64 horizont = tag + 2 * 366;
     for (const TAusnahme& a : plan.Ausnahmen())
-        if (a.Von.isValid() && a.Bis.isValid() && a.Bis.toJulianDay() > tag) {
-            tage.push_back(std::max(a.Von.toJulianDay(), tag + 1));
-            tage.push_back(a.Bis.toJulianDay() + 1);
+        if (!a.Jaehrlich && a.Bis.isValid())
+            horizont = std::max(horizont, a.Bis.toJulianDay() + 2 * 366);
+    std::vector<qint64> tage;
+    auto vormerken = [&](const QDate& von, const QDate& bis) {
+        if (bis.toJulianDay() < tag)
+            return;
+        tage.push_back(std::max(von.toJulianDay(), tag + 1));
+        tage.push_back(std::max(bis.toJulianDay(), tag + 1));
+        tage.push_back(bis.toJulianDay() + 1);
+    };
+    for (const TAusnahme& a : plan.Ausnahmen()) {
+        if (!a.Von.isValid() || !a.Bis.isValid())
+            continue;
+        if (!a.Jaehrlich) {
+            vormerken(a.Von, a.Bis);
+            continue;
         }
-    std::sort(tage.begin(), tage.end());
-    for (const qint64 t : tage) {
-        const int a = antwort.AusnahmeAn(t);
-        if (a >= 0 && plan.Ausnahmen()[size_t(a)].Ansage != vorher)
-            return zeit(t, 0);
+        QDate von, bis, ab = QDate::fromJulianDay(tag + 1);
+        while (a.NaechstesVorkommen(ab, von, bis) && von.toJulianDay() <= horizont) {
+            vormerken(von, bis);
+            ab = bis.addDays(1);
+        }
     }
+    std::sort(tage.begin(), tage.end());
+    tage.erase(std::unique(tage.begin(), tage.end()), tage.end());
+    for (const qint64 t : tage)
+        for (const TAusnahmeAbschnitt& x : antwort.Abschnitte(t)) {
+            if (x.Ausnahme < 0 || plan.Ausnahmen()[size_t(x.Ausnahme)].Ansage == vorher)
+                continue;
+            // The first tick at or after the stretch's start.
+            const int m = x.Ab <= sekMs ? 0 : (x.Ab - sekMs + 59999) / 60000;
+            if (m < 1440)
+                return zeit(t, m);
+        }
     return Nie;
 }
 
@@ -498,8 +528,9 @@ public:
         }
         if (tag != m_tag) {
             m_tag = tag;
-            m_ausnahme = AusnahmeAm(m_plan.Ausnahmen(), QDate::fromJulianDay(tag));
+            m_abschnitte = AusnahmenDesTages(m_plan.Ausnahmen(), QDate::fromJulianDay(tag));
         }
+        m_ausnahme = AusnahmeIm(m_abschnitte, int(zeit - tag * MsProTag));
         if (m_ausnahme >= 0) {
             Vorrang(m_plan.Ausnahmen()[size_t(m_ausnahme)].Ansage, s);
             t.Grund = TGrund::Ausnahme;
@@ -527,6 +558,7 @@ private:
     int m_sekMs;
     qint64 m_seit = 0, m_ende = 0;
     qint64 m_tag = std::numeric_limits<qint64>::min();
+    std::vector<TAusnahmeAbschnitt> m_abschnitte;
     int m_ausnahme = -1;
 };
 
@@ -554,7 +586,7 @@ TEntscheidung Entscheide(const TPlanSicht& plan, const TZielStand& stand, const 
                 return Vorrangig(plan, stand, TGrund::Sofort, sofort.Ansage);
             sofortVorbei = true;
         }
-        const int a = AusnahmeAm(plan.Ausnahmen(), jetzt.Date);
+        const int a = AusnahmeAm(plan.Ausnahmen(), jetzt.Date, MsDesTages(jetzt.Time));
         if (a >= 0) {
             TEntscheidung d =
                 Vorrangig(plan, stand, TGrund::Ausnahme, plan.Ausnahmen()[size_t(a)].Ansage);
@@ -640,10 +672,9 @@ QDateTime SofortBis(const TPlanSicht& plan, double sekunde)
 
 QDate AusnahmeBis(const TAusnahmeListe& ausnahmen, int i, const QDate& tag)
 {
-    if (i < 0 || AusnahmeAm(ausnahmen, tag) != i)
+    const TTagUndZeit ende = AusnahmeEnde(ausnahmen, i, tag, 0);
+    if (!ende.Tag.isValid())
         return QDate();
-    QDate d = tag;
-    while (d < ausnahmen[size_t(i)].Bis && AusnahmeAm(ausnahmen, d.addDays(1)) == i)
-        d = d.addDays(1);
-    return d;
+    // The last day on which it still wins.
+    return ende.Ms == 0 ? ende.Tag.addDays(-1) : ende.Tag;
 }

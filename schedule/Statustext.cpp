@@ -1,6 +1,7 @@
 #include "schedule/Statustext.h"
 
 #include <QFileInfo>
+#include <cmath>
 
 namespace {
 
@@ -38,13 +39,19 @@ QString Vorrangtext(const TPlanSicht& plan, const TStatusLage& l, bool pfade)
     }
     if (d.Grund == TGrund::Ausnahme && d.Ausnahme >= 0) {
         const TAusnahme& a = plan.Ausnahmen()[size_t(d.Ausnahme)];
-        const QDate bis = AusnahmeBis(plan.Ausnahmen(), d.Ausnahme, heute);
+        const TClockSample jetzt = Zeitpunkt(l.Moment);
+        const TTagUndZeit ende = AusnahmeEnde(plan.Ausnahmen(), d.Ausnahme, heute,
+                                              int(std::lround(jetzt.Time * 86400000.0)));
         // A name read from an old or edited file may be empty.
         QString t = QStringLiteral("Ausnahme");
         if (!a.Name.isEmpty())
             t += u' ' + a.Name;
-        if (bis.isValid())
-            t += QStringLiteral(" bis ") + bis.toString(QStringLiteral("dd.MM."));
+        // Whole days name their last day, a part of one the time it ends.
+        if (ende.Tag.isValid() && ende.Ms == 0)
+            t += QStringLiteral(" bis ") + ende.Tag.addDays(-1).toString(QStringLiteral("dd.MM."));
+        else if (ende.Tag.isValid())
+            t += QStringLiteral(" bis ") + ende.Tag.toString(QStringLiteral("dd.MM. ")) +
+                 QTime::fromMSecsSinceStartOfDay(ende.Ms).toString(QStringLiteral("hh:mm"));
         return t + QStringLiteral(": ") + ansage;
     }
     return QString();

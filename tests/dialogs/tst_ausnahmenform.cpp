@@ -78,7 +78,12 @@ private slots:
         QVERIFY(ui->DEVon->calendarPopup() && ui->DEBis->calendarPopup());
         QCOMPARE(ui->DEVon->text(), QStringLiteral("22.12.2026"));
         QVERIFY(ui->EAnsage->text().isEmpty() && ui->EAnsage->isReadOnly());
-        QCOMPARE(f.size(), QSize(361, 228));
+        QCOMPARE(f.size(), QSize(361, 312));
+        // Whole days, once, unless asked.
+        QVERIFY(!ui->CBJaehrlich->isChecked() && !ui->CBVonZeit->isChecked() &&
+                !ui->CBBisZeit->isChecked());
+        QVERIFY(!ui->TEVon->isEnabled() && !ui->TEBis->isEnabled());
+        QVERIFY(ui->CBJaehrlich->toolTip().contains(QStringLiteral("28. Februar")));
     }
 
     // OK through the real loop: refusals keep the dialog open, as the entry
@@ -143,6 +148,64 @@ private slots:
 
     // The entry dialog's chooser; the quotes the file adds leave room for
     // two characters less.
+    // Times of the first and last day and the yearly mark, through OK in
+    // the form's own loop, and shown again when edited.
+    void teiltagsUndJaehrlich_data()
+    {
+        QTest::addColumn<QDate>("bis");
+        QTest::addColumn<QString>("ab");   // empty: not ticked
+        QTest::addColumn<QString>("bisZeit");
+        QTest::addColumn<bool>("jaehrlich");
+        QTest::addColumn<QString>("meldung");
+        const QDate w(2026, 12, 24);
+        QTest::newRow("christmas eve from noon") << w << "12:00" << "" << true << "";
+        QTest::newRow("one day 12:00-14:00") << w << "12:00" << "14:00" << false << "";
+        QTest::newRow("end not after start")
+            << w << "14:00" << "14:00" << false << "Endzeit muss nach der Startzeit liegen!";
+        QTest::newRow("two days, end earlier in the day")
+            << w.addDays(1) << "14:00" << "10:00" << false << "";
+        QTest::newRow("yearly over a year")
+            << w.addYears(1) << "" << "" << true
+            << "Eine jährliche Ausnahme dauert weniger als ein Jahr!";
+    }
+    void teiltagsUndJaehrlich()
+    {
+        QFETCH(QDate, bis);
+        QFETCH(QString, ab);
+        QFETCH(QString, bisZeit);
+        QFETCH(bool, jaehrlich);
+        QFETCH(QString, meldung);
+        TScriptedMessages msgs;
+        TAusnahmeForm f(nullptr, Heute, m_letzte);
+        Ui::AusnahmeForm* ui = f.Controls();
+        const TOkErgebnis e = OkKlicken(f, ui->BitBtn3, ui->BitBtn4, [&] {
+            ui->EName->setText(QStringLiteral("Heiligabend"));
+            ui->EAnsage->setText(QStringLiteral("/h.wav"));
+            ui->DEVon->setDate(QDate(2026, 12, 24));
+            ui->DEBis->setDate(bis);
+            ui->CBVonZeit->setChecked(!ab.isEmpty());
+            ui->TEVon->setTime(QTime::fromString(ab, QStringLiteral("hh:mm")));
+            ui->CBBisZeit->setChecked(!bisZeit.isEmpty());
+            ui->TEBis->setTime(QTime::fromString(bisZeit, QStringLiteral("hh:mm")));
+            ui->CBJaehrlich->setChecked(jaehrlich);
+        });
+        QCOMPARE(msgs.Texts(), meldung.isEmpty() ? QStringList() : QStringList{meldung});
+        if (e.Offen)
+            return;
+        QCOMPARE(e.Result, int(mrOk));
+        QCOMPARE(f.Ausnahme.VonZeit, QTime::fromString(ab, QStringLiteral("hh:mm")));
+        QCOMPARE(f.Ausnahme.BisZeit, QTime::fromString(bisZeit, QStringLiteral("hh:mm")));
+        QCOMPARE(f.Ausnahme.Jaehrlich, jaehrlich);
+        TAusnahmeForm g(nullptr, Heute, m_letzte);
+        g.Ausnahme = f.Ausnahme;
+        g.ZeigeAusnahme();
+        QCOMPARE(g.Controls()->CBVonZeit->isChecked(), !ab.isEmpty());
+        QCOMPARE(g.Controls()->TEVon->isEnabled(), !ab.isEmpty());
+        if (!ab.isEmpty())
+            QCOMPARE(g.Controls()->TEVon->text(), ab);
+        QCOMPARE(g.Controls()->CBJaehrlich->isChecked(), jaehrlich);
+    }
+
     void dateiWaehlen()
     {
         TScriptedFiles files;
@@ -201,6 +264,27 @@ private slots:
         f.Controls()->BLoeschen->click(); // nothing left to delete
         QVERIFY(f.Ausnahmen.empty());
         QCOMPARE(g->rowCount(), 0);
+    }
+
+    // A yearly one is never grey, never removed as over, and shows its next
+    // occurrence; times show with their days.
+    void jaehrlichInDerListe()
+    {
+        TAusnahmeListe l = {A("Silvester", QDate(2024, 12, 31), QDate(2025, 1, 1)),
+                            A("Heiligabend", QDate(2026, 12, 24), QDate(2026, 12, 24))};
+        l[0].Jaehrlich = true;
+        l[0].BisZeit = QTime(6, 0);
+        l[1].VonZeit = QTime(12, 0);
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        QTableWidget* g = f.Controls()->Grid;
+        QCOMPARE(g->item(0, 0)->text(), QStringLiteral("Silvester (jährlich)"));
+        QCOMPARE(g->item(0, 1)->text(), QStringLiteral("31.12.2026"));
+        QCOMPARE(g->item(0, 2)->text(), QStringLiteral("01.01.2027 06:00"));
+        QCOMPARE(g->item(1, 1)->text(), QStringLiteral("24.12.2026 12:00"));
+        const QColor grau = f.palette().color(QPalette::Disabled, QPalette::Text);
+        QVERIFY(g->item(0, 3)->foreground().color() != grau);
+        f.Controls()->BAbgelaufen->click();
+        QCOMPARE(Namen(f.Ausnahmen), QStringList({"Silvester", "Heiligabend"}));
     }
 
     // Add and edit through the real edit dialog; its abort changes nothing,

@@ -36,8 +36,17 @@ TAusnahmeListe Liste(const QString& bereiche)
 QStringList Texte(const TAusnahmeListe& l)
 {
     QStringList t;
-    for (const TAusnahme& a : l)
-        t << DatumAlsText(a.Von) + u'-' + DatumAlsText(a.Bis) + u' ' + a.Ansage + u' ' + a.Name;
+    for (const TAusnahme& a : l) {
+        QString z =
+            DatumAlsText(a.Von) + u'-' + DatumAlsText(a.Bis) + u' ' + a.Ansage + u' ' + a.Name;
+        if (a.Jaehrlich)
+            z += QStringLiteral(" jährlich");
+        if (a.VonZeit.isValid())
+            z += QStringLiteral(" ab ") + a.VonZeit.toString(QStringLiteral("hh:mm"));
+        if (a.BisZeit.isValid())
+            z += QStringLiteral(" bis ") + a.BisZeit.toString(QStringLiteral("hh:mm"));
+        t << z;
+    }
     return t;
 }
 
@@ -114,6 +123,110 @@ private slots:
         QFETCH(QString, tag);
         QFETCH(int, index);
         QCOMPARE(AusnahmeAm(Liste(bereiche), D(tag)), index);
+    }
+
+    // Yearly ones and parts of days, at moments of the wall clock.
+    void giltZu_data()
+    {
+        QTest::addColumn<QString>("von"); // "TT.MM.JJJJ[ hh:mm]"
+        QTest::addColumn<QString>("bis");
+        QTest::addColumn<bool>("jaehrlich");
+        QTest::addColumn<QString>("wann");
+        QTest::addColumn<bool>("gilt");
+        const QString w1 = QStringLiteral("24.12.2026"), w2 = QStringLiteral("26.12.2026");
+        QTest::newRow("yearly, years on") << w1 << w2 << true << "25.12.2031 10:00" << true;
+        QTest::newRow("yearly, day after") << w1 << w2 << true << "27.12.2031 00:00" << false;
+        QTest::newRow("yearly, not before its first year")
+            << w1 << w2 << true << "25.12.2025 10:00" << false;
+        QTest::newRow("once, a year on") << w1 << w2 << false << "25.12.2027 10:00" << false;
+        const QString n1 = QStringLiteral("27.12.2026"), n2 = QStringLiteral("02.01.2027");
+        QTest::newRow("over new year, old year") << n1 << n2 << true << "31.12.2029 23:59" << true;
+        QTest::newRow("over new year, new year") << n1 << n2 << true << "02.01.2030 23:59" << true;
+        QTest::newRow("over new year, after") << n1 << n2 << true << "03.01.2030 00:00" << false;
+        QTest::newRow("over new year, before") << n1 << n2 << true << "26.12.2029 23:59" << false;
+        QTest::newRow("over new year, first january of the first year")
+            << n1 << n2 << true << "01.01.2026 12:00" << false;
+        const QString s29 = QStringLiteral("29.02.2028");
+        QTest::newRow("29 Feb, other year on the 28th")
+            << s29 << s29 << true << "28.02.2029 12:00" << true;
+        QTest::newRow("29 Feb, other year not on 1 March")
+            << s29 << s29 << true << "01.03.2029 00:00" << false;
+        QTest::newRow("29 Feb, leap year on the 29th")
+            << s29 << s29 << true << "29.02.2032 12:00" << true;
+        QTest::newRow("29 Feb, leap year not on the 28th")
+            << s29 << s29 << true << "28.02.2032 12:00" << false;
+        const QString ha = QStringLiteral("24.12.2026 12:00");
+        QTest::newRow("from 12:00, before") << ha << w1 << false << "24.12.2026 11:59" << false;
+        QTest::newRow("from 12:00, at") << ha << w1 << false << "24.12.2026 12:00" << true;
+        QTest::newRow("from 12:00, late") << ha << w1 << false << "24.12.2026 23:59" << true;
+        QTest::newRow("from 12:00, yearly") << ha << w1 << true << "24.12.2030 12:30" << true;
+        QTest::newRow("from 12:00, yearly before")
+            << ha << w1 << true << "24.12.2030 11:30" << false;
+        const QString sb = QStringLiteral("31.12.2026 14:00");
+        QTest::newRow("until 14:00, first day whole")
+            << "30.12.2026" << sb << false << "30.12.2026 00:00" << true;
+        QTest::newRow("until 14:00, before")
+            << "30.12.2026" << sb << false << "31.12.2026 13:59" << true;
+        QTest::newRow("until 14:00, at")
+            << "30.12.2026" << sb << false << "31.12.2026 14:00" << false;
+        QTest::newRow("one day 12:00-14:00, inside")
+            << ha << "24.12.2026 14:00" << false << "24.12.2026 13:00" << true;
+        QTest::newRow("one day 12:00-14:00, after")
+            << ha << "24.12.2026 14:00" << false << "24.12.2026 14:00" << false;
+    }
+    void giltZu()
+    {
+        QFETCH(QString, von);
+        QFETCH(QString, bis);
+        QFETCH(bool, jaehrlich);
+        QFETCH(QString, wann);
+        QFETCH(bool, gilt);
+        TAusnahme a;
+        a.Von = D(von.left(10));
+        a.Bis = D(bis.left(10));
+        a.VonZeit = QTime::fromString(von.mid(11), QStringLiteral("hh:mm"));
+        a.BisZeit = QTime::fromString(bis.mid(11), QStringLiteral("hh:mm"));
+        a.Jaehrlich = jaehrlich;
+        const QDate tag = D(wann.left(10));
+        const int ms =
+            QTime::fromString(wann.mid(11), QStringLiteral("hh:mm")).msecsSinceStartOfDay();
+        QCOMPARE(a.GiltZu(tag, ms), gilt);
+        QCOMPARE(AusnahmeAm({a}, tag, ms), gilt ? 0 : -1);
+        // A yearly one is never over; a once one after its last day.
+        QCOMPARE(a.Vorbei(QDate(2040, 1, 1)), !jaehrlich);
+    }
+
+    // Which exception wins through a day: a later one from 14:00 on cuts into
+    // a yearly range.
+    void abschnitte()
+    {
+        TAusnahmeListe l = Liste(QStringLiteral("27.12.2026-02.01.2027;31.12.2026-31.12.2026"));
+        l[0].Jaehrlich = l[1].Jaehrlich = true;
+        l[1].VonZeit = QTime(14, 0);
+        auto text = [&](const QDate& tag) {
+            QStringList t;
+            for (const TAusnahmeAbschnitt& x : AusnahmenDesTages(l, tag))
+                t << QStringLiteral("%1 %2").arg(x.Ab / 60000).arg(x.Ausnahme);
+            return t.join(u',');
+        };
+        QCOMPARE(text(QDate(2027, 12, 31)), QStringLiteral("0 0,840 1"));
+        QCOMPARE(text(QDate(2028, 1, 1)), QStringLiteral("0 0"));
+        QCOMPARE(text(QDate(2028, 1, 3)), QStringLiteral("0 -1"));
+        // The range from 14:00 wins to the end of the day, then the yearly
+        // one again until 2 January is over.
+        const TTagUndZeit ende = AusnahmeEnde(l, 1, QDate(2027, 12, 31), 840 * 60000);
+        QCOMPARE(ende.Tag, QDate(2028, 1, 1));
+        QCOMPARE(ende.Ms, 0);
+        const TTagUndZeit ende0 = AusnahmeEnde(l, 0, QDate(2027, 12, 28), 0);
+        QCOMPARE(ende0.Tag, QDate(2027, 12, 31));
+        QCOMPARE(ende0.Ms, 840 * 60000);
+        QVERIFY(!AusnahmeEnde(l, 1, QDate(2027, 12, 31), 0).Tag.isValid());
+        QDate von, bis;
+        QVERIFY(l[0].NaechstesVorkommen(QDate(2027, 6, 1), von, bis));
+        QCOMPARE(von, QDate(2027, 12, 27));
+        QCOMPARE(bis, QDate(2028, 1, 2));
+        QVERIFY(l[0].NaechstesVorkommen(QDate(2028, 1, 2), von, bis));
+        QCOMPARE(von, QDate(2027, 12, 27));
     }
 
     void vorbeiUndEntfernen()
@@ -202,6 +315,40 @@ private slots:
         QVERIFY(msgs.Shown.isEmpty());
     }
 
+    // The keys of yearly and part-day exceptions go with their exception
+    // only; taking them away removes them.
+    void neueSchluessel()
+    {
+        TAusnahmeListe l = Liste(QStringLiteral("24.12.2026-24.12.2026;27.12.2026-02.01.2027"));
+        l[0].VonZeit = QTime(12, 0);
+        l[1].Jaehrlich = true;
+        l[1].BisZeit = QTime(9, 30);
+        SpeichereAusnahmen(l, *m_ini, QStringLiteral("P"));
+        QCOMPARE(LiesDatei(m_file), QByteArray("[P]\n"
+                                               "Ausnahmen=2\n"
+                                               "AVon0=24.12.2026\n"
+                                               "ABis0=24.12.2026\n"
+                                               "AAnsage0=\"/ansagen/A.wav\"\n"
+                                               "AName0=\"A\"\n"
+                                               "AVonZeit0=12:00\n"
+                                               "AVon1=27.12.2026\n"
+                                               "ABis1=02.01.2027\n"
+                                               "AAnsage1=\"/ansagen/B.wav\"\n"
+                                               "AName1=\"B\"\n"
+                                               "AJaehrlich1=1\n"
+                                               "ABisZeit1=09:30\n"));
+        TAusnahmeListe geladen;
+        LadeAusnahmen(geladen, *m_ini, QStringLiteral("P"));
+        QCOMPARE(Texte(geladen), Texte(l));
+        l[0].VonZeit = QTime();
+        l[1].Jaehrlich = false;
+        SpeichereAusnahmen(l, *m_ini, QStringLiteral("P"));
+        const QByteArray datei = LiesDatei(m_file);
+        QVERIFY(!datei.contains("AVonZeit0") && !datei.contains("AJaehrlich1"));
+        LadeAusnahmen(geladen, *m_ini, QStringLiteral("P"));
+        QCOMPARE(Texte(geladen), Texte(l));
+    }
+
     // A file as the program wrote it before exceptions existed loads and
     // saves to the same bytes, through the whole profile and the switched-by-hand state.
     void fileOfTodayUnchanged()
@@ -212,22 +359,25 @@ private slots:
             "Start0=\"08:00\"\r\nEnde0=\"17:59\"\r\nAnsage0=\"/a/"
             "buero.wav\"\r\nTag1=\"0111110\"\r\n"
             "Start1=\"18:00\"\r\nEnde1=\"23:59\"\r\nAnsage1=\"/a/"
-            "abend.wav\"\r\n\r\n[Leer]\r\nLines=0\r\n";
+            "abend.wav\"\r\n\r\n[Leer]\r\nLines=0\r\n\r\n[Ferien]\r\nLines=0\r\n"
+            "Ausnahmen=1\r\nAVon0=24.12.2026\r\nABis0=26.12.2026\r\nAAnsage0=\"/a/w.wav\"\r\n"
+            "AName0=\"Weihnachten\"\r\n";
         QVERIFY(SchreibeDatei(m_file, heute));
         TScriptedMessages msgs;
         TTimer timer;
-        for (const QString& name :
-             {QStringLiteral("Werktag"), QStringLiteral("Leer"), QStringLiteral("Neu")}) {
+        for (const QString& name : {QStringLiteral("Werktag"), QStringLiteral("Leer"),
+                                    QStringLiteral("Ferien"), QStringLiteral("Neu")}) {
             TEintragListe eintraege;
             TAusnahmeListe ausnahmen;
             LadeProfil(eintraege, *m_ini, timer, name, &ausnahmen);
-            QVERIFY(ausnahmen.empty());
+            QCOMPARE(ausnahmen.size(), size_t(name == QStringLiteral("Ferien") ? 1 : 0));
             SpeichereProfil(eintraege, *m_ini, name, &ausnahmen);
         }
         QVERIFY(!LadeSofortansage(*m_ini, Jetzt).Aktiv());
         SpeichereSofortansage(TSofortansage(), *m_ini);
         QCOMPARE(LiesDatei(m_file), heute + "\r\n[Neu]\r\nLines=0\r\n");
         QCOMPARE(msgs.Texts(), QStringList({"Keine Einträge im Profil <Leer>",
+                                            "Keine Einträge im Profil <Ferien>",
                                             "Keine Einträge im Profil <Neu>"}));
     }
 
@@ -263,6 +413,15 @@ private slots:
         QTest::newRow("count beyond 16 bits")
             << "Ausnahmen=40000\n" + gut << QStringList()
             << QStringList{"Fehler in der Anzahl der Ausnahmen: 40000"};
+        QTest::newRow("times and yearly by hand")
+            << QByteArray("Ausnahmen=2\nAVon0=24.12.2026\nABis0=24.12.2026\nAAnsage0=/x.wav\n"
+                          "AName0=X\nAVonZeit0=9:05\nAJaehrlich0=1\n"
+                          "AVon1=24.12.2026\nABis1=24.12.2026\nAAnsage1=/x.wav\nAName1=X\n"
+                          "AVonZeit1=24:00\nABisZeit1=mittags\nAJaehrlich1=ja\n")
+            << QStringList{"24.12.2026-24.12.2026 /x.wav X jährlich ab 09:05",
+                           "24.12.2026-24.12.2026 /x.wav X"}
+            << QStringList{"Fehler im Zeitformat: 24:00",
+                           "… und 1 weiterer fehlerhafter Wert im Profil <P>"};
         QTest::newRow("count as a real, by hand")
             << QByteArray("ausnahmen = 2,7\navon0 = "
                           "24.12.2026\nABIS0='26.12.2026'\nAAnsage0=/x.wav\nAName0=X\n"

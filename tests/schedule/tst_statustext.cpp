@@ -42,7 +42,8 @@ class TstStatustext : public QObject
         return name.isEmpty() ? QString() : m_dir.filePath(name + QStringLiteral(".wav"));
     }
     // Lines "0111110 08:00 17:59 buero" (days So..Sa, start, end, file);
-    // exceptions "A 24.12.2026 26.12.2026 weihnachten Weihnachten" and a
+    // exceptions "A 24.12.2026[/hh:mm] 26.12.2026[/hh:mm] weihnachten
+    // Weihnachten[ jährlich]" and a
     // switch-now "S urlaub 23.12.2026 09:00 [28.12.2026 08:00]" (since,
     // until) go to m_ausnahmen and m_sofort.
     TEintragListe Plan(const QStringList& zeilen)
@@ -55,10 +56,13 @@ class TstStatustext : public QObject
             if (f[0] == u'A') {
                 TAusnahme a;
                 bool ok = false;
-                a.Von = DatumAusText(f[1], ok);
-                a.Bis = DatumAusText(f[2], ok);
+                a.Von = DatumAusText(f[1].section(u'/', 0, 0), ok);
+                a.Bis = DatumAusText(f[2].section(u'/', 0, 0), ok);
+                a.VonZeit = QTime::fromString(f[1].section(u'/', 1), QStringLiteral("hh:mm"));
+                a.BisZeit = QTime::fromString(f[2].section(u'/', 1), QStringLiteral("hh:mm"));
                 a.Ansage = Pfad(f[3]);
                 a.Name = f[4];
+                a.Jaehrlich = f.value(5) == QStringLiteral("jährlich");
                 m_ausnahmen.push_back(a);
                 continue;
             }
@@ -186,6 +190,26 @@ private slots:
             << "betriebsurlaub"
             << ""
             << "Ausnahme Betriebsurlaub bis 03.01.: betriebsurlaub.wav · ab Mo 08:00: buero.wav";
+        const QString mittag = "A 24.12.2026/12:00 24.12.2026/16:00 heiligabend Heiligabend";
+        QTest::newRow("Teiltags-Ausnahme beginnt")
+            << (QStringList(woche) << mittag) << "ziel"
+            << "Do 24.12.2026 10:00"
+            << "buero"
+            << ""
+            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Do 12:00: heiligabend.wav";
+        QTest::newRow("Teiltags-Ausnahme")
+            << (QStringList(woche) << mittag) << "ziel"
+            << "Do 24.12.2026 13:00"
+            << "heiligabend"
+            << ""
+            << "Ausnahme Heiligabend bis 24.12. 16:00: heiligabend.wav · ab Do 16:00: buero.wav";
+        QTest::newRow("Jährliche Ausnahme Jahre später")
+            << (QStringList(woche) << "A 24.12.2026 26.12.2026 weihnachten Weihnachten jährlich")
+            << "ziel"
+            << "Fr 24.12.2032 12:00"
+            << "weihnachten"
+            << ""
+            << "Ausnahme Weihnachten bis 26.12.: weihnachten.wav · ab Mo 08:00: buero.wav";
         QTest::newRow("Sofortansage bis")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00 28.12.2026 08:00") << "ziel"
             << "Mi 23.12.2026 12:00"

@@ -40,15 +40,18 @@ class TstVorrang : public QObject, TAnsagenOrdner
 {
     Q_OBJECT
 
-    // Lines "<first day> <last day> <letter>".
+    // Lines "<first day>[/hh:mm] <last day>[/hh:mm] <letter>[ jährlich]".
     TAusnahmeListe Ausnahmen(const QStringList& zeilen)
     {
         TAusnahmeListe liste;
         for (const QString& z : zeilen) {
             const QStringList t = z.split(u' ');
             TAusnahme a;
-            a.Von = Tag(t[0]);
-            a.Bis = Tag(t[1]);
+            a.Von = Tag(t[0].section(u'/', 0, 0));
+            a.Bis = Tag(t[1].section(u'/', 0, 0));
+            a.VonZeit = QTime::fromString(t[0].section(u'/', 1), QStringLiteral("hh:mm"));
+            a.BisZeit = QTime::fromString(t[1].section(u'/', 1), QStringLiteral("hh:mm"));
+            a.Jaehrlich = t.size() > 3 && t[3] == QStringLiteral("jährlich");
             a.Ansage = m_pfad.value(t[2]);
             a.Name = z;
             if (!a.Von.isValid() || !a.Bis.isValid())
@@ -148,6 +151,8 @@ private slots:
         QTest::addColumn<QStringList>("sofort");
         // Ticks of the one whole exception day on which the clocks change.
         QTest::addColumn<int>("umstellung");
+        // "<day> <hh:mm> <letter>": what the target holds after that tick.
+        QTest::addColumn<QStringList>("proben");
         // Every midnight is covered by an entry, so a week's first state
         // follows from the week before it.
         const QStringList plan{"1111111 00:00 07:59 a", "0111110 08:00 17:59 b",
@@ -159,20 +164,47 @@ private slots:
                            "21.12.2026 08.01.2027 u", "24.12.2026 26.12.2026 w",
                            "31.12.2026 31.12.2026 c", "01.01.2020 05.01.2020 w",
                            "30.11.2026 01.12.2026 c"}
-            << "23.11.2026" << 7 << 30.0 << QStringList{} << 0;
+            << "23.11.2026" << 7 << 30.0 << QStringList{} << 0 << QStringList{};
         QTest::newRow("sofort bis zu einem zeitpunkt und bis zum planwechsel")
             << plan << QStringList{"10.12.2026 10.12.2026 w"} << "30.11.2026" << 3 << 0.0
             << QStringList{"01.12.2026 10:00 s bis 03.12.2026 08:00",
                            "08.12.2026 09:30 u", // until b ends at 18:00
                            "09.12.2026 19:00 s"} // in a gap: until the exception day
-            << 0;
+            << 0 << QStringList{};
         QTest::newRow("sommerzeit in einer ausnahme")
             << plan << QStringList{"28.03.2026 30.03.2026 w"} << "16.03.2026" << 3 << 15.5
-            << QStringList{"27.03.2026 20:00 s"} << 1380;
+            << QStringList{"27.03.2026 20:00 s"} << 1380 << QStringList{};
         QTest::newRow("winterzeit in einer ausnahme")
             << plan << QStringList{"24.10.2026 25.10.2026 w", "25.10.2026 25.10.2026 u"}
             << "12.10.2026" << 3 << 45.0 << QStringList{"23.10.2026 22:00 s bis 24.10.2026 12:00"}
-            << 1500;
+            << 1500 << QStringList{};
+        // New Year's Eve twice: a yearly range over the new year and, after
+        // it in the list, the afternoon of 31 December every year.
+        const QStringList silvester{"27.12.2026 02.01.2027 w jährlich",
+                                    "31.12.2026/14:00 31.12.2026 u jährlich"};
+        for (const int jahr : {2026, 2027}) {
+            const QString j = QString::number(jahr), n = QString::number(jahr + 1);
+            const QString montag =
+                jahr == 2026 ? QStringLiteral("14.12.2026") : QStringLiteral("13.12.2027");
+            QTest::addRow("silvester %d", jahr)
+                << plan << silvester << montag << 4 << 20.0 << QStringList{} << 0
+                << QStringList{"26.12." + j + " 23:59 a", "27.12." + j + " 00:00 w",
+                               "31.12." + j + " 13:59 w", "31.12." + j + " 14:00 u",
+                               "31.12." + j + " 23:59 u", "01.01." + n + " 00:00 w",
+                               "02.01." + n + " 23:59 w", "03.01." + n + " 00:00 a"};
+        }
+        // The clocks go back inside a part-day exception: from Saturday
+        // 14:00 to Monday 10:00 on the wall clock.
+        QTest::newRow("winterzeit in einer teiltags-ausnahme")
+            << plan << QStringList{"24.10.2026/14:00 26.10.2026/10:00 w"} << "12.10.2026" << 3
+            << 10.0 << QStringList{} << 1500
+            << QStringList{"24.10.2026 13:59 a", "24.10.2026 14:00 w", "26.10.2026 09:59 w",
+                           "26.10.2026 10:00 b"};
+        QTest::newRow("sommerzeit in einer teiltags-ausnahme")
+            << plan << QStringList{"28.03.2026/20:00 30.03.2026/07:30 w"} << "16.03.2026" << 3
+            << 0.0 << QStringList{} << 1380
+            << QStringList{"28.03.2026 19:59 a", "28.03.2026 20:00 w", "29.03.2026 03:00 w",
+                           "30.03.2026 07:29 w", "30.03.2026 07:30 a"};
     }
     void wochenWieDieTicks()
     {
@@ -183,6 +215,10 @@ private slots:
         QFETCH(double, sekunde);
         QFETCH(QStringList, sofort);
         QFETCH(int, umstellung);
+        QFETCH(QStringList, proben);
+        QMap<QString, QString> probe;
+        for (const QString& p : proben)
+            probe.insert(p.left(16), m_pfad.value(p.mid(17)));
         const TEintragListe liste = Plan(zeilen);
         const TAusnahmeListe ausn = Ausnahmen(ausnahmen);
         TSofortansage so;
@@ -257,8 +293,14 @@ private slots:
             }
             const QString zuvor = Inhalt();
             SetClock([=] { return jetzt; });
-            const bool vorbei = WechselSchritt(liste, m_ziel, akt, inhalt, timer, &ausn, &so).SofortVorbei;
+            const bool vorbei =
+                WechselSchritt(liste, m_ziel, akt, inhalt, timer, &ausn, &so).SofortVorbei;
             const QString nun = Inhalt();
+            const QString wo = t.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+            if (probe.contains(wo)) {
+                QVERIFY2(nun == probe.value(wo), ort());
+                probe.remove(wo);
+            }
 
             // What the decision says is what the step did.
             QCOMPARE(vorbei, d.SofortVorbei);
@@ -267,7 +309,8 @@ private slots:
                 QCOMPARE(d.Gewinner, -1);
             }
             if (d.Grund == TGrund::Ausnahme) {
-                QCOMPARE(d.Ausnahme, AusnahmeAm(ausn, jetzt.Date));
+                QCOMPARE(d.Ausnahme, AusnahmeAm(ausn, jetzt.Date,
+                                                t.toLocalTime().time().msecsSinceStartOfDay()));
                 ++ausnahmeTicksAm[jetzt.Date];
             }
             ++ticksAm[jetzt.Date];
@@ -321,7 +364,9 @@ private slots:
         QList<int> ganzeTage;
         for (auto it = ausnahmeTicksAm.cbegin(); it != ausnahmeTicksAm.cend(); ++it) {
             const QDate tag = it.key();
-            if (sofortAm.contains(tag) || AusnahmeAm(ausn, tag) < 0 || tag == anfang.date())
+            const std::vector<TAusnahmeAbschnitt> ganz = AusnahmenDesTages(ausn, tag);
+            if (sofortAm.contains(tag) || ganz.size() != 1 || ganz[0].Ausnahme < 0 ||
+                tag == anfang.date())
                 continue;
             const int minuten = int(
                 QDateTime(tag, QTime(0, 0)).secsTo(QDateTime(tag.addDays(1), QTime(0, 0))) / 60);
@@ -336,6 +381,7 @@ private slots:
             QVERIFY2(ganzeTage.contains(umstellung), qPrintable(QString::number(ganzeTage.size())));
         QCOMPARE(sofortTicks > 0, !sofort.isEmpty());
         QCOMPARE(enden, int(sofort.size()));
+        QVERIFY2(probe.isEmpty(), qPrintable(probe.keys().join(u',')));
     }
 };
 
