@@ -12,8 +12,6 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
 // Permission bits do not tell it all (root, read-only mounts, ACLs): try.
 bool CanCreateFilesIn(const QString& dir)
 {
@@ -28,8 +26,6 @@ bool CanCreateFilesIn(const QString& dir)
     ::unlink(probe.c_str());
     return true;
 }
-
-} // namespace
 
 bool IsPathDelimiter(QChar c)
 {

@@ -19,6 +19,8 @@ QString ExeFileName();
 // into it (PrivateProfile.h).
 QString ApplicationDirectory();
 
+// Whether this process can create files in the directory (ending in '/').
+bool CanCreateFilesIn(const QString& dir);
 // The same rule for a given executable directory (ending in '/').
 QString ApplicationDirectoryFor(const QString& exeDirectory);
 // The per-user folder, ending in '/'.

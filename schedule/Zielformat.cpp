@@ -1,0 +1,129 @@
+#include "schedule/Zielformat.h"
+
+#include "components/EasyINI/EasyINI.h"
+#include "platform/BlockFile.h"
+#include "schedule/Einstellungen.h"
+
+#include <QFile>
+#include <QHash>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Same bytes; sizes first, so a plan of many files costs a stat each.
+bool GleicherInhalt(const QString& a, const QString& b)
+{
+    TDateiStand sa, sb;
+    if (!DateiStand(a, sa) || !DateiStand(b, sb) || sa.Groesse != sb.Groesse)
+        return false;
+    if (sa.IstGleicheDatei(sb))
+        return true;
+    TBlockFile fa, fb;
+    if (!fa.OpenRead(a) || !fb.OpenRead(b))
+        return false;
+    std::vector<char> pa(65536), pb(65536);
+    char* const ba = pa.data();
+    char* const bb = pb.data();
+    for (;;) {
+        const int na = fa.Read(ba, int(pa.size())), nb = fb.Read(bb, int(pb.size()));
+        if (na != nb || na < 0)
+            return false;
+        if (na == 0)
+            return true;
+        if (std::memcmp(ba, bb, size_t(na)) != 0)
+            return false;
+    }
+}
+
+struct TGelesen
+{
+    TDateiStand Stand;
+    TTonLesung Lesung;
+};
+
+// Headers read, by path; a file changed on disk is read again. The status
+// line and the week view ask every minute about the same few files.
+const TTonLesung& Gelesen(const QString& pfad, bool& fehlt)
+{
+    static QHash<QString, TGelesen> cache;
+    static const TTonLesung keine = [] {
+        TTonLesung l;
+        l.Fehlt = true;
+        return l;
+    }();
+    TDateiStand stand;
+    fehlt = !DateiStand(pfad, stand);
+    if (fehlt) {
+        cache.remove(pfad);
+        return keine;
+    }
+    auto it = cache.find(pfad);
+    if (it != cache.end() && it->Stand == stand)
+        return it->Lesung;
+    if (cache.size() > 512)
+        cache.clear();
+    return cache.insert(pfad, TGelesen{stand, LiesTonformat(pfad)})->Lesung;
+}
+
+} // namespace
+
+TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen)
+{
+    if (Ziel.isEmpty())
+        return {};
+    const QString original = Ziel + QStringLiteral(".Original");
+    if (FileExists(original)) {
+        const TTonLesung l = LiesTonformat(original);
+        return l.Ok ? l.Format : TTonformat();
+    }
+    for (const QString& a : Ansagen)
+        if (!a.isEmpty() && GleicherInhalt(a, Ziel))
+            return {};
+    const TTonLesung l = LiesTonformat(Ziel);
+    return l.Ok ? l.Format : TTonformat();
+}
+
+TTonformat LadeZielFormat(const TIniEditor& Ini)
+{
+    return TTonformat::AusSchluessel(Ini.ReadStr(System, ZielFormatKey, QString()));
+}
+
+void SpeichereZielFormat(TIniEditor& Ini, const TTonformat& Format)
+{
+    // Unchanged: not a byte of the file changes.
+    if (Ini.ReadStr(System, ZielFormatKey, QString()) != Format.Schluessel())
+        Ini.WriteStr(System, ZielFormatKey, Format.Schluessel());
+}
+
+TFormatBefund PruefeAnsage(const QString& Ansage, const TTonformat& Referenz)
+{
+    TFormatBefund b;
+    if (!Referenz.Bekannt() || Ansage.isEmpty())
+        return b;
+    bool fehlt = false;
+    const TTonLesung& l = Gelesen(Ansage, fehlt);
+    if (fehlt)
+        return b;
+    if (!l.Ok) {
+        b.Art = TFormatBefund::Unlesbar;
+        b.Grund = QStringLiteral("Die Datei ist nicht als Ton lesbar: ") + l.Fehler;
+        return b;
+    }
+    b.Format = l.Format;
+    if (l.Format == Referenz) {
+        b.Art = TFormatBefund::Passt;
+    } else {
+        b.Art = TFormatBefund::Abweichend;
+        b.Grund = FormatUnterschied(l.Format, Referenz);
+    }
+    return b;
+}
+
+bool FormatWeichtAb(const QString& Ansage, const TTonformat& Referenz, QString* Grund)
+{
+    const TFormatBefund b = PruefeAnsage(Ansage, Referenz);
+    if (Grund)
+        *Grund = b.Grund;
+    return b.Falsch();
+}

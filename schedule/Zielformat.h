@@ -1,0 +1,50 @@
+#pragma once
+// The format the answering machine plays (the reference), and the check of
+// an announcement against it. The reference is the format of the file the
+// machine played before the program first wrote the target: <Ziel>.Original,
+// else the target itself while it holds none of the plan's announcements.
+// Once read it is kept in section System, key ZielFormat, so it outlives the
+// original being moved away.
+#include "platform/Tonformat.h"
+
+#include <QString>
+#include <QStringList>
+
+class TIniEditor;
+
+inline const QString ZielFormatKey = QStringLiteral("ZielFormat");
+
+// Reads the reference from the target's files; unknown when there is none.
+// Ansagen are the plan's announcement files: a target holding the bytes of
+// one of them was written by the program and says nothing about the machine.
+TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen);
+
+// The stored reference; unknown without a readable key.
+TTonformat LadeZielFormat(const TIniEditor& Ini);
+// Stores it; an unknown format removes the key.
+void SpeichereZielFormat(TIniEditor& Ini, const TTonformat& Format);
+
+// What an announcement is, measured against the reference.
+struct TFormatBefund
+{
+    enum TArt
+    {
+        Ungeprueft, // no reference, or no such file: nothing to say
+        Passt,
+        Abweichend, // readable, in another format
+        Unlesbar    // not readable as sound
+    };
+    TArt Art = Ungeprueft;
+    TTonformat Format; // the announcement's, when readable
+    // Abweichend and Unlesbar: why, in German ("Die Ansage hat ...; der
+    // Anrufbeantworter spielt ..." or libsndfile's reason).
+    QString Grund;
+    bool Falsch() const { return Art == Abweichend || Art == Unlesbar; }
+};
+
+// Reads the file's header (each file once while it stays unchanged on disk).
+TFormatBefund PruefeAnsage(const QString& Ansage, const TTonformat& Referenz);
+
+// For notices: true when the announcement would not play on the answering
+// machine (another format, or no sound at all); *Grund says why.
+bool FormatWeichtAb(const QString& Ansage, const TTonformat& Referenz, QString* Grund = nullptr);
