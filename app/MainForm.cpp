@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
+#include "platform/Messages.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
@@ -102,6 +103,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     menu(ui->Funktion1, &TMainForm::Funktion1Click);
     menu(ui->Experte1, &TMainForm::Experte1Click);
     menu(ui->InfoberSagotron1, &TMainForm::InfoberSagotron1Click);
+    // Keys in addition to the menus; the menus show them.
+    ui->Profilspeichern1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ui->Bearbeiten1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    ui->Loeschen1->setShortcut(QKeySequence(Qt::Key_Delete));
+    ui->Funktion1->setShortcut(QKeySequence(Qt::Key_F1));
 
     Placement = new TPlacement(this);
     Placement->setObjectName(QStringLiteral("Placement"));
@@ -169,6 +175,9 @@ void TMainForm::FormCreate()
     });
     Schritt([this] { SpalteAuffuellen(); });
     Schritt([this] { ZeigeEintraege(); });
+    // The target and the status line are right from the start, not from
+    // the first tick on.
+    Schritt([this] { SchaltenJetzt(); });
 }
 
 void TMainForm::FormShow()
@@ -201,14 +210,7 @@ void TMainForm::FormClose()
         IniEditor->WriteInt(System, WidthKey(2), m_breite2);
         batch.End();
     });
-    Schritt([this] {
-        // A plan typed in without a profile name gets one chance to be kept,
-        // unless the session is ending and nobody can answer.
-        if (AktProfil.isEmpty() && (!Eintraege.empty() || !Ausnahmen.empty()) && m_fragen)
-            Profilspeichernunter1Click();
-        else
-            SpeichereProfil(AktProfil);
-    });
+    Schritt([this] { SpeichereProfil(AktProfil); });
     Schritt([this] {
         TProfileBatch batch;
         IniEditor->WriteStr(System, QStringLiteral("AktProfil"), AktProfil);
@@ -328,6 +330,15 @@ void TMainForm::TimerTimer()
     ZeigeStatus(plan);
 }
 
+void TMainForm::SchaltenJetzt()
+{
+    // The step restarts the tick; a paused tick (empty plan, guided tour)
+    // stays paused.
+    const bool an = Timer->Enabled();
+    TimerTimer();
+    Timer->SetEnabled(an);
+}
+
 void TMainForm::Profilspeichern1Click()
 {
     // A plan typed in without a profile name would otherwise be lost.
@@ -364,6 +375,7 @@ void TMainForm::Profilladen1Click()
         }
     }
     ZeigeEintraege();
+    SchaltenJetzt();
 }
 
 void TMainForm::Einstellungen1Click()
@@ -375,6 +387,8 @@ void TMainForm::Einstellungen1Click()
         AktAnsage.clear();
         ZielInhalt.Vergessen();
         m_fehlkopie.clear();
+        SchaltenJetzt();
+        return;
     }
     ZeigeStatus();
 }
@@ -414,6 +428,12 @@ void TMainForm::Neu1Click()
     if (dlg.ShowModal() == mrOk) {
         Eintraege.push_back(std::move(dlg.Eintrag));
         ZeigeEintraege();
+        // The new entry is the selection, in view.
+        const int r = int(Eintraege.size()) - 1;
+        ui->Grid->setCurrentCell(r, 0);
+        GridClick();
+        ui->Grid->scrollTo(ui->Grid->model()->index(r, 0));
+        SchaltenJetzt();
     }
 }
 
@@ -429,6 +449,7 @@ void TMainForm::Bearbeiten1Click()
     if (dlg.ShowModal() == mrOk) {
         e = *dlg.Eintrag;
         ZeigeEintraege();
+        SchaltenJetzt();
     }
 }
 
@@ -438,6 +459,7 @@ void TMainForm::Loeschen1Click()
     if (t <= int(Eintraege.size())) {
         Eintraege.erase(Eintraege.begin() + (t - 1));
         ZeigeEintraege();
+        SchaltenJetzt();
     }
 }
 
@@ -447,7 +469,7 @@ void TMainForm::Ausnahmen1Click()
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
         ZeitgeberFuerVorrang();
-        ZeigeStatus();
+        SchaltenJetzt();
     }
 }
 
@@ -463,8 +485,7 @@ void TMainForm::Sofortwechseln1Click()
         // Kept at once, so a crash or restart still knows it.
         SpeichereSofortansage(Sofort, *IniEditor);
         SofortansageGeaendert();
-        // The target gets it at once, by the tick's own path.
-        TimerTimer();
+        SchaltenJetzt();
     }
 }
 
@@ -473,6 +494,7 @@ void TMainForm::Planmaessig1Click()
     Sofort.Beenden();
     SpeichereSofortansage(Sofort, *IniEditor);
     SofortansageGeaendert();
+    SchaltenJetzt();
 }
 
 void TMainForm::SofortansageGeaendert()
@@ -535,23 +557,44 @@ void TMainForm::showEvent(QShowEvent* event)
     }
 }
 
-void TMainForm::Schliessfolge(bool fragen)
+void TMainForm::Schliessfolge()
 {
     if (m_geschlossen)
         return;
     m_geschlossen = true;
-    m_fragen = fragen;
     FormClose();
 }
 
 void TMainForm::Sitzungsende()
 {
-    Schliessfolge(false);
+    // Nobody can answer at the end of the session.
+    Schliessfolge();
+}
+
+bool TMainForm::NamenlosenPlanKlaeren()
+{
+    if (m_geschlossen || !AktProfil.isEmpty() || (Eintraege.empty() && Ausnahmen.empty()))
+        return true;
+    const int antwort = MessageDlgMitAbbruch(
+        QStringLiteral("Der Plan hat noch keinen Namen. Unter einem Profilnamen speichern?"));
+    if (antwort == mrNo)
+        return true;
+    if (antwort != mrYes)
+        return false;
+    Profilspeichernunter1Click();
+    // "Abbruch" in the profile dialog keeps the window and the plan.
+    return !AktProfil.isEmpty();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    Schliessfolge(true);
+    bool schliessen = true;
+    Guarded([&] { schliessen = NamenlosenPlanKlaeren(); });
+    if (!schliessen) {
+        event->ignore();
+        return;
+    }
+    Schliessfolge();
     event->accept();
 }
 

@@ -92,6 +92,9 @@ public:
     // the clock, after every tick, change of the plan and of the target.
     void ZeigeStatus();
     void ZeigeStatus(const TPlanSicht& plan);
+    // One switching step at once, after a change of the plan or the target;
+    // the minute tick keeps its state.
+    void SchaltenJetzt();
     // The week view while it exists (it is opened by Wochenuebersicht1Click).
     TWochenForm* Wochenansicht() const;
 
@@ -101,15 +104,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The close sequence, once per run; fragen: the user may be asked.
-    void Schliessfolge(bool fragen);
+    // The close sequence, once per run.
+    void Schliessfolge();
+    // Whether the window may close: a plan without a profile name is saved
+    // under one, or left unsaved, as the user answers.
+    bool NamenlosenPlanKlaeren();
     void SpalteAuffuellen();
     // Default width of a column: what text needs in the grid's font.
     int TextBreite(const QString& text) const;
     std::unique_ptr<Ui::MainForm> ui;
     bool m_gezeigt = false;
     bool m_geschlossen = false;
-    bool m_fragen = true;
     // Width of the "Ansage" column as computed; Qt shows no negative width.
     int m_breite2 = 0;
     // The announcement whose copy failed in the last tick.

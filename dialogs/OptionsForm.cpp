@@ -98,11 +98,20 @@ void TOptionsForm::BitBtn2Click()
     MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" wird zur Sicherheit in ") +
                    name + QStringLiteral(".Original umbenannt!"),
                TMsgDlgType::Information);
-    int fehler = 0;
-    if (RenameFile(ziel, ziel + Suffix, &fehler))
+    if (ziel.isEmpty())
         return;
-    // No file yet, or the first ".Original" already kept: nothing to protect.
-    if (ziel.isEmpty() || fehler == ENOENT || fehler == EEXIST || fehler == ENOTEMPTY)
+    const QString original = ziel + Suffix;
+    int fehler = 0;
+    if (!FileExists(ziel)) {
+        // Moved aside earlier: the answering machine gets the original's
+        // bytes back until an announcement applies.
+        if (FileExists(original))
+            CopyFileNew(original, ziel);
+        return;
+    }
+    // Copied, not renamed: the target keeps playing. The first ".Original"
+    // is never written over.
+    if (FileExists(original) || CopyFileNew(ziel, original, &fehler) || fehler == EEXIST)
         return;
     // Otherwise the first switch would overwrite the only copy of the
     // answering machine's own announcement.

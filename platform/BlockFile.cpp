@@ -164,6 +164,11 @@ int TBlockFile::Write(const void* buffer, int count)
     return done;
 }
 
+bool TBlockFile::Sync()
+{
+    return m_fd >= 0 && ::fsync(m_fd) == 0;
+}
+
 bool TBlockFile::Close()
 {
     if (m_fd < 0)
@@ -194,6 +199,45 @@ bool RenameFile(const QString& from, const QString& to, int* error)
     if (::link(f.constData(), t.constData()) != 0)
         return Fail(error, errno);
     return ::unlink(f.constData()) == 0 || Fail(error, errno);
+}
+
+bool CopyFileNew(const QString& from, const QString& to, int* error)
+{
+    if (from.isEmpty() || to.isEmpty())
+        return Fail(error, ENOENT);
+    if (FileExists(to))
+        return Fail(error, EEXIST);
+    TBlockFile in;
+    if (!in.OpenRead(from))
+        return Fail(error, errno ? errno : ENOENT);
+    // Written beside the new name and renamed into place, so a failed copy
+    // never leaves a partial file under it.
+    const QString temp = to + QStringLiteral(".tmp") + QString::number(::getpid());
+    const QByteArray t = Native(temp);
+    TBlockFile out;
+    if (!out.Create(temp))
+        return Fail(error, errno ? errno : EACCES);
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const int n = in.Read(buffer, int(sizeof buffer));
+        if (n == 0)
+            break;
+        if (n < 0 || out.Write(buffer, n) != n) {
+            ok = false;
+            break;
+        }
+    }
+    int e = errno ? errno : EIO;
+    if (ok && (!out.Sync() || !out.Close())) {
+        ok = false;
+        e = errno ? errno : EIO;
+    }
+    out.Close();
+    if (ok && RenameFile(temp, to, &e))
+        return true;
+    ::unlink(t.constData());
+    return Fail(error, e);
 }
 
 bool SameFile(const QString& a, const QString& b)

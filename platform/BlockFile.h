@@ -52,6 +52,8 @@ public:
     int Read(void* buffer, int count);
     // Count written, or -1 on an error.
     int Write(const void* buffer, int count);
+    // Waits until the written content is on disk.
+    bool Sync();
     // False when the close reported an error (a late write failure).
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
@@ -63,6 +65,10 @@ private:
 // Renames a file; never replaces an existing one. On failure *error gets
 // the system's error number.
 bool RenameFile(const QString& from, const QString& to, int* error = nullptr);
+// Copies a file to a new name; never replaces an existing one, and the new
+// name appears only with the whole content. On failure *error gets the
+// system's error number.
+bool CopyFileNew(const QString& from, const QString& to, int* error = nullptr);
 // The same file on disk (device and inode, through symlinks). False when
 // either does not exist.
 bool SameFile(const QString& a, const QString& b);

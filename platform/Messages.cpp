@@ -69,6 +69,13 @@ int MessageDlg(const QString& text, TMsgDlgType type)
     return Show(DescribeMessage(kind, text));
 }
 
+int MessageDlgMitAbbruch(const QString& text)
+{
+    TMessageBox box = DescribeMessage(TMessageBox::Confirmation, text);
+    box.Buttons << TMessageButton{QStringLiteral("&Abbruch"), mrCancel};
+    return Show(box);
+}
+
 void ShowException(const QString& message)
 {
     Show(DescribeMessage(TMessageBox::StandardError, message));
@@ -89,6 +96,10 @@ public:
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         m_escapeResult = box.Kind == TMessageBox::Confirmation ? mrNo : mrOk;
+        // Where a box can be called off, Escape calls it off.
+        for (const TMessageButton& button : box.Buttons)
+            if (button.Result == mrCancel)
+                m_escapeResult = mrCancel;
 
         QStyle::StandardPixmap icon = QStyle::SP_MessageBoxCritical;
         if (box.Kind == TMessageBox::Information)

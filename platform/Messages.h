@@ -50,6 +50,9 @@ struct TMessageBox
 // mrYes or mrNo (confirmation; Escape answers No), or mrCancel when the box
 // was closed from its title bar.
 int MessageDlg(const QString& text, TMsgDlgType type);
+// A confirmation that can be called off: "&Ja", "&Nein", "&Abbruch"; returns
+// mrYes, mrNo or mrCancel (Abbruch, Escape or the title bar).
+int MessageDlgMitAbbruch(const QString& text);
 // The application's standard error box: title = application title, error
 // icon, "&OK".
 void ShowException(const QString& message);

@@ -66,12 +66,22 @@ private slots:
             inhalt[m->objectName()] = Eintraege(m);
         QCOMPARE(inhalt["Datei1"],
                  QStringList({"Profil &speichern", "Profil speichern &unter...", "Profil &laden...",
-                              "N4", "&Einstellungen...", "N1", "Ansage &sofort wechseln...",
-                              "&Planmäßig weiterschalten", "N5", "Beim &Anmelden starten", "N6",
+                              "N4", "&Einstellungen...", "N1", "Ansage sofort &wechseln...",
+                              "S&ofortansage beenden", "N5", "Beim &Anmelden starten", "N6",
                               "&Beenden"}));
         QCOMPARE(inhalt["Eintrge1"], QStringList({"&Neu...", "&Bearbeiten...", "N3", "&Löschen",
                                                   "N7", "&Wochenübersicht...", "&Ausnahmen..."}));
         QCOMPARE(inhalt["Hilfe1"].at(2), QStringLiteral("N2"));
+        // Alt+menu letter, item letter reaches one item only.
+        for (const QMenu* m : menus) {
+            QList<QKeySequence> buchstaben;
+            for (const QAction* a : m->actions())
+                if (!a->isSeparator()) {
+                    const QKeySequence b = QKeySequence::mnemonic(a->text());
+                    QVERIFY2(!buchstaben.contains(b), qPrintable(a->text()));
+                    buchstaben << b;
+                }
+        }
         QVERIFY(!f.findChild<QAction*>("Planmaessig1")->isEnabled());
     }
 
@@ -143,7 +153,7 @@ private slots:
             << "SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\nSofortBis=01.01.2099 08:00\n"
             << true;
         QTest::newRow("end passed, dropped at start")
-            << "SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\nSofortBis=02.01.2001 08:00\n"
+            << "SofortAnsage=\"/u.wav\"\nSofortSeit=31.12.2000 08:00\nSofortBis=01.01.2001 07:00\n"
             << false;
         QTest::newRow("until the plan changes")
             << "SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\n"
@@ -154,6 +164,9 @@ private slots:
         QFETCH(QString, system);
         QFETCH(bool, aktiv);
         SchreibeIni(Basis(system));
+        // Half a minute after the switch (a Monday): the start's own step
+        // finds the plan unchanged since.
+        SetClock([] { return SampleOf(QDateTime(QDate(2001, 1, 1), QTime(8, 0, 30))); });
         TScriptedMessages msgs;
         TMainForm f;
         QCOMPARE(f.Sofort.Aktiv(), aktiv);
@@ -223,13 +236,11 @@ private slots:
         f.TimerTimer();
         QCOMPARE(ziel(), QByteArray("BUERO"));
 
-        // Ended by hand: the plan takes over at the next tick.
+        // Ended by hand: the plan takes over at once.
         drv.Actions << waehle;
         f.Sofortwechseln1Click();
         QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
         planmaessig->trigger();
-        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
-        f.TimerTimer();
         QCOMPARE(ziel(), QByteArray("BUERO"));
         QVERIFY(msgs.Shown.isEmpty());
     }

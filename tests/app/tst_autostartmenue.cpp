@@ -47,7 +47,7 @@ private slots:
             datei << (a->isSeparator() ? a->objectName() : a->text());
         QCOMPARE(datei, (QStringList{"Profil &speichern", "Profil speichern &unter...",
                                      "Profil &laden...", "N4", "&Einstellungen...", "N1",
-                                     "Ansage &sofort wechseln...", "&Planmäßig weiterschalten",
+                                     "Ansage sofort &wechseln...", "S&ofortansage beenden",
                                      "N5", "Beim &Anmelden starten", "N6", "&Beenden"}));
         // The later menus keep their separators' names.
         QVERIFY(f.findChild<QAction*>(QStringLiteral("N3")));

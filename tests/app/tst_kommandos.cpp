@@ -142,7 +142,8 @@ private slots:
         QVERIFY(msgs.Shown.isEmpty());
     }
 
-    // A confirmed target gets the applicable announcement at the next tick.
+    // A confirmed target gets the applicable announcement at once; the
+    // original is kept beside it.
     void zielWechseln()
     {
         SchreibeIni(Basis());
@@ -160,9 +161,7 @@ private slots:
         drv.Actions = {Klick("BitBtn1", "BitBtn2")};
         f.Einstellungen1Click();
         QCOMPARE(f.Ziel, Pfad("neu.wav"));
-        QVERIFY(!QFile::exists(Pfad("neu.wav")));
         QCOMPARE(LiesDatei(Pfad("neu.wav.Original")), QByteArray("EIGENE"));
-        f.TimerTimer();
         QCOMPARE(LiesDatei(Pfad("neu.wav")), QByteArray("BUERO"));
 
         // "Abbruch" changes nothing.
@@ -255,6 +254,73 @@ private slots:
             QCOMPARE(drv.Titles, QStringList{"Sagotron - Ansage-Profile"});
         }
         QCOMPARE(Wert("System", "Profil1"), QStringLiteral("<fehlt>"));
+    }
+
+    // A new entry at the end of a long plan is the selection and in view.
+    void neuerEintragSichtbar()
+    {
+        QString text = QStringLiteral("[System]\nFirst=1\nAktProfil=Lang\nZiel=%1\n\n"
+                                      "[Lang]\nLines=40\n")
+                           .arg(Pfad("ziel.wav"));
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("Tag%1=\"0100000\"\nStart%1=\"08:00\"\nEnde%1=\"08:59\"\n"
+                                   "Ansage%1=\"/a.wav\"\n")
+                        .arg(i);
+        SchreibeIni(text);
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        TMainForm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        files.Answers = {Pfad("abend.wav")};
+        TModalDriver drv;
+        drv.Actions = {[](QWidget* w) {
+            Child<QCheckBox>(w, "CBFreitag")->setChecked(true);
+            Child<QPushButton>(w, "BitBtn1")->click();
+            Child<QPushButton>(w, "BitBtn3")->click();
+        }};
+        f.Neu1Click();
+        auto* g = f.Grid();
+        QCOMPARE(g->currentRow(), 40);
+        const QModelIndexList zeilen = g->selectionModel()->selectedRows();
+        QCOMPARE(zeilen.size(), 1);
+        QCOMPARE(zeilen[0].row(), 40);
+        QVERIFY(g->viewport()->rect().contains(g->visualRect(g->model()->index(40, 0))));
+    }
+
+    // Keys besides the menus, pressed in the grid: Enter edits, Entf
+    // deletes, Strg+S saves, F1 explains.
+    void tasten()
+    {
+        SchreibeIni(Basis().replace("[Werktag]\nLines=1\n",
+                                    "[Werktag]\nLines=2\nTag1=\"1000001\"\nStart1=\"00:00\"\n"
+                                    "Ende1=\"23:59\"\nAnsage1=\"/w.wav\"\n"));
+        TScriptedMessages msgs;
+        TMainForm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto* g = f.Grid();
+        g->setFocus();
+        g->setCurrentCell(1, 0);
+        TModalDriver drv;
+        QString gezeigt;
+        drv.Actions = {[&](QWidget* w) {
+            gezeigt = Child<QLineEdit>(w, "EAnsage")->text();
+            Child<QPushButton>(w, "BitBtn4")->click();
+        }};
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(gezeigt, QStringLiteral("/w.wav"));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(f.Eintraege.size(), size_t(1));
+        QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("2"));
+        QTest::keyClick(g, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("1"));
+        msgs.Shown.clear();
+        QTest::keyClick(g, Qt::Key_F1);
+        QCOMPARE(msgs.Shown.size(), 3);
+        QVERIFY(msgs.Shown[0].Text.startsWith("Wozu Sagotron?"));
     }
 
     // The real message box's loop serves the timer: a tick switches while

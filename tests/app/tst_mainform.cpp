@@ -352,29 +352,62 @@ private slots:
         QCOMPARE(LiesDatei(Ini()), vorher);
     }
 
-    // A plan without a name asks for one on close; the dialog runs outside
-    // any batch, and the plan and its index entry are saved together.
+    // A plan without a name asks first; "Ja" leads to the profile dialog
+    // (outside any batch, the plan and its index entry saved together),
+    // "Nein" closes without saving it, "Abbruch" in the box or in the
+    // dialog keeps the window and the plan.
+    void schliessenFragtNachNamen_data()
+    {
+        QTest::addColumn<int>("antwort");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("zu");
+        QTest::newRow("Ja, Name") << int(mrYes) << "Neu" << true;
+        QTest::newRow("Ja, Abbruch im Dialog") << int(mrYes) << "" << false;
+        QTest::newRow("Nein") << int(mrNo) << "" << true;
+        QTest::newRow("Abbruch") << int(mrCancel) << "" << false;
+    }
     void schliessenFragtNachNamen()
     {
+        QFETCH(int, antwort);
+        QFETCH(QString, name);
+        QFETCH(bool, zu);
         SchreibeIni(QStringLiteral("[System]\nFirst=1\n"));
+        const QByteArray vorher = LiesDatei(Ini());
         TScriptedMessages msgs;
         TModalDriver drv;
         bool offen = true;
         {
             TMainForm f;
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            msgs.Shown.clear();
+            msgs.Answers = {antwort};
             f.Eintraege.push_back(std::make_unique<TEintrag>());
             drv.Actions = {[&](QWidget* w) {
                 offen = TProfileBatch::Open();
-                Child<QLineEdit>(w, "ENeu")->setText("Neu");
+                if (name.isEmpty()) {
+                    Child<QPushButton>(w, "BitBtn2")->click();
+                    return;
+                }
+                Child<QLineEdit>(w, "ENeu")->setText(name);
                 Child<QPushButton>(w, "BitBtn1")->click();
             }};
             f.close();
+            QCOMPARE(msgs.Texts(), QStringList{"Der Plan hat noch keinen Namen. Unter einem "
+                                               "Profilnamen speichern?"});
+            QCOMPARE(msgs.Shown[0].Buttons.size(), 3);
+            QCOMPARE(drv.Titles.size(), antwort == mrYes ? 1 : 0);
+            QCOMPARE(f.isVisible(), !zu);
+            QCOMPARE(f.Eintraege.size(), zu ? size_t(0) : size_t(1));
+            if (!zu)
+                QCOMPARE(LiesDatei(Ini()), vorher);
         }
-        QVERIFY(!offen);
-        QCOMPARE(drv.Titles.size(), 1);
-        QCOMPARE(Wert("Neu", "Lines"), QStringLiteral("1"));
-        QCOMPARE(Wert("System", "Profil1"), QStringLiteral("Neu"));
-        QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("Neu"));
+        QVERIFY(!offen || antwort != mrYes);
+        QCOMPARE(Wert("System", "AktProfil"), name.isEmpty() ? "<fehlt>" : name);
+        if (!name.isEmpty()) {
+            QCOMPARE(Wert(name, "Lines"), QStringLiteral("1"));
+            QCOMPARE(Wert("System", "Profil1"), name);
+        }
     }
 
     // A bad value in one step is shown and the start sequence goes on.

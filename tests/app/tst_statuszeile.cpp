@@ -50,11 +50,8 @@ private slots:
         TScriptedMessages msgs;
         TScriptedFiles files;
         TMainForm f;
-        QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
-                                           "unverändert) · ab Mi 12:01: buero.wav"));
-
-        // The announcement is missing: the tick fails, says so and tries again.
-        f.TimerTimer();
+        // The start runs a step at once. The announcement is missing: the
+        // step fails, says so, and the tick tries again.
         QCOMPARE(Status(f),
                  QStringLiteral("Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute"));
         QVERIFY(f.findChild<QLabel*>("StatusText")->toolTip().contains(Pfad("buero.wav")));

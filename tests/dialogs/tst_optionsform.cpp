@@ -31,6 +31,7 @@ class TstOptionsForm : public QObject
     }
 
 private slots:
+    // The original is copied aside: the target keeps playing it.
     void umbenennen()
     {
         QTemporaryDir dir;
@@ -42,8 +43,9 @@ private slots:
         QCOMPARE(Bestaetige(f, true), int(mrOk));
         QCOMPARE(msgs.Texts(), QStringList{"Die Datei ansage.wav wird zur Sicherheit in "
                                            "ansage.wav.Original umbenannt!"});
-        QVERIFY(!QFile::exists(ziel));
+        QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));
         QCOMPARE(LiesDatei(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
         // A second confirmation never replaces the first ".Original".
         QVERIFY(SchreibeDatei(ziel, "KOPIE EINER ANSAGE"));
@@ -51,6 +53,13 @@ private slots:
         QCOMPARE(Bestaetige(g, true), int(mrOk));
         QCOMPARE(LiesDatei(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
         QCOMPARE(LiesDatei(ziel), QByteArray("KOPIE EINER ANSAGE"));
+
+        // A target moved aside earlier gets the original's bytes back.
+        QVERIFY(QFile::remove(ziel));
+        TOptionsForm h(nullptr, ziel, m_letzte);
+        QCOMPARE(Bestaetige(h, true), int(mrOk));
+        QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));
+        QCOMPARE(LiesDatei(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
     }
 
     void leeresFeld()

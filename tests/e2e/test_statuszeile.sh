@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The status line of the real program as a screen reader reads it (AT-SPI),
-# before and after a switch: the clock runs three times as fast from
-# Wednesday 17:57:20, so the first tick copies the office announcement and
+# after the start and after a switch: the clock runs three times as fast
+# from Wednesday 17:57:20, so the start copies the office announcement and
 # the tick after 18:00 the evening one.
 set -euo pipefail
 BIN=$1
@@ -27,16 +27,12 @@ fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 faketime -f "@2026-12-23 17:57:20 x3" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
 
-# Before the first tick (20 s of real time after the start).
-status=$(atspi_read status) || fail "status line not found"
-[ "$status" = "Jetzt: keine Ansage des Plans (Zieldatei bleibt unverändert) · ab Mi 17:58: buero.wav" ] ||
-    fail "before the first tick: '$status'"
-echo "before: $status"
-
-WAIT_MAX=60 A11Y_EXPECT="Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00: abend.wav" \
-    atspi_read status >/dev/null || fail "after the first tick"
+# Right after the start, before any tick: the start's own step has copied
+# the office announcement.
+status=$(A11Y_EXPECT="Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00: abend.wav" \
+    atspi_read status) || fail "after the start: '${status:-}'"
 [ "$(cat "$WORK/ziel.wav")" = BUERO ] || fail "target does not hold buero.wav"
-echo "after the first tick: buero.wav, next abend.wav"
+echo "after the start: buero.wav, next abend.wav"
 
 WAIT_MAX=90 A11Y_EXPECT="Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 08:00: buero.wav" \
     atspi_read status >/dev/null || fail "after the switch"
