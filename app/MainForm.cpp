@@ -263,7 +263,7 @@ void TMainForm::ZeigeStatus()
 
 void TMainForm::ZeigeStatus(const TPlanSicht& plan)
 {
-    const TZielStand stand{AktAnsage, ZielHaelt(ZielInhalt, Ziel)};
+    const TZielStand stand = ZielStand(AktAnsage, ZielInhalt, Ziel);
     const TClockSample jetzt = ClockNow();
     const TStatus s = Statustext(plan, StatusLage(plan, stand, jetzt, m_fehlkopie));
     ui->StatusText->setText(s.Text);

@@ -1,6 +1,7 @@
 #include "dialogs/SofortForm.h"
 
 #include "dialogs/DateiWahl.h"
+#include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
@@ -8,7 +9,7 @@
 #include "ui_SofortForm.h"
 
 TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& LetzteDatei)
-    : TForm(parent), ui(new Ui::SofortForm), m_jetzt(Jetzt), m_letzteDatei(LetzteDatei)
+    : TForm(parent), ui(new Ui::SofortForm), m_letzteDatei(LetzteDatei)
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
@@ -60,15 +61,19 @@ void TSofortForm::MediaPlayerNotify()
 
 void TSofortForm::BitBtn3Click()
 {
+    // The switch happens now, not when the dialog opened: the plan may have
+    // changed meanwhile.
+    const QDateTime jetzt = DateTimeOf(ClockNow());
     Sofort.Ansage = ui->EAnsage->text();
-    Sofort.Seit = m_jetzt;
+    Sofort.Seit = jetzt;
     Sofort.Bis = ui->RBBis->isChecked() ? ui->DTEBis->dateTime() : QDateTime();
+    Sofort.EndeUnbestaetigt = false;
     QWidget* fokus = nullptr;
     if (Sofort.Ansage.isEmpty()) {
         MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
         fokus = ui->EAnsage;
     }
-    if (Sofort.Bis.isValid() && Sofort.Bis <= m_jetzt) {
+    if (Sofort.Bis.isValid() && Sofort.Bis <= jetzt) {
         MessageDlg(QStringLiteral("Das Ende liegt nicht in der Zukunft!"), TMsgDlgType::Error);
         fokus = ui->DTEBis;
     }

@@ -15,13 +15,14 @@ class TSofortForm : public TForm
 {
     Q_OBJECT
 public:
-    // Jetzt is the moment of the switch: Sofort.Seit after OK, and a fixed
-    // end must lie after it. LetzteDatei as in the entry dialog.
+    // Jetzt proposes the end (the next morning at eight); the moment of the
+    // switch is the clock's when OK is pressed: Sofort.Seit, and a fixed end
+    // must lie after it. LetzteDatei as in the entry dialog.
     TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& LetzteDatei);
     ~TSofortForm() override;
 
-    // After OK: the announcement, Seit = Jetzt, Bis (invalid: until the
-    // plan's next change).
+    // After OK: the announcement, Seit = the moment of OK, Bis (invalid:
+    // until the plan's next change).
     TSofortansage Sofort;
     TMediaPlayer* MediaPlayer = nullptr;
     Ui::SofortForm* Controls() const { return ui.get(); }
@@ -35,6 +36,5 @@ public:
 
 private:
     std::unique_ptr<Ui::SofortForm> ui;
-    QDateTime m_jetzt;
     QString& m_letzteDatei;
 };

@@ -80,6 +80,25 @@ QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel)
     return Inhalt.Quelle;
 }
 
+TZielStand ZielStand(const QString& AktAnsage, const TZielInhalt& Inhalt, const QString& Ziel)
+{
+    TZielStand s;
+    s.AktAnsage = AktAnsage;
+    if (Ziel.isEmpty())
+        return s;
+    TDateiStand jetzt;
+    if (!DateiStand(Ziel, jetzt)) {
+        s.Fehlt = true;
+        return s;
+    }
+    const bool unsere = !Inhalt.Quelle.isEmpty() && Inhalt.Ziel == Ziel;
+    if (unsere && jetzt == Inhalt.Stand)
+        s.Haelt = Inhalt.Quelle;
+    else
+        s.Fremd = unsere;
+    return s;
+}
+
 TSchritt WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
                         TZielInhalt& Inhalt, TTimer& Timer, const TAusnahmeListe* Ausnahmen,
                         TSofortansage* Sofort)
@@ -94,7 +113,7 @@ TSchritt WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt&
     TWiederEin wiederEin(Timer);
     const TClockSample jetzt = ClockNow();
     const QString& Ziel = plan.Ziel();
-    const TZielStand vorher{AktAnsage, ZielHaelt(Inhalt, Ziel)};
+    const TZielStand vorher = ZielStand(AktAnsage, Inhalt, Ziel);
     const TEntscheidung d = Entscheide(plan, vorher, jetzt);
     auto kopiere = [&](const QString& quelle) {
         if (quelle == vorher.Haelt)
@@ -109,7 +128,7 @@ TSchritt WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt&
     };
     int erreicht = -1;
     if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
-        if (d.VorrangSchreibt && kopiere(d.Vorrang))
+        if (d.VorrangKopie && kopiere(d.Vorrang))
             erreicht = 0;
     } else {
         for (int k = int(d.Kandidaten.size()) - 1; k >= 0; --k)
@@ -121,14 +140,18 @@ TSchritt WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt&
     AktAnsage = NachDemTick(plan, d, vorher, erreicht).AktAnsage;
     TSchritt ergebnis;
     if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
-        if (d.VorrangSchreibt && erreicht < 0)
+        if (d.VorrangKopie && erreicht < 0)
             ergebnis.Fehlgeschlagen = d.Vorrang;
     } else if (!d.Kandidaten.empty() && erreicht != int(d.Kandidaten.size()) - 1) {
         ergebnis.Fehlgeschlagen = plan.Ansage(d.Kandidaten.back());
     }
-    if (d.SofortVorbei && Sofort) {
-        Sofort->Beenden();
-        ergebnis.SofortVorbei = true;
+    if (Sofort) {
+        // This tick's clock has had its say on an end seen at the start.
+        Sofort->EndeUnbestaetigt = false;
+        if (d.SofortVorbei) {
+            Sofort->Beenden();
+            ergebnis.SofortVorbei = true;
+        }
     }
     return ergebnis;
 }

@@ -39,6 +39,12 @@ struct TZielInhalt
 // is as that copy left it; else empty.
 QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel);
 
+struct TZielStand;
+// What the decision knows before a tick: AktAnsage, ZielHaelt, and whether
+// the target is gone or was rewritten by another program since our copy
+// (one look at the file).
+TZielStand ZielStand(const QString& AktAnsage, const TZielInhalt& Inhalt, const QString& Ziel);
+
 // The work of the main window's minute tick: Entscheide (Entscheidung.h) and
 // the copies it names, tried from the last candidate back to the first until
 // one is found in the target or copies. The timer is disabled while the step

@@ -94,6 +94,11 @@ struct TSofortansage
     QDateTime Seit;
     QDateTime Bis;
 
+    // The end had passed by the clock at the program's start: only a later
+    // tick that also finds it passed ends the switch-now (the clock may have
+    // been wrong then).
+    bool EndeUnbestaetigt = false;
+
     bool Aktiv() const { return !Ansage.isEmpty(); }
     bool BisPlanwechsel() const { return !Bis.isValid(); }
     // A fixed end that has come; "until the plan's next change" is decided by

@@ -173,9 +173,8 @@ TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt, const TF
         if (!ok)
             melde(QStringLiteral("Fehler im Datumsformat: ") + bis);
     }
-    if (s.Abgelaufen(jetzt)) {
-        s.Beenden();
-        SpeichereSofortansage(s, Ini);
-    }
+    // The clock at a start may be far ahead (before the network set it):
+    // the tick decides with a later clock.
+    s.EndeUnbestaetigt = s.Abgelaufen(jetzt);
     return s;
 }

@@ -34,8 +34,9 @@ void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QStri
 
 // Writes the state, or removes its keys when it is not active.
 void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini);
-// Reads the state at start. An end that has passed by jetzt drops it (and its
-// keys). An unreadable SofortBis reads as "until the plan's next change", an
-// unreadable SofortSeit as jetzt; each is reported.
+// Reads the state at start. An end that has passed by jetzt is only marked
+// (EndeUnbestaetigt): the first tick with a later clock that finds it passed
+// as well ends it. An unreadable SofortBis reads as "until the plan's next
+// change", an unreadable SofortSeit as jetzt; each is reported.
 TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt,
                                const TFormatFehler& Fehler = {});

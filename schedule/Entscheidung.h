@@ -28,6 +28,7 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 constexpr int MinutenProWoche = 7 * 1440;
@@ -51,11 +52,19 @@ TMoment MomentAus(const TClockSample& s);
 // The weekday index (1 Sunday ... 7 Saturday) of a minute of the week.
 int WochentagDerMinute(int minute);
 
+namespace Entscheidung {
+class TTafeln;
+}
+
 // The plan as the decision sees it: the entries, the target, and for each
 // entry whether its copy writes anything. An empty Ansage or one that is the
 // target on disk (any spelling) writes nothing. The file system is asked
 // once per distinct Ansage, when first needed; keep the object only while
 // the list and the target stay as they are.
+//
+// The week tables behind the predictions are kept between plan views and
+// built again only when the entries or the target file differ from those
+// they were built for.
 class TPlanSicht
 {
 public:
@@ -72,6 +81,13 @@ public:
     bool SchreibtAnsage(const QString& ansage) const;
     const TAusnahmeListe& Ausnahmen() const;
     const TSofortansage& Sofort() const;
+    // The week tables for this plan (built or found once per view).
+    Entscheidung::TTafeln& Tafeln() const;
+    // The switch-now's end as local wall-clock milliseconds (Julian day
+    // times a day's milliseconds plus the time of day) for ticks at
+    // millisecond sekMs of their minute; found once per plan, exceptions and
+    // Seit.
+    qint64 SofortEnde(int sekMs) const;
 
 private:
     const TEintragListe& m_eintraege;
@@ -80,6 +96,7 @@ private:
     const TSofortansage* m_sofort;
     mutable QHash<QString, bool> m_schreibt;
     mutable std::vector<signed char> m_schreibtNach; // per entry; -1 not asked yet
+    mutable std::shared_ptr<Entscheidung::TTafeln> m_tafeln;
 };
 
 // The entry applies at the sample: its day is set and Start <= time <= Ende.
@@ -92,6 +109,12 @@ struct TZielStand
     // The announcement the target holds from our own last complete copy,
     // checked against the file (ZielHaelt); empty when not known.
     QString Haelt;
+    // The target file is not there (someone deleted it): the applying
+    // announcement is copied again.
+    bool Fehlt = false;
+    // Another program wrote the target after our last copy: its content is
+    // kept until the plan changes.
+    bool Fremd = false;
 };
 
 enum class TGrund
@@ -110,9 +133,12 @@ enum class TGrund
 // already holds or that copies: at most one copy, and none when the target
 // holds the last candidate already.
 //
+// A missing target gets the Gewinner again when no candidate names it.
+//
 // With Grund Sofort or Ausnahme no entry is looked at (Gilt, Gewinner -1, no
 // Kandidaten): the target is to hold Vorrang, which becomes AktAnsage. It is
-// copied whenever the target does not hold it and it writes anything.
+// copied (VorrangKopie) when it writes anything, the target does not hold it
+// and it differs from AktAnsage or the target is missing, as an entry's.
 struct TEntscheidung
 {
     TGrund Grund = TGrund::Bleibt; // Eintrag when any entry applies
@@ -124,6 +150,7 @@ struct TEntscheidung
     int Ausnahme = -1;            // Grund Ausnahme: the exception's index
     QString Vorrang;              // Grund Sofort or Ausnahme: its announcement
     bool VorrangSchreibt = false; // ... and its copy writes anything
+    bool VorrangKopie = false;    // ... and the tick copies it
     // The switch-now is over at this sample: the tick drops it.
     bool SofortVorbei = false;
 };
@@ -156,7 +183,8 @@ TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const
 // week (every copy succeeding), ticking at second `sekunde` of each minute.
 // Consecutive stretches cover minutes 0 to 10079 without gaps. With a day
 // of a calendar week (`montag`, best its Monday), that week: its exception
-// days and the switch-now during it, after the week before it.
+// days and the switch-now during it, after everything before it (from the
+// week before the first exception or switch-now on).
 struct TStrecke
 {
     int Von = 0, Bis = 0; // minutes of the week, both included
@@ -170,8 +198,10 @@ std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde = 0.0,
 
 // Until when the plan's switch-now holds, for ticks at second `sekunde`:
 // its fixed end, or the first tick after Seit at which the plan's own answer
-// (exception or winning entry, without the switch-now) is not what it was at
-// Seit. Invalid: not active, or the plan never changes.
+// (exception or winning entry that writes, without the switch-now) names an
+// announcement other than the one it named at Seit. A tick at which the plan
+// names nothing keeps the target as it is and changes nothing. Invalid: not
+// active, or the plan never changes.
 QDateTime SofortBis(const TPlanSicht& plan, double sekunde = 0.0);
 // The last day of the stretch from `tag` on during which exception i wins
 // (a later one in the list may cut it short); null when i does not win on

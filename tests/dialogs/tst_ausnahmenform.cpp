@@ -2,6 +2,7 @@
 #include "dialogs/AusnahmenForm.h"
 #include "dialogs/FeiertageForm.h"
 #include "dialogs/SofortForm.h"
+#include "platform/Clock.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
@@ -11,6 +12,15 @@
 #include "ui_SofortForm.h"
 
 #include <QtTest>
+#include <ctime>
+
+// The proposed ends across clock changes are Berlin's, whatever the
+// machine's zone; set before any time is read.
+static const bool berlin = [] {
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    return true;
+}();
 
 namespace {
 
@@ -68,6 +78,9 @@ class TstAusnahmenForm : public QObject
     QString m_letzte;
 
 private slots:
+    void initTestCase() { QVERIFY(berlin); }
+    void cleanup() { SetClock({}); }
+
     void neueAusnahme()
     {
         TAusnahmeForm f(nullptr, Heute, m_letzte);
@@ -384,31 +397,42 @@ private slots:
     {
         QTest::addColumn<QString>("ansage");
         QTest::addColumn<QDateTime>("bis"); // invalid: until the plan changes
+        QTest::addColumn<int>("offen");     // minutes the dialog stays open before OK
         QTest::addColumn<QStringList>("meldungen");
         QTest::addColumn<QString>("fokus");
-        QTest::newRow("until the plan changes") << "/u.wav" << QDateTime() << QStringList() << "";
+        QTest::newRow("until the plan changes")
+            << "/u.wav" << QDateTime() << 0 << QStringList() << "";
         QTest::newRow("until Monday 08:00")
-            << "/u.wav" << QDateTime(QDate(2026, 12, 28), QTime(8, 0)) << QStringList() << "";
-        QTest::newRow("end now") << "/u.wav" << Jetzt
+            << "/u.wav" << QDateTime(QDate(2026, 12, 28), QTime(8, 0)) << 0 << QStringList() << "";
+        QTest::newRow("end now") << "/u.wav" << Jetzt << 0
                                  << QStringList{"Das Ende liegt nicht in der Zukunft!"} << "DTEBis";
         QTest::newRow("end passed")
-            << "/u.wav" << Jetzt.addDays(-1) << QStringList{"Das Ende liegt nicht in der Zukunft!"}
-            << "DTEBis";
-        QTest::newRow("no file") << "" << QDateTime()
+            << "/u.wav" << Jetzt.addDays(-1) << 0
+            << QStringList{"Das Ende liegt nicht in der Zukunft!"} << "DTEBis";
+        QTest::newRow("no file") << "" << QDateTime() << 0
                                  << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
                                  << "EAnsage";
-        QTest::newRow("both") << "" << Jetzt
+        QTest::newRow("both") << "" << Jetzt << 0
                               << QStringList{"Wählen Sie eine Datei zur Ansage aus!",
                                              "Das Ende liegt nicht in der Zukunft!"}
                               << "DTEBis";
+        // The switch happens when OK is pressed, not when the dialog opened.
+        QTest::newRow("open for an hour: since OK")
+            << "/u.wav" << QDateTime() << 60 << QStringList() << "";
+        QTest::newRow("open for an hour: end passed meanwhile")
+            << "/u.wav" << Jetzt.addSecs(30 * 60) << 60
+            << QStringList{"Das Ende liegt nicht in der Zukunft!"} << "DTEBis";
     }
     void sofort()
     {
         QFETCH(QString, ansage);
         QFETCH(QDateTime, bis);
+        QFETCH(int, offen);
         QFETCH(QStringList, meldungen);
         QFETCH(QString, fokus);
         TScriptedMessages msgs;
+        QDateTime uhr = Jetzt;
+        SetClock([&] { return SampleOf(uhr); });
         TSofortForm f(nullptr, Jetzt, m_letzte);
         Ui::SofortForm* ui = f.Controls();
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Ansage sofort wechseln"));
@@ -420,6 +444,7 @@ private slots:
                 ui->RBBis->setChecked(true);
                 ui->DTEBis->setDateTime(bis);
             }
+            uhr = Jetzt.addSecs(offen * 60);
         });
         QCOMPARE(msgs.Texts(), meldungen);
         QCOMPARE(e.Result, int(meldungen.isEmpty() ? mrOk : mrAbort));
@@ -428,8 +453,31 @@ private slots:
             return;
         }
         QCOMPARE(f.Sofort.Ansage, ansage);
-        QCOMPARE(f.Sofort.Seit, Jetzt);
+        QCOMPARE(f.Sofort.Seit, Jetzt.addSecs(offen * 60));
         QCOMPARE(f.Sofort.Bis, bis);
+    }
+
+    // "Tomorrow at eight" is the next calendar day, also when the clocks
+    // change in the night between.
+    void vorgeschlagenesEnde_data()
+    {
+        QTest::addColumn<QDateTime>("jetzt");
+        QTest::addColumn<QString>("ende");
+        QTest::newRow("evening before the spring change")
+            << QDateTime(QDate(2027, 3, 27), QTime(23, 30)) << "28.03.2027 08:00";
+        QTest::newRow("night of the spring change")
+            << QDateTime(QDate(2027, 3, 28), QTime(0, 30)) << "29.03.2027 08:00";
+        QTest::newRow("evening before the autumn change")
+            << QDateTime(QDate(2026, 10, 24), QTime(23, 30)) << "25.10.2026 08:00";
+    }
+    void vorgeschlagenesEnde()
+    {
+        QFETCH(QDateTime, jetzt);
+        QFETCH(QString, ende);
+        TSofortForm f(nullptr, jetzt, m_letzte);
+        QCOMPARE(f.Controls()->DTEBis->text(), ende);
+        QCOMPARE(f.Controls()->DTEBis->dateTime().offsetFromUtc(),
+                 QDateTime::fromString(ende, "dd.MM.yyyy hh:mm").offsetFromUtc());
     }
 
     // A running switch is shown as it is.

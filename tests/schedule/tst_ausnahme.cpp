@@ -468,16 +468,18 @@ private slots:
             << QByteArray("SofortAnsage=/u.wav\nSofortSeit=22.12.2026 9:30\n") << "/u.wav"
             << "22.12.2026 09:30"
             << "" << QStringList() << true;
+        // A clock far ahead at the start must not end it for good: it is
+        // kept, keys and all, for a tick with a later clock to decide.
         QTest::newRow("end passed") << QByteArray("SofortAnsage=/u.wav\nSofortSeit=20.12.2026 "
                                                   "18:00\nSofortBis=22.12.2026 09:59\n")
-                                    << ""
-                                    << ""
-                                    << "" << QStringList() << false;
+                                    << "/u.wav"
+                                    << "20.12.2026 18:00"
+                                    << "22.12.2026 09:59" << QStringList() << true;
         QTest::newRow("end now") << QByteArray("SofortAnsage=/u.wav\nSofortSeit=20.12.2026 "
                                                "18:00\nSofortBis=22.12.2026 10:00\n")
-                                 << ""
-                                 << ""
-                                 << "" << QStringList() << false;
+                                 << "/u.wav"
+                                 << "20.12.2026 18:00"
+                                 << "22.12.2026 10:00" << QStringList() << true;
         QTest::newRow("bad end: until the plan changes")
             << QByteArray("SofortAnsage=/u.wav\nSofortSeit=22.12.2026 09:30\n"
                           "SofortBis=30.02.2027 08:00\n")
@@ -518,6 +520,7 @@ private slots:
         QCOMPARE(ZeitpunktAlsText(s.Seit), seit);
         QCOMPARE(ZeitpunktAlsText(s.Bis), bis);
         QCOMPARE(msgs.Texts(), meldungen);
+        QCOMPARE(s.EndeUnbestaetigt, s.Bis.isValid() && s.Bis <= Jetzt);
         QCOMPARE(LiesDatei(m_file) == datei, bleibt);
         if (!bleibt)
             QCOMPARE(LiesDatei(m_file), QByteArray("[System]\nFirst=1\n[P]\nLines=0\n"));

@@ -193,7 +193,7 @@ private slots:
                 vorher = Inhalt();
                 hatErwartung = false;
             }
-            const TZielStand stand{akt, ZielHaelt(inhalt, m_ziel)};
+            const TZielStand stand = ZielStand(akt, inhalt, m_ziel);
             const TWechsel w = NaechsterWechsel(plan, stand, TMoment{m - 1, sekunde});
             if (hatErwartung && erwartet.Minuten != 1) {
                 // Nothing changed since the last prediction: it just comes nearer.

@@ -275,6 +275,7 @@ private slots:
                  QStringLiteral("Kopie von %1 fehlgeschlagen\nZieldatei: %2")
                      .arg(Pfad("abend"), Pfad("ziel")));
 
+        // The evening gap keeps buero: the plan's next word is the exception.
         const TEintragListe v = Plan({"0111110 08:00 17:59 buero", "S urlaub 23.12.2026 09:00",
                                       "A 24.12.2026 26.12.2026 weihnachten Weihnachten"});
         const TPlanSicht vorrang(v, Pfad("ziel"), &m_ausnahmen, &m_sofort);
@@ -282,7 +283,7 @@ private slots:
         QCOMPARE(
             Statustext(vorrang, StatusLage(vorrang, urlaub, Um("Mi 23.12.2026 12:00"), QString()))
                 .Tooltip,
-            QStringLiteral("Zieldatei: %1\nSofortansage %2 bis Mi 18:00\nab Do 00:00: %3")
+            QStringLiteral("Zieldatei: %1\nSofortansage %2 bis Do 00:00\nab Do 00:00: %3")
                 .arg(Pfad("ziel"), Pfad("urlaub"), Pfad("weihnachten")));
         m_sofort = TSofortansage();
         const TZielStand fest{Pfad("weihnachten"), Pfad("weihnachten")};

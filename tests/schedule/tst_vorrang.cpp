@@ -123,12 +123,13 @@ private slots:
         QCOMPARE(SofortBis(plan), Zeit("11.01.2027 08:00"));
         so.Bis = Zeit("01.02.2027 12:00");
         QCOMPARE(SofortBis(plan), so.Bis);
-        // An exception whose announcement is the plan's own ends nothing.
+        // An exception whose announcement is the plan's own ends nothing,
+        // nor does the weekend after it, when no entry names anything.
         so.Bis = QDateTime();
         so.Seit = Zeit("23.12.2026 10:00");
         const TAusnahmeListe gleich{ausn[0]};
         const TPlanSicht nurUrlaub(liste, m_ziel, &gleich, &so);
-        QCOMPARE(SofortBis(nurUrlaub), Zeit("09.01.2027 00:00"));
+        QCOMPARE(SofortBis(nurUrlaub), Zeit("11.01.2027 08:00"));
         const TEintragListe keine;
         const TPlanSicht leer(keine, m_ziel, &gleich, &so);
         so.Seit = Zeit("09.01.2027 10:00");
@@ -138,6 +139,45 @@ private slots:
         QCOMPARE(AusnahmeBis(ausn, 1, Tag("24.12.2026")), Tag("26.12.2026"));
         QCOMPARE(AusnahmeBis(ausn, 0, Tag("27.12.2026")), Tag("08.01.2027"));
         QVERIFY(!AusnahmeBis(ausn, 0, Tag("25.12.2026")).isValid());
+    }
+
+    // "Until the plan's next change" ends where the plan names another
+    // announcement, never where it names nothing.
+    void bisPlanwechsel_data()
+    {
+        QTest::addColumn<QStringList>("zeilen");
+        QTest::addColumn<QString>("seit");
+        QTest::addColumn<double>("sekunde");
+        QTest::addColumn<QString>("ende"); // empty: never
+        QTest::newRow("one entry all week: midnight is no change")
+            << QStringList{"1111111 00:00 23:59 a"} << "23.12.2026 10:00" << 30.0 << "";
+        QTest::newRow("gap after the window keeps it")
+            << QStringList{"0111110 08:00 17:59 a", "0111110 18:00 23:59 b"} << "23.12.2026 10:00"
+            << 30.0 << "23.12.2026 18:00";
+        QTest::newRow("only change earlier that weekday: next week's")
+            << QStringList{"0100000 08:00 08:59 a"} << "21.12.2026 12:00" << 0.0
+            << "28.12.2026 08:00";
+        QTest::newRow("switched in a gap: the next window")
+            << QStringList{"0111110 08:00 17:59 a"} << "21.12.2026 19:00" << 0.0
+            << "22.12.2026 08:00";
+        QTest::newRow("same announcement after the gap")
+            << QStringList{"0111110 08:00 17:59 a", "0000010 20:00 21:00 a", "0000001 09:00 10:00 b"}
+            << "25.12.2026 12:00" << 15.0 << "26.12.2026 09:00";
+    }
+    void bisPlanwechsel()
+    {
+        QFETCH(QStringList, zeilen);
+        QFETCH(QString, seit);
+        QFETCH(double, sekunde);
+        QFETCH(QString, ende);
+        const TEintragListe liste = Plan(zeilen);
+        const TAusnahmeListe keine;
+        TSofortansage so;
+        so.Ansage = m_pfad["s"];
+        so.Seit = Zeit(seit);
+        const TPlanSicht plan(liste, m_ziel, &keine, &so);
+        const QDateTime bis = SofortBis(plan, sekunde);
+        QCOMPARE(bis.isValid() ? bis.toString("dd.MM.yyyy hh:mm") : QString(), ende);
     }
 
     void wochenWieDieTicks_data()
@@ -168,7 +208,7 @@ private slots:
         QTest::newRow("sofort bis zu einem zeitpunkt und bis zum planwechsel")
             << plan << QStringList{"10.12.2026 10.12.2026 w"} << "30.11.2026" << 3 << 0.0
             << QStringList{"01.12.2026 10:00 s bis 03.12.2026 08:00",
-                           "08.12.2026 09:30 u", // until b ends at 18:00
+                           "08.12.2026 09:30 u", // the gap after b keeps it: until a at 00:00
                            "09.12.2026 19:00 s"} // in a gap: until the exception day
             << 0 << QStringList{};
         QTest::newRow("sommerzeit in einer ausnahme")
@@ -283,7 +323,7 @@ private slots:
                     wocheFuer(moment.Woche);
                 }
 
-            const TZielStand stand{akt, ZielHaelt(inhalt, m_ziel)};
+            const TZielStand stand = ZielStand(akt, inhalt, m_ziel);
             const TEntscheidung d = Entscheide(plan, stand, jetzt);
             if (!hatErwartung) {
                 TMoment vorher = moment;
