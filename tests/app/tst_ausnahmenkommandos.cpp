@@ -53,7 +53,11 @@ class TstAusnahmenKommandos : public QObject
 private slots:
     void initTestCase() { FormatSettings().TimeSeparator = u':'; }
     void init() { m_ordner = std::make_unique<TAppOrdner>(); }
-    void cleanup() { m_ordner.reset(); }
+    void cleanup()
+    {
+        SetClock({});
+        m_ordner.reset();
+    }
 
     void menues()
     {
@@ -152,9 +156,11 @@ private slots:
         QTest::newRow("end to come")
             << "SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\nSofortBis=01.01.2099 08:00\n"
             << true;
-        QTest::newRow("end passed, dropped at start")
+        // Kept for a tick with a later clock to decide (the clock at a start
+        // may be far ahead).
+        QTest::newRow("end passed at start")
             << "SofortAnsage=\"/u.wav\"\nSofortSeit=31.12.2000 08:00\nSofortBis=01.01.2001 07:00\n"
-            << false;
+            << true;
         QTest::newRow("until the plan changes")
             << "SofortAnsage=\"/u.wav\"\nSofortSeit=01.01.2001 08:00\n"
             << true;
@@ -195,6 +201,43 @@ private slots:
         QVERIFY(msgs.Shown.isEmpty());
     }
 
+    // A fixed end that had passed by the clock at the start ends the
+    // switch-now only when a later tick's clock says so as well.
+    void endeBeimStartVorbei_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("spaeter"); // the clock of the ticks after the first
+        QTest::addColumn<bool>("endet");
+        const QDateTime vorEnde(QDate(2026, 12, 7), QTime(10, 0));
+        const QDateTime weitVor(QDate(2027, 6, 1), QTime(10, 0));
+        QTest::newRow("clock set right after the start") << weitVor << vorEnde << false;
+        QTest::newRow("clock still ahead") << weitVor << weitVor.addSecs(60) << true;
+    }
+    void endeBeimStartVorbei()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, spaeter);
+        QFETCH(bool, endet);
+        SchreibeIni(Basis("SofortAnsage=\"" + Pfad("urlaub.wav") +
+                          "\"\nSofortSeit=07.12.2026 09:00\nSofortBis=07.12.2026 12:00\n"));
+        QVERIFY(SchreibeDatei(Pfad("ziel.wav"), "ORIGINAL"));
+        QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
+        QVERIFY(SchreibeDatei(Pfad("urlaub.wav"), "URLAUB, LAENGER"));
+        QDateTime jetzt = start;
+        SetClock([&] { return SampleOf(jetzt); });
+        TScriptedMessages msgs;
+        TMainForm f; // its first step goes by the clock of the start
+        QVERIFY(f.Sofort.Aktiv());
+        QCOMPARE(Wert("System", "SofortBis"), QStringLiteral("07.12.2026 12:00"));
+        jetzt = spaeter;
+        f.TimerTimer();
+        QCOMPARE(f.Sofort.Aktiv(), !endet);
+        QCOMPARE(Wert("System", "SofortAnsage") == QStringLiteral("<fehlt>"), endet);
+        if (!endet)
+            QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("URLAUB, LAENGER"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
     // Switching by hand goes through the tick at once; its end, by the plan
     // or by hand, hands the target back to the plan.
     void sofortUeberDenTick()
@@ -225,22 +268,35 @@ private slots:
         f.TimerTimer();
         QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
         QVERIFY(planmaessig->isEnabled());
-        // 18:00: the plan's answer changes, the switch is over and forgotten;
-        // nothing of the plan applies, so the target keeps what it holds.
+        // 18:00: nothing of the plan applies, which keeps buero: no change.
+        jetzt = jetzt.addSecs(60);
+        f.TimerTimer();
+        QVERIFY(f.Sofort.Aktiv() && planmaessig->isEnabled());
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
+        // Tuesday 08:00: buero as at the switch, still no change.
+        jetzt = QDateTime(QDate(2026, 12, 8), QTime(8, 0));
+        f.TimerTimer();
+        QVERIFY(f.Sofort.Aktiv());
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
+
+        // Ended by hand: the plan takes over at once.
+        planmaessig->trigger();
+        QCOMPARE(Wert("System", "SofortAnsage"), QStringLiteral("<fehlt>"));
+        QCOMPARE(ziel(), QByteArray("BUERO"));
+
+        // Switched after the office hours: the plan's next word, Wednesday
+        // 08:00, ends it and is forgotten.
+        jetzt = QDateTime(QDate(2026, 12, 8), QTime(19, 0));
+        drv.Actions << waehle;
+        f.Sofortwechseln1Click();
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
+        jetzt = QDateTime(QDate(2026, 12, 9), QTime(7, 59));
+        f.TimerTimer();
+        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
         jetzt = jetzt.addSecs(60);
         f.TimerTimer();
         QVERIFY(!f.Sofort.Aktiv() && !planmaessig->isEnabled());
         QCOMPARE(Wert("System", "SofortAnsage"), QStringLiteral("<fehlt>"));
-        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
-        jetzt = QDateTime(QDate(2026, 12, 8), QTime(8, 0));
-        f.TimerTimer();
-        QCOMPARE(ziel(), QByteArray("BUERO"));
-
-        // Ended by hand: the plan takes over at once.
-        drv.Actions << waehle;
-        f.Sofortwechseln1Click();
-        QCOMPARE(ziel(), QByteArray("URLAUB, LAENGER"));
-        planmaessig->trigger();
         QCOMPARE(ziel(), QByteArray("BUERO"));
         QVERIFY(msgs.Shown.isEmpty());
     }

@@ -180,6 +180,83 @@ private slots:
         QCOMPARE(bis.isValid() ? bis.toString("dd.MM.yyyy hh:mm") : QString(), ende);
     }
 
+    // Ticks over clock changes: the October night's repeated hour and a
+    // clock set back. A switch-now holds from its start however the clock
+    // goes back; a fixed end is the wall-clock time as typed.
+    void sofortUeberZeitspruenge_data()
+    {
+        QTest::addColumn<QStringList>("zeilen");
+        // "<local start> <ticks>": that many ticks a real minute apart.
+        QTest::addColumn<QStringList>("uhr");
+        QTest::addColumn<int>("schalten"); // tick at which it is switched
+        QTest::addColumn<QString>("bis");  // fixed end; empty: until the plan changes
+        QTest::addColumn<int>("ende");     // tick at which it ends; -1: not within the ticks
+        const QStringList nacht{"1111111 00:00 07:59 a", "1111111 08:00 23:59 b"};
+        const QStringList buero{"0111110 08:00 17:59 a", "0111110 18:00 23:59 b"};
+        QTest::newRow("october night, switched in the first 02:30")
+            << nacht << QStringList{"25.10.2026 01:50 100"} << 40 << "" << -1;
+        QTest::newRow("october night, fixed end in the hour")
+            << nacht << QStringList{"25.10.2026 01:50 100"} << 5 << "25.10.2026 02:45" << 55;
+        QTest::newRow("clock set back an hour")
+            << buero << QStringList{"21.12.2026 12:00 10", "21.12.2026 11:00 30"} << 5 << ""
+            << -1;
+        QTest::newRow("clock set back, then the plan's change")
+            << buero << QStringList{"21.12.2026 17:50 5", "21.12.2026 17:40 30"} << 2 << "" << 25;
+    }
+    void sofortUeberZeitspruenge()
+    {
+        QFETCH(QStringList, zeilen);
+        QFETCH(QStringList, uhr);
+        QFETCH(int, schalten);
+        QFETCH(QString, bis);
+        QFETCH(int, ende);
+        std::vector<QDateTime> ticks;
+        for (const QString& z : uhr) {
+            const QStringList t = z.split(u' ');
+            const QDateTime start = Zeit(t[0] + u' ' + t[1]);
+            for (int i = 0; i < t[2].toInt(); ++i)
+                ticks.push_back(start.addSecs(60 * i));
+        }
+        const TEintragListe liste = Plan(zeilen);
+        const TAusnahmeListe keine;
+        TSofortansage so;
+        const TPlanSicht plan(liste, m_ziel, &keine, &so);
+        TTimer timer;
+        QString akt;
+        TZielInhalt inhalt;
+        for (int k = 0; k < int(ticks.size()); ++k) {
+            const TClockSample jetzt = SampleOf(ticks[size_t(k)]);
+            const auto ort = [&] {
+                return qPrintable(QStringLiteral("tick %1, %2").arg(k).arg(Text(ticks[size_t(k)])));
+            };
+            if (k == schalten) {
+                so.Ansage = m_pfad["s"];
+                so.Seit = DateTimeOf(jetzt);
+                so.Bis = bis.isEmpty() ? QDateTime() : Zeit(bis);
+            }
+            const TZielStand stand = ZielStand(akt, inhalt, m_ziel);
+            TMoment vorher = MomentAus(jetzt);
+            vorher.Minute -= 1;
+            const TWechsel w = NaechsterWechsel(plan, stand, vorher);
+            const QString zuvor = Inhalt();
+            SetClock([=] { return jetzt; });
+            const bool vorbei =
+                WechselSchritt(liste, m_ziel, akt, inhalt, timer, &keine, &so).SofortVorbei;
+            const bool haelt = k >= schalten && (ende < 0 || k < ende);
+            QVERIFY2(vorbei == (k == ende), ort());
+            QVERIFY2(so.Aktiv() == haelt, ort());
+            if (haelt)
+                QVERIFY2(Inhalt() == m_pfad["s"], ort());
+            else if (k > schalten)
+                QVERIFY2(Inhalt() != m_pfad["s"], ort());
+            // The status line's next change, made before the tick, came true.
+            if (k > schalten && w.Minuten == 1)
+                QVERIFY2(Inhalt() == w.Ansage && Inhalt() != zuvor, ort());
+            else if (k > schalten && k != ende)
+                QVERIFY2(Inhalt() == zuvor, ort());
+        }
+    }
+
     void wochenWieDieTicks_data()
     {
         QTest::addColumn<QStringList>("zeilen");
