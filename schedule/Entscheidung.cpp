@@ -883,10 +883,10 @@ std::vector<std::pair<qint64, qint64>> Datiertes(const TPlanSicht& plan, const Q
     }
     const TSofortansage& sofort = plan.Sofort();
     if (sofort.Aktiv() && sofort.Seit.isValid()) {
-        const qint64 bis = sofort.BisPlanwechsel()
-                               ? std::numeric_limits<qint64>::max() / 2
-                               : std::max(sofort.Bis.date(), sofort.Seit.date()).toJulianDay();
-        r.emplace_back(sofort.Seit.date().toJulianDay(), bis);
+        const qint64 ende = sofort.BisPlanwechsel()
+                                ? std::numeric_limits<qint64>::max() / 2
+                                : std::max(sofort.Bis.date(), sofort.Seit.date()).toJulianDay();
+        r.emplace_back(sofort.Seit.date().toJulianDay(), ende);
     }
     std::sort(r.begin(), r.end());
     return r;
