@@ -97,6 +97,22 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
         s.Tooltip = QStringLiteral("Kopie von %1 fehlgeschlagen\n").arg(l.Fehlkopie) + zielTipp;
         return s;
     }
+    // Another program's content is kept until the plan changes; say when.
+    if (l.Stand.Fremd) {
+        const QString fremd = QStringLiteral("Zieldatei von einem anderen Programm geändert");
+        s.Text = fremd + QStringLiteral(" – nächster Wechsel ");
+        s.Tooltip = zielTipp + u'\n' + fremd + QStringLiteral("\nnächster Wechsel ");
+        if (l.Naechster.Minuten >= 0) {
+            const QString ab =
+                QStringLiteral("ab ") + MomentAlsText(l.Naechster.Wann) + QStringLiteral(": ");
+            s.Text += ab + Name(l.Naechster.Ansage);
+            s.Tooltip += ab + l.Naechster.Ansage;
+        } else {
+            s.Text += QStringLiteral("nicht in Sicht");
+            s.Tooltip += QStringLiteral("nicht in Sicht");
+        }
+        return s;
+    }
     // What the target holds from our own copy, and whether an entry that
     // applies now is what puts it there.
     const QString& haelt = l.Stand.Haelt;

@@ -2,6 +2,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Timer.h"
 #include "schedule/Ansagewechsel.h"
+#include "schedule/Entscheidung.h"
 #include "support/AppOrdner.h"
 #include "support/ScriptedMessages.h"
 
@@ -327,6 +328,59 @@ private slots:
         Datei("ziel.wav", "FREMD");
         Tick(Mo, Uhr(12, 2));
         QCOMPARE(Lies(m_ziel), QByteArray("BUERO"));
+    }
+
+    // A target deleted by another program gets the applying announcement
+    // again at the next tick, once; one rewritten by another program keeps
+    // its content. The same under an entry, an exception and a switch-now.
+    void geloeschtUndFremd_data()
+    {
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("entry") << "eintrag";
+        QTest::newRow("exception") << "ausnahme";
+        QTest::newRow("switch-now") << "sofort";
+    }
+    void geloeschtUndFremd()
+    {
+        QFETCH(QString, grund);
+        const QString a = Datei("a.wav", "AAAA");
+        Neu({1, 2, 3, 4, 5, 6, 7}, Uhr(0, 0), Uhr(23, 59),
+            grund == "eintrag" ? a : Datei("plan.wav", "PLAN"));
+        const QDate tag(2026, 12, 21);
+        TAusnahmeListe ausnahmen;
+        if (grund == "ausnahme") {
+            TAusnahme x;
+            x.Von = x.Bis = tag;
+            x.Ansage = a;
+            ausnahmen.push_back(x);
+        }
+        TSofortansage sofort;
+        if (grund == "sofort") {
+            sofort.Ansage = a;
+            sofort.Seit = QDateTime(tag, QTime(9, 0));
+        }
+        auto tick = [&](int minute) {
+            const TClockSample s = SampleOf(QDateTime(tag, QTime(12, minute)));
+            SetClock([=] { return s; });
+            return WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, m_timer, &ausnahmen, &sofort);
+        };
+        tick(0);
+        QCOMPARE(Lies(m_ziel), QByteArray("AAAA"));
+        QVERIFY(QFile::remove(m_ziel));
+        QVERIFY(ZielStand(m_akt, m_inhalt, m_ziel).Fehlt);
+        QVERIFY(tick(1).Fehlgeschlagen.isEmpty());
+        QCOMPARE(Lies(m_ziel), QByteArray("AAAA"));
+        const qint64 einmal = Aenderung();
+        QTest::qSleep(20);
+        tick(2);
+        QCOMPARE(Aenderung(), einmal);
+
+        Datei("ziel.wav", "EIGENE ANSAGE");
+        tick(3);
+        tick(4);
+        QCOMPARE(Lies(m_ziel), QByteArray("EIGENE ANSAGE"));
+        const TZielStand stand = ZielStand(m_akt, m_inhalt, m_ziel);
+        QVERIFY(stand.Fremd && !stand.Fehlt && stand.Haelt.isEmpty());
     }
 
     // The announcement is copied into the target's own inode: hard links,

@@ -263,6 +263,45 @@ private slots:
         QCOMPARE(Statustext(sicht, StatusLage(sicht, stand, Um(um), Pfad(fehl))).Text, text);
     }
 
+    // A target rewritten by another program keeps its content until the
+    // plan changes, under an entry as under a switch-now; the line says when.
+    void fremdGeaendert_data()
+    {
+        QTest::addColumn<QStringList>("plan");
+        QTest::addColumn<QString>("um");
+        QTest::addColumn<QString>("akt");
+        QTest::addColumn<QString>("text");
+        const QStringList woche = {"0111110 08:00 17:59 buero", "0111110 18:00 23:59 abend"};
+        QTest::newRow("entry") << woche << "Mi 12:00"
+                               << "buero"
+                               << "Zieldatei von einem anderen Programm geändert – nächster "
+                                  "Wechsel ab Mi 18:00: abend.wav";
+        QTest::newRow("switch-now")
+            << (QStringList(woche) << "S urlaub 23.12.2026 09:00") << "Mi 23.12.2026 12:00"
+            << "urlaub"
+            << "Zieldatei von einem anderen Programm geändert – nächster Wechsel ab Mi 18:00: "
+               "abend.wav";
+        QTest::newRow("no change to come")
+            << QStringList{"1111111 00:00 23:59 buero"} << "Mi 12:00"
+            << "buero"
+            << "Zieldatei von einem anderen Programm geändert – nächster Wechsel nicht in Sicht";
+    }
+    void fremdGeaendert()
+    {
+        QFETCH(QStringList, plan);
+        QFETCH(QString, um);
+        QFETCH(QString, akt);
+        QFETCH(QString, text);
+        const TEintragListe l = Plan(plan);
+        const TPlanSicht sicht(l, Pfad("ziel"), &m_ausnahmen, &m_sofort);
+        TZielStand stand;
+        stand.AktAnsage = Pfad(akt);
+        stand.Fremd = true;
+        const TStatus s = Statustext(sicht, StatusLage(sicht, stand, Um(um), QString()));
+        QCOMPARE(s.Text, text);
+        QVERIFY(s.Tooltip.contains(Pfad("ziel")));
+    }
+
     void tooltipMitPfaden()
     {
         const TEintragListe l = Plan({"0111110 08:00 17:59 buero", "0111110 18:00 23:59 abend"});
