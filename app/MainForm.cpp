@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include "app/EintragModell.h"
+
 #include "components/EasyINI/EasyINI.h"
 #include "components/Placemnt/Placemnt.h"
 #include "dialogs/About/About.h"
@@ -31,7 +33,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleOptionViewItem>
-#include <QTableWidget>
+#include <QTableView>
 #include <iterator>
 
 namespace {
@@ -41,6 +43,23 @@ namespace {
 template <class F> void Schritt(F&& f)
 {
     Guarded(std::forward<F>(f));
+}
+
+// The width the rows have beside the vertical scroll bar. Before the first
+// show the viewport has no geometry yet: it follows from the rows.
+int SichtbareBreite(const QTableView* g)
+{
+    if (g->isVisible())
+        return g->viewport()->width();
+    const int rahmen = 2 * g->frameWidth();
+    const int hoehe = g->height() - rahmen - g->horizontalHeader()->sizeHint().height();
+    const int zeilen = g->model() ? g->model()->rowCount() : 0;
+    const bool leiste =
+        g->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+        (g->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+         qint64(zeilen) * g->verticalHeader()->defaultSectionSize() > hoehe);
+    return g->width() - rahmen -
+           (leiste ? g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g) : 0);
 }
 
 } // namespace
@@ -71,7 +90,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
                 aktionen[i - 1]->setObjectName(QLatin1String(name));
         }
 
-    QTableWidget* g = ui->Grid;
+    QTableView* g = ui->Grid;
+    m_modell = new TEintragModell(Eintraege, this);
+    g->setModel(m_modell);
+    // Long paths keep their file name in view; the tooltip holds them whole.
+    g->setTextElideMode(Qt::ElideMiddle);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     g->horizontalHeader()->setStretchLastSection(false);
     g->horizontalHeader()->setSectionsClickable(false);
@@ -81,7 +104,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     g->setColumnWidth(2, 257);
     g->viewport()->installEventFilter(this);
     g->horizontalHeader()->viewport()->installEventFilter(this);
-    connect(g, &QTableWidget::cellClicked, this, [this] { Guarded([this] { GridClick(); }); });
+    connect(g, &QTableView::clicked, this, [this] { Guarded([this] { GridClick(); }); });
 
     auto menu = [this](QAction* a, void (TMainForm::*handler)()) {
         connect(a, &QAction::triggered, this,
@@ -134,7 +157,7 @@ TMainForm::~TMainForm()
     Timer->SetEnabled(false);
 }
 
-QTableWidget* TMainForm::Grid() const
+QTableView* TMainForm::Grid() const
 {
     return ui->Grid;
 }
@@ -158,10 +181,6 @@ void TMainForm::FormCreate()
     Schritt([this] {
         Eintraege.clear();
         LadeProfil(AktProfil);
-    });
-    Schritt([this] {
-        ui->Grid->setHorizontalHeaderLabels(
-            {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Ansage")});
     });
     Schritt([this] {
         // Without stored widths the first two columns show their longest text.
@@ -196,6 +215,8 @@ void TMainForm::FormClose()
 {
     // No tick may run on a list that is being saved or freed.
     Timer->SetEnabled(false);
+    // Before the steps below write the file.
+    const bool planGleich = PlanWieGespeichert();
     Schritt([this] {
         if (m_woche)
             m_woche->close();
@@ -210,7 +231,10 @@ void TMainForm::FormClose()
         IniEditor->WriteInt(System, WidthKey(2), m_breite2);
         batch.End();
     });
-    Schritt([this] { SpeichereProfil(AktProfil); });
+    Schritt([&] {
+        if (!planGleich)
+            SpeichereProfil(AktProfil);
+    });
     Schritt([this] {
         TProfileBatch batch;
         IniEditor->WriteStr(System, QStringLiteral("AktProfil"), AktProfil);
@@ -227,33 +251,70 @@ void TMainForm::ZeigeProfilTitel()
 
 void TMainForm::LadeProfil(const QString& Name)
 {
+    m_gespeichert.Gueltig = false;
     ::LadeProfil(Eintraege, *IniEditor, *Timer, Name, &Ausnahmen);
     ZeitgeberFuerVorrang();
+    PlanGespeichertMerken();
 }
 
 void TMainForm::SpeichereProfil(const QString& Name)
 {
+    m_gespeichert.Gueltig = false;
     ::SpeichereProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
+    if (!TProfileBatch::Open())
+        PlanGespeichertMerken();
+}
+
+void TMainForm::PlanGespeichertMerken()
+{
+    m_gespeichert.Gueltig = DateiStand(IniEditor->FullFileName(), m_gespeichert.Datei);
+    if (!m_gespeichert.Gueltig)
+        return;
+    m_gespeichert.Profil = AktProfil;
+    m_gespeichert.Eintraege.clear();
+    m_gespeichert.Eintraege.reserve(Eintraege.size());
+    for (const auto& e : Eintraege)
+        m_gespeichert.Eintraege.push_back(*e);
+    m_gespeichert.Ausnahmen = Ausnahmen;
+}
+
+bool TMainForm::PlanWieGespeichert() const
+{
+    TDateiStand jetzt;
+    if (!m_gespeichert.Gueltig || m_gespeichert.Profil != AktProfil ||
+        !DateiStand(IniEditor->FullFileName(), jetzt) || !(jetzt == m_gespeichert.Datei) ||
+        m_gespeichert.Eintraege.size() != Eintraege.size() ||
+        m_gespeichert.Ausnahmen != Ausnahmen)
+        return false;
+    for (size_t i = 0; i < Eintraege.size(); ++i)
+        if (!(*Eintraege[i] == m_gespeichert.Eintraege[i]))
+            return false;
+    return true;
+}
+
+void TMainForm::SpeichereSofort()
+{
+    const bool gleich = PlanWieGespeichert();
+    SpeichereSofortansage(Sofort, *IniEditor);
+    if (gleich)
+        PlanGespeichertMerken();
 }
 
 void TMainForm::ZeigeEintraege()
 {
-    QTableWidget* g = ui->Grid;
-    const int n = int(Eintraege.size());
-    // Qt's header is the grid's fixed row: the table has one row less.
-    g->setRowCount(n > 0 ? n : 1);
-    if (n == 0)
-        for (int c = 0; c < 3; ++c)
-            g->setItem(0, c, new QTableWidgetItem());
-    for (int i = 0; i < n; ++i) {
-        const TEintrag& e = *Eintraege[size_t(i)];
-        g->setItem(i, 0, new QTableWidgetItem(TageAlsText(e.Tage)));
-        g->setItem(i, 1, new QTableWidgetItem(UhrzeitText(e)));
-        g->setItem(i, 2, new QTableWidgetItem(e.Ansage));
-    }
-    if (n > 0)
+    // The grid asks for the rows it shows.
+    m_modell->Zuruecksetzen();
+    SpalteAuffuellen();
+    if (!Eintraege.empty())
         Timer->SetEnabled(true);
     ZeigeStatus();
+}
+
+void TMainForm::NachEintragAenderung()
+{
+    if (!Eintraege.empty())
+        Timer->SetEnabled(true);
+    SchaltenJetzt();
 }
 
 void TMainForm::ZeigeStatus()
@@ -274,17 +335,22 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
 
 int TMainForm::AuswahlZeile() const
 {
-    const int r = ui->Grid->currentRow();
+    const int r = ui->Grid->currentIndex().row();
     return r < 0 ? 1 : r + 1;
 }
 
 void TMainForm::GridClick()
 {
-    const int r = AuswahlZeile() - 1;
-    if (r < ui->Grid->rowCount()) {
-        ui->Grid->clearSelection();
-        ui->Grid->setRangeSelected(QTableWidgetSelectionRange(r, 0, r, 2), true);
-    }
+    WaehleZeile(AuswahlZeile() - 1);
+}
+
+void TMainForm::WaehleZeile(int r)
+{
+    const QModelIndex i = m_modell->index(r, 0);
+    if (!i.isValid())
+        return;
+    ui->Grid->selectionModel()->setCurrentIndex(
+        i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TMainForm::GridMouseUp()
@@ -294,15 +360,17 @@ void TMainForm::GridMouseUp()
 
 void TMainForm::SpalteAuffuellen()
 {
-    QTableWidget* g = ui->Grid;
-    m_breite2 = g->width() - g->columnWidth(0) - g->columnWidth(1) - 3;
+    // The visible width, without the vertical scroll bar: nothing is left
+    // to scroll sideways to.
+    QTableView* g = ui->Grid;
+    m_breite2 = SichtbareBreite(g) - g->columnWidth(0) - g->columnWidth(1);
     g->setColumnWidth(2, qMax(0, m_breite2));
 }
 
 int TMainForm::TextBreite(const QString& text) const
 {
     // What the item delegate asks for such a cell, plus the grid line.
-    QTableWidget* g = ui->Grid;
+    QTableView* g = ui->Grid;
     QStyleOptionViewItem o;
     o.initFrom(g->viewport());
     o.font = g->font();
@@ -321,7 +389,7 @@ void TMainForm::TimerTimer()
     const TSchritt schritt = WechselSchritt(plan, AktAnsage, ZielInhalt, *Timer, &Sofort);
     m_fehlkopie = schritt.Fehlgeschlagen;
     if (schritt.SofortVorbei) {
-        SpeichereSofortansage(Sofort, *IniEditor);
+        SpeichereSofort();
         SofortansageGeaendert();
         // The target gets it at once, by the tick's own path.
         TimerTimer();
@@ -360,6 +428,7 @@ void TMainForm::Profilspeichernunter1Click()
         ZeigeProfilTitel();
         ProfilEintragen(*IniEditor, AktProfil);
         batch.End();
+        PlanGespeichertMerken();
     }
 }
 
@@ -427,13 +496,12 @@ void TMainForm::Neu1Click()
     TNeuForm dlg(this, Ziel, LetzteDatei);
     if (dlg.ShowModal() == mrOk) {
         Eintraege.push_back(std::move(dlg.Eintrag));
-        ZeigeEintraege();
+        m_modell->Angefuegt();
         // The new entry is the selection, in view.
         const int r = int(Eintraege.size()) - 1;
-        ui->Grid->setCurrentCell(r, 0);
-        GridClick();
-        ui->Grid->scrollTo(ui->Grid->model()->index(r, 0));
-        SchaltenJetzt();
+        WaehleZeile(r);
+        ui->Grid->scrollTo(m_modell->index(r, 0));
+        NachEintragAenderung();
     }
 }
 
@@ -448,8 +516,8 @@ void TMainForm::Bearbeiten1Click()
     dlg.ZeigeEintrag();
     if (dlg.ShowModal() == mrOk) {
         e = *dlg.Eintrag;
-        ZeigeEintraege();
-        SchaltenJetzt();
+        m_modell->Geaendert(t - 1);
+        NachEintragAenderung();
     }
 }
 
@@ -458,8 +526,8 @@ void TMainForm::Loeschen1Click()
     const int t = AuswahlZeile();
     if (t <= int(Eintraege.size())) {
         Eintraege.erase(Eintraege.begin() + (t - 1));
-        ZeigeEintraege();
-        SchaltenJetzt();
+        m_modell->Entfernt(t - 1);
+        NachEintragAenderung();
     }
 }
 
@@ -468,6 +536,12 @@ void TMainForm::Ausnahmen1Click()
     TAusnahmenForm dlg(this, Ausnahmen, Jetzt().date(), LetzteDatei);
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
+        // Kept at once, as the switch-now is, in one replacement of the file.
+        if (!AktProfil.isEmpty()) {
+            TProfileBatch batch;
+            SpeichereAusnahmen(Ausnahmen, *IniEditor, AktProfil);
+            batch.End();
+        }
         ZeitgeberFuerVorrang();
         SchaltenJetzt();
     }
@@ -483,7 +557,7 @@ void TMainForm::Sofortwechseln1Click()
     if (dlg.ShowModal() == mrOk) {
         Sofort = dlg.Sofort;
         // Kept at once, so a crash or restart still knows it.
-        SpeichereSofortansage(Sofort, *IniEditor);
+        SpeichereSofort();
         SofortansageGeaendert();
         SchaltenJetzt();
     }
@@ -492,7 +566,7 @@ void TMainForm::Sofortwechseln1Click()
 void TMainForm::Planmaessig1Click()
 {
     Sofort.Beenden();
-    SpeichereSofortansage(Sofort, *IniEditor);
+    SpeichereSofort();
     SofortansageGeaendert();
     SchaltenJetzt();
 }
@@ -530,8 +604,7 @@ void TMainForm::Wochenuebersicht1Click()
         m_woche->OnEintrag = [this](int i) {
             if (i < 0 || i >= int(Eintraege.size()))
                 return;
-            ui->Grid->setCurrentCell(i, 0);
-            GridClick();
+            WaehleZeile(i);
             Bearbeiten1Click();
         };
     }
@@ -609,5 +682,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     // Any mouse-up in the grid, in particular after a column was dragged.
     if (event->type() == QEvent::MouseButtonRelease)
         Guarded([this] { GridMouseUp(); });
+    // The vertical scroll bar came or went.
+    if (event->type() == QEvent::Resize && watched == ui->Grid->viewport())
+        Guarded([this] { SpalteAuffuellen(); });
     return QMainWindow::eventFilter(watched, event);
 }

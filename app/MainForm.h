@@ -4,6 +4,7 @@
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
+#include "platform/BlockFile.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,7 +14,8 @@ class TIniEditor;
 class TPlacement;
 class TTimer;
 class TWochenForm;
-class QTableWidget;
+class QTableView;
+class TEintragModell;
 namespace Ui {
 class MainForm;
 }
@@ -42,7 +44,7 @@ public:
     TPlacement* Placement = nullptr;
     TIniEditor* IniEditor = nullptr;
     TTimer* Timer = nullptr;
-    QTableWidget* Grid() const;
+    QTableView* Grid() const;
 
     // Handlers and commands.
     void FormCreate();
@@ -110,6 +112,11 @@ private:
     // under one, or left unsaved, as the user answers.
     bool NamenlosenPlanKlaeren();
     void SpalteAuffuellen();
+    // After one entry was added, changed or removed: the timer's rule of
+    // ZeigeEintraege, then one step for target and status line.
+    void NachEintragAenderung();
+    // The row the commands act on becomes the selection.
+    void WaehleZeile(int r);
     // Default width of a column: what text needs in the grid's font.
     int TextBreite(const QString& text) const;
     std::unique_ptr<Ui::MainForm> ui;
@@ -120,4 +127,20 @@ private:
     // The announcement whose copy failed in the last tick.
     QString m_fehlkopie;
     QPointer<TWochenForm> m_woche;
+    // The plan as the settings file holds it since our last load or save,
+    // and the file's record then: a close that would write the same skips
+    // the plan (nobody else wrote the file in between).
+    struct TGespeichert
+    {
+        QString Profil;
+        std::vector<TEintrag> Eintraege;
+        TAusnahmeListe Ausnahmen;
+        TDateiStand Datei;
+        bool Gueltig = false;
+    } m_gespeichert;
+    void PlanGespeichertMerken();
+    bool PlanWieGespeichert() const;
+    // The switch-now into section System; the plan's record stays valid.
+    void SpeichereSofort();
+    TEintragModell* m_modell = nullptr;
 };

@@ -40,6 +40,8 @@ public:
     // The occurrence that holds heute or comes next; false: none comes.
     bool NaechstesVorkommen(const QDate& heute, QDate& von, QDate& bis) const;
     bool Ganztags() const { return VonZeit.isNull() && BisZeit.isNull(); }
+
+    bool operator==(const TAusnahme&) const = default;
 };
 
 using TAusnahmeListe = std::vector<TAusnahme>;

@@ -17,6 +17,8 @@ public:
     double Start = 0.0;
     double Ende = 0.0;
     QString Ansage;
+
+    bool operator==(const TEintrag&) const = default;
 };
 
 // The main window's ordered plan; the list owns its entries.

@@ -2,9 +2,10 @@
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include "support/AppOrdner.h"
+#include "support/Gitter.h"
 #include "support/ScriptedMessages.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 // A settings file written the old way: CRLF, 8-bit umlauts, quoted and
@@ -52,9 +53,9 @@ private slots:
         TMainForm form;
         QVERIFY(msgs.Shown.isEmpty());
         QCOMPARE(form.AktProfil, QStringLiteral("Büro"));
-        QCOMPARE(form.Grid()->item(0, 1)->text(), QStringLiteral("08:00-17:59"));
-        QCOMPARE(form.Grid()->item(0, 2)->text(), gruesse);
-        QCOMPARE(form.Grid()->item(1, 1)->text(), QStringLiteral("18:00-23:59"));
+        QCOMPARE(Zelle(form.Grid(), 0, 1), QStringLiteral("08:00-17:59"));
+        QCOMPARE(Zelle(form.Grid(), 0, 2), gruesse);
+        QCOMPARE(Zelle(form.Grid(), 1, 1), QStringLiteral("18:00-23:59"));
 
         QFile ziel(dir.filePath("ziel.wav"));
         SetClock([] { return TClockSample{10.0 / 24, 2}; }); // Monday 10:00

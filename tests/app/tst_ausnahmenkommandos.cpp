@@ -98,6 +98,8 @@ private slots:
             TMainForm f;
             QCOMPARE(f.Ausnahmen.size(), size_t(2));
             QCOMPARE(f.Ausnahmen[1].Name, QStringLiteral("Weihnachten"));
+            // An edit of the entries that is not saved yet.
+            f.Loeschen1Click();
             TModalDriver drv;
             drv.Actions << [](QWidget* w) {
                 auto* g = Child<QTableWidget>(w, "Grid");
@@ -107,6 +109,10 @@ private slots:
             };
             f.Ausnahmen1Click();
             QCOMPARE(f.Ausnahmen.size(), size_t(1));
+            // OK keeps the exceptions at once, and only them.
+            QCOMPARE(Wert("Werktag", "Ausnahmen"), QStringLiteral("1"));
+            QCOMPARE(Wert("Werktag", "AName0"), QStringLiteral("Weihnachten"));
+            QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("1"));
             // Abbruch keeps the list as it is.
             drv.Actions << [](QWidget* w) {
                 Child<QPushButton>(w, "BLoeschen")->click();
@@ -114,15 +120,14 @@ private slots:
             };
             f.Ausnahmen1Click();
             QCOMPARE(f.Ausnahmen.size(), size_t(1));
-            // Only a save writes it, as with the entries.
-            QCOMPARE(Wert("Werktag", "Ausnahmen"), QStringLiteral("2"));
+            QCOMPARE(Wert("Werktag", "Ausnahmen"), QStringLiteral("1"));
             f.close();
         }
         QVERIFY(msgs.Shown.isEmpty());
         QCOMPARE(Wert("Werktag", "Ausnahmen"), QStringLiteral("1"));
         QCOMPARE(Wert("Werktag", "AName0"), QStringLiteral("Weihnachten"));
         QCOMPARE(Wert("Werktag", "AVon0"), QStringLiteral("24.12.2098"));
-        QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("1"));
+        QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("0"));
     }
 
     // Without a profile name, a plan of exceptions only still gets its

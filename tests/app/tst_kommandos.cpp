@@ -6,6 +6,7 @@
 #include "platform/Timer.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
+#include "support/Gitter.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
@@ -15,7 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 // The main window's commands with their real dialogs.
@@ -112,14 +113,14 @@ private slots:
         }};
         f.Neu1Click();
         QCOMPARE(f.Eintraege.size(), size_t(2));
-        QCOMPARE(f.Grid()->item(1, 0)->text(), QStringLiteral("Fr"));
-        QCOMPARE(f.Grid()->item(1, 1)->text(), QStringLiteral("18:00-23:59"));
-        QCOMPARE(f.Grid()->item(1, 2)->text(), Pfad("abend.wav"));
+        QCOMPARE(Zelle(f.Grid(), 1, 0), QStringLiteral("Fr"));
+        QCOMPARE(Zelle(f.Grid(), 1, 1), QStringLiteral("18:00-23:59"));
+        QCOMPARE(Zelle(f.Grid(), 1, 2), Pfad("abend.wav"));
         QCOMPARE(f.LetzteDatei, Pfad("abend.wav"));
 
         // Editing shows the entry and copies back into the same entry.
         TEintrag* zweiter = f.Eintraege[1].get();
-        f.Grid()->setCurrentCell(1, 0);
+        SetzeZeile(f.Grid(), 1);
         QString gezeigt;
         drv.Actions = {[&](QWidget* w) {
             gezeigt = Child<TMaskEdit>(w, "MEStart")->Text() + " " +
@@ -130,7 +131,7 @@ private slots:
         f.Bearbeiten1Click();
         QCOMPARE(gezeigt, "18:00 " + Pfad("abend.wav"));
         QCOMPARE(f.Eintraege[1].get(), zweiter);
-        QCOMPARE(f.Grid()->item(1, 0)->text(), QStringLiteral("Fr-Sa"));
+        QCOMPARE(Zelle(f.Grid(), 1, 0), QStringLiteral("Fr-Sa"));
 
         // "Abbruch" changes nothing.
         drv.Actions = {[&](QWidget* w) {
@@ -138,7 +139,7 @@ private slots:
             Child<QPushButton>(w, "BitBtn4")->click();
         }};
         f.Bearbeiten1Click();
-        QCOMPARE(f.Grid()->item(1, 0)->text(), QStringLiteral("Fr-Sa"));
+        QCOMPARE(Zelle(f.Grid(), 1, 0), QStringLiteral("Fr-Sa"));
         QVERIFY(msgs.Shown.isEmpty());
     }
 
@@ -191,7 +192,7 @@ private slots:
         f.Profilladen1Click();
         QCOMPARE(f.AktProfil, QStringLiteral("Urlaub"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Urlaub"));
-        QCOMPARE(f.Grid()->item(0, 2)->text(), Pfad("urlaub.wav"));
+        QCOMPARE(Zelle(f.Grid(), 0, 2), Pfad("urlaub.wav"));
         QVERIFY(msgs.Shown.isEmpty());
     }
 
@@ -281,7 +282,7 @@ private slots:
         }};
         f.Neu1Click();
         auto* g = f.Grid();
-        QCOMPARE(g->currentRow(), 40);
+        QCOMPARE(g->currentIndex().row(), 40);
         const QModelIndexList zeilen = g->selectionModel()->selectedRows();
         QCOMPARE(zeilen.size(), 1);
         QCOMPARE(zeilen[0].row(), 40);
@@ -301,7 +302,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         auto* g = f.Grid();
         g->setFocus();
-        g->setCurrentCell(1, 0);
+        SetzeZeile(g, 1);
         TModalDriver drv;
         QString gezeigt;
         drv.Actions = {[&](QWidget* w) {

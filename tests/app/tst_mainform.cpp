@@ -7,6 +7,7 @@
 #include "platform/Timer.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
+#include "support/Gitter.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/WhenModal.h"
@@ -14,7 +15,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 #include <csignal>
@@ -43,11 +45,11 @@ class TstMainForm : public QObject
                    "Tag1=\"1000001\"\nStart1=\"00:00\"\nEnde1=\"23:59\"\nAnsage1=\"%3\"\n")
             .arg(Pfad("ziel.wav"), Pfad("buero.wav"), Pfad("wochenende.wav"));
     }
-    static QStringList Zeile(QTableWidget* g, int r)
+    static QStringList Zeile(QTableView* g, int r)
     {
         QStringList z;
         for (int c = 0; c < 3; ++c)
-            z << (g->item(r, c) ? g->item(r, c)->text() : QString());
+            z << Zelle(g, r, c);
         return z;
     }
 
@@ -76,7 +78,7 @@ private slots:
         TMainForm f;
         QVERIFY(f.AktProfil.isEmpty());
         QVERIFY(f.Ziel.isEmpty());
-        QCOMPARE(f.Grid()->rowCount(), 1);
+        QCOMPARE(f.Grid()->model()->rowCount(), 1);
         QCOMPARE(Zeile(f.Grid(), 0), QStringList({"", "", ""}));
         QVERIFY(!f.Timer->Enabled());
         QVERIFY(msgs.Shown.isEmpty());
@@ -99,15 +101,15 @@ private slots:
         QVERIFY(msgs.Shown.isEmpty());
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Werktag"));
         QCOMPARE(f.Ziel, Pfad("ziel.wav"));
-        QCOMPARE(f.Grid()->rowCount(), 2);
-        QCOMPARE(f.Grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Uhrzeit"));
+        QCOMPARE(f.Grid()->model()->rowCount(), 2);
+        QCOMPARE(f.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Uhrzeit"));
         QCOMPARE(Zeile(f.Grid(), 0), QStringList({"Mo-Fr", "08:00-17:59", Pfad("buero.wav")}));
         QCOMPARE(Zeile(f.Grid(), 1),
                  QStringList({"Sa, So", "00:00-23:59", Pfad("wochenende.wav")}));
         QVERIFY(f.Timer->Enabled());
         QCOMPARE(f.Timer->Interval(), 60000);
         QCOMPARE(f.Grid()->columnWidth(0) + f.Grid()->columnWidth(1) + f.Grid()->columnWidth(2),
-                 f.Grid()->width() - 3);
+                 f.Grid()->width());
     }
 
     void keinProfilNachErstemStart()
@@ -130,14 +132,14 @@ private slots:
         SchreibeIni(Werktag());
         TScriptedMessages msgs;
         TMainForm f;
-        f.Grid()->setCurrentCell(-1, -1);
+        SetzeZeile(f.Grid(), -1);
         f.Loeschen1Click();
         QCOMPARE(f.Eintraege.size(), size_t(1));
         QCOMPARE(f.Eintraege[0]->Ansage, Pfad("wochenende.wav"));
-        f.Grid()->setCurrentCell(0, 0);
+        SetzeZeile(f.Grid(), 0);
         f.Loeschen1Click();
         QVERIFY(f.Eintraege.empty());
-        QCOMPARE(f.Grid()->rowCount(), 1);
+        QCOMPARE(f.Grid()->model()->rowCount(), 1);
         QCOMPARE(Zeile(f.Grid(), 0), QStringList({"", "", ""}));
         QVERIFY(f.Timer->Enabled());
         // On the empty plan, deleting and editing do nothing (no dialog).
@@ -147,13 +149,47 @@ private slots:
         QVERIFY(msgs.Shown.isEmpty());
     }
 
+    // The last column fills the width beside the vertical scroll bar, also
+    // after a column was dragged, so keys never scroll sideways.
+    void spalteFuellt_data()
+    {
+        QTest::addColumn<int>("eintraege");
+        QTest::newRow("ohne Leiste") << 2;
+        QTest::newRow("mit Leiste") << 40;
+    }
     void spalteFuellt()
     {
+        QFETCH(int, eintraege);
+        QString text = QStringLiteral("[System]\nFirst=1\nAktProfil=P\n[P]\nLines=%1\n")
+                           .arg(eintraege);
+        for (int i = 0; i < eintraege; ++i)
+            text += QStringLiteral("Tag%1=\"0100000\"\nAnsage%1=\"/ein/sehr/langer/Pfad/zu/"
+                                   "den/Ansagen/des/Anrufbeantworters/montag%1.wav\"\n")
+                        .arg(i);
+        SchreibeIni(text);
         TScriptedMessages msgs;
         TMainForm f;
-        f.Grid()->setColumnWidth(0, 150);
-        QTest::mouseRelease(f.Grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(f.Grid()->columnWidth(2), 410 - 150 - f.Grid()->columnWidth(1) - 3);
+        QTableView* g = f.Grid();
+        const auto gefuellt = [g] {
+            return g->columnWidth(0) + g->columnWidth(1) + g->columnWidth(2) ==
+                   g->viewport()->width();
+        };
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(g->verticalScrollBar()->isVisible(), eintraege > 10);
+        QTRY_VERIFY(gefuellt());
+        g->setColumnWidth(0, 150);
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(gefuellt());
+        g->setFocus();
+        SetzeZeile(g, eintraege - 1);
+        for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_End})
+            QTest::keyClick(g, k);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->horizontalHeader()->offset(), 0);
+        // The path is cut in the middle; its tooltip holds it whole.
+        const QModelIndex pfad = g->model()->index(0, 2);
+        QVERIFY(pfad.data(Qt::ToolTipRole).toString().endsWith("montag0.wav"));
     }
 
     void schliessenSchreibt()
@@ -179,6 +215,31 @@ private slots:
         QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("1"));
         QCOMPARE(Wert("System", "AktProfil"), QStringLiteral("Werktag"));
         QCOMPARE(Wert("System", "Ziel"), Pfad("ziel.wav"));
+    }
+
+    // A close that finds the plan as loaded skips writing it, but never
+    // when another program has written or removed the file meanwhile.
+    void schliessenNachFremdemSchreiben_data()
+    {
+        QTest::addColumn<bool>("geloescht");
+        QTest::newRow("überschrieben") << false;
+        QTest::newRow("gelöscht") << true;
+    }
+    void schliessenNachFremdemSchreiben()
+    {
+        QFETCH(bool, geloescht);
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        {
+            TMainForm f;
+            if (geloescht)
+                QVERIFY(QFile::remove(Ini()));
+            else
+                SchreibeIni(QString(Werktag()).replace("Lines=2", "Lines=1"));
+            f.close();
+        }
+        QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("2"));
+        QCOMPARE(Wert("Werktag", "Ansage1"), Pfad("wochenende.wav"));
     }
 
     // Without stored widths "Tag" and "Uhrzeit" are as wide as their longest
@@ -210,7 +271,7 @@ private slots:
         int gitter = 0;
         {
             TMainForm f;
-            QTableWidget* g = f.Grid();
+            QTableView* g = f.Grid();
             gitter = g->width();
             QCOMPARE(Zeile(g, 0).mid(0, 2), QStringList({"Mo, Mi, Fr, So", "00:00-00:00"}));
             if (w0.isEmpty()) {
@@ -230,7 +291,7 @@ private slots:
             w1 = QString::number(g->columnWidth(1));
             f.close();
         }
-        QCOMPARE(Wert("System", "Width2").toInt(), gitter - w0.toInt() - w1.toInt() - 3);
+        QCOMPARE(Wert("System", "Width2").toInt(), gitter - w0.toInt() - w1.toInt());
         QVERIFY(msgs.Shown.isEmpty());
     }
 
@@ -250,8 +311,8 @@ private slots:
         TMainForm f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTableWidget* g = f.Grid();
-        g->setCurrentCell(1, 0);
+        QTableView* g = f.Grid();
+        SetzeZeile(g, 1);
         QWidget* ziel = g->viewport();
         QPoint p = g->visualRect(g->model()->index(1, 2)).center();
         if (wo == QStringLiteral("leer"))
@@ -434,7 +495,7 @@ private slots:
         QCOMPARE(msgs.Shown[0].Text, QStringLiteral("Bereichsüberschreitung"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Werktag"));
         QCOMPARE(f.Ziel, Pfad("ziel.wav"));
-        QCOMPARE(f.Grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Tag"));
+        QCOMPARE(f.Grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Tag"));
         QCOMPARE(f.Eintraege.size(), key == "Lines" ? size_t(0) : size_t(2));
     }
 

@@ -3,6 +3,7 @@
 #include "platform/FormatSettings.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
+#include "support/Gitter.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
@@ -13,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 // The main window keeps its status line in step with ticks, edits and the
@@ -63,7 +64,7 @@ private slots:
                                            "wochenende.wav"));
 
         // Deleting the weekend entry leaves a plan that changes nothing more.
-        f.Grid()->setCurrentCell(1, 0);
+        SetzeZeile(f.Grid(), 1);
         f.Loeschen1Click();
         QCOMPARE(Status(f), QStringLiteral("Jetzt: buero.wav (Mo-Fr 08:00-17:59)"));
 

@@ -5,13 +5,14 @@
 #include "platform/FormatSettings.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
+#include "support/Gitter.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedMessages.h"
 
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 // The week view as the main window opens and feeds it.
@@ -80,8 +81,8 @@ private slots:
         }};
         QTest::mouseDClick(b, Qt::LeftButton, {}, b->Punkt(Minute(2, 10, 30)).toPoint());
         QCOMPARE(drv.Titles.size(), 1);
-        QCOMPARE(f.Grid()->currentRow(), 0);
-        QCOMPARE(f.Grid()->item(0, 0)->text(), QStringLiteral("Mo-Sa"));
+        QCOMPARE(f.Grid()->currentIndex().row(), 0);
+        QCOMPARE(Zelle(f.Grid(), 0, 0), QStringLiteral("Mo-Sa"));
         QCOMPARE(b->StreckeBei(Minute(5, 12, 0))->Grund, TGrund::Eintrag);
         QCOMPARE(b->StreckeBei(Minute(5, 12, 0))->Ansage, Pfad("buero.wav"));
 
@@ -90,7 +91,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(drv.Titles.size(), 1);
 
-        f.Grid()->setCurrentCell(1, 0);
+        SetzeZeile(f.Grid(), 1);
         f.Loeschen1Click();
         QCOMPARE(b->StreckeBei(Minute(2, 20, 0))->Ansage, Pfad("buero.wav"));
         QCOMPARE(b->StreckeBei(Minute(2, 20, 0))->Grund, TGrund::Bleibt);

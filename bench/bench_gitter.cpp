@@ -1,0 +1,161 @@
+// The main window with a plan of 32767 entries: one edit (new, change,
+// delete) next to the same command left with "Abbruch" (the dialog's own
+// cost), a close with nothing changed and the start to the first paint next
+// to a minimal window of the same run. Prints milliseconds (medians), the
+// reference, the ratio and the goal.
+#include "app/MainForm.h"
+#include "platform/AppPaths.h"
+#include "platform/FormatSettings.h"
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int N = 32767;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Ms(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Presses the button of the next modal dialog (after ticking "Montag").
+void Druecke(const char* knopf)
+{
+    QTimer::singleShot(0, [knopf] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            Druecke(knopf);
+            return;
+        }
+        if (auto* cb = w->findChild<QCheckBox*>(QStringLiteral("CBMontag")))
+            cb->setChecked(true);
+        w->findChild<QPushButton*>(QLatin1String(knopf))->click();
+    });
+}
+
+void Zeige(QWidget& w)
+{
+    w.show();
+    // Until the first paint has been flushed.
+    bool gemalt = false;
+    QTimer::singleShot(0, [&] { gemalt = true; });
+    while (!gemalt || !w.isVisible())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
+void Zeile(const char* was, double wert, double ref, const char* refName, const char* ziel)
+{
+    std::printf("%-34s %9.2f ms   %-22s %9.2f ms   ratio %6.2f   goal %s\n", was, wert, refName,
+                ref, ref > 0 ? wert / ref : 0.0, ziel);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    SetApplicationDirectory(dir.path() + u'/');
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    FormatSettings().TimeSeparator = u':';
+    SetMessageResponder([](const TMessageBox& b) {
+        return b.Kind == TMessageBox::Confirmation ? int(mrNo) : int(mrOk);
+    });
+    QByteArray ini =
+        "[System]\nFirst=1\nAktProfil=Gross\nZiel=" + QFile::encodeName(dir.filePath("ziel.wav")) +
+        "\n\n[Gross]\nLines=" + QByteArray::number(N) + "\n";
+    for (int i = 0; i < N; ++i) {
+        const QByteArray nr = QByteArray::number(i);
+        ini += "Tag" + nr + "=\"0111110\"\nStart" + nr + "=\"" +
+               QByteArray::number(8 + i % 10).rightJustified(2, '0') + ":00\"\nEnde" + nr +
+               "=\"18:59\"\nAnsage" + nr + "=\"/home/anrufer/ansagen/ansage-" + nr + ".wav\"\n";
+    }
+    QFile f(dir.filePath("Sagotron.INI"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(ini) != ini.size())
+        return 1;
+    f.close();
+
+    const int runden = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    std::vector<double> start, startRef, schliessen, schliessenRef;
+    std::vector<double> neu, neuAb, aendern, aendernAb, loeschen;
+    for (int r = 0; r < runden; ++r) {
+        {
+            QMainWindow m;
+            m.menuBar()->addMenu(QStringLiteral("&Datei"));
+            m.resize(450, 300);
+            startRef.push_back(Ms([&] { Zeige(m); }));
+            schliessenRef.push_back(Ms([&] { m.close(); }));
+        }
+        TMainForm* w = nullptr;
+        start.push_back(Ms([&] {
+            w = new TMainForm;
+            Zeige(*w);
+        }));
+        // Each edit alone, the dialog left at once: its own cost is the
+        // reference.
+        Druecke("BitBtn4");
+        neuAb.push_back(Ms([&] { w->Neu1Click(); }));
+        Druecke("BitBtn3");
+        neu.push_back(Ms([&] { w->Neu1Click(); }));
+        w->Grid()->setCurrentIndex(w->Grid()->model()->index(N / 2, 0));
+        Druecke("BitBtn4");
+        aendernAb.push_back(Ms([&] { w->Bearbeiten1Click(); }));
+        Druecke("BitBtn3");
+        aendern.push_back(Ms([&] { w->Bearbeiten1Click(); }));
+        loeschen.push_back(Ms([&] { w->Loeschen1Click(); }));
+        // The plan as loaded again (one new entry, one deleted; the changed
+        // one goes back through the file): a close that saves only when
+        // something changed.
+        w->close();
+        delete w;
+        QFile::remove(dir.filePath("Sagotron.INI"));
+        QFile g(dir.filePath("Sagotron.INI"));
+        if (!g.open(QIODevice::WriteOnly) || g.write(ini) != ini.size())
+            return 1;
+        g.close();
+        w = new TMainForm;
+        Zeige(*w);
+        schliessen.push_back(Ms([&] { w->close(); }));
+        delete w;
+        QFile::remove(dir.filePath("Sagotron.INI"));
+        QFile h(dir.filePath("Sagotron.INI"));
+        if (!h.open(QIODevice::WriteOnly) || h.write(ini) != ini.size())
+            return 1;
+        h.close();
+    }
+    std::printf("main window, %d entries, medians of %d rounds\n", N, runden);
+    const double dNeu = Median(neu) - Median(neuAb), dAendern = Median(aendern) - Median(aendernAb);
+    Zeile("new entry (OK minus Abbruch)", dNeu, Median(neuAb), "dialog left", "< 5 ms");
+    Zeile("change (OK minus Abbruch)", dAendern, Median(aendernAb), "dialog left", "< 5 ms");
+    Zeile("delete", Median(loeschen), 5.0, "goal", "< 5 ms");
+    Zeile("close, nothing changed", Median(schliessen), Median(schliessenRef), "minimal window",
+          "ratio < 2");
+    Zeile("start to first paint (in process)", Median(start), Median(startRef), "minimal window",
+          "ratio < 2 (see bench/startup.sh)");
+    return 0;
+}
