@@ -2,11 +2,16 @@
 
 #include "dialogs/AusnahmeForm.h"
 #include "dialogs/FeiertageForm.h"
+#include "dialogs/KalenderForm.h"
+#include "platform/FileDialog.h"
 #include "platform/Fonts.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Messages.h"
 #include "schedule/Feiertage.h"
+#include "schedule/Kalender.h"
+
 #include "ui_AusnahmenForm.h"
+#include <QFile>
 
 #include <QHeaderView>
 
@@ -32,6 +37,7 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
     OnClick(ui->BLoeschen, [this] { BLoeschenClick(); });
     OnClick(ui->BAbgelaufen, [this] { BAbgelaufenClick(); });
     OnClick(ui->BFeiertage, [this] { BFeiertageClick(); });
+    OnClick(ui->BKalender, [this] { BKalenderClick(); });
     SetButtonKind(ui->BitBtn1, mrOk);
     SetButtonKind(ui->BitBtn2, mrAbort);
     SetDefaultButton(ui->BitBtn1);
@@ -128,5 +134,51 @@ void TAusnahmenForm::BFeiertageClick()
     MessageDlg(neu == 0   ? QStringLiteral("Keine neuen Feiertage: alle sind schon eingetragen.")
                : neu == 1 ? QStringLiteral("1 Feiertag eingetragen.")
                           : QStringLiteral("%1 Feiertage eingetragen.").arg(neu),
+               TMsgDlgType::Information);
+}
+
+void TAusnahmenForm::BKalenderClick()
+{
+    TOpenDialogOptions o;
+    o.Title = QStringLiteral("Kalender importieren");
+    o.Filter = QStringLiteral("Kalender (*.ics)|*.ics|Alle Dateien (*.*)|*.*");
+    o.MustExist = true;
+    const QString datei = RunOpenDialog(this, o);
+    if (datei.isEmpty())
+        return;
+    QFile f(datei);
+    QByteArray inhalt;
+    if (f.open(QIODevice::ReadOnly))
+        inhalt = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        MessageDlg(QStringLiteral("Die Kalenderdatei kann nicht gelesen werden:\n") + datei,
+                   TMsgDlgType::Error);
+        return;
+    }
+    const TKalender k = LiesKalender(inhalt, m_heute.year(), m_heute.year() + 1);
+    if (!k.Fehler.isEmpty()) {
+        MessageDlg(k.Fehler, TMsgDlgType::Error);
+        return;
+    }
+    TKalenderForm dlg(this, inhalt, m_heute, m_letzteDatei);
+    if (dlg.ShowModal() != mrOk)
+        return;
+    int neu = 0;
+    for (const TAusnahme& a : dlg.Gewaehlt) {
+        // The same event imported twice stays single.
+        const bool da = std::any_of(Ausnahmen.begin(), Ausnahmen.end(), [&](const TAusnahme& b) {
+            return b.Name == a.Name && b.Von == a.Von && b.Bis == a.Bis && b.VonZeit == a.VonZeit &&
+                   b.BisZeit == a.BisZeit && b.Jaehrlich == a.Jaehrlich;
+        });
+        if (!da) {
+            Ausnahmen.push_back(a);
+            ++neu;
+        }
+    }
+    if (neu > 0)
+        ZeigeAusnahmen();
+    MessageDlg(neu == 0   ? QStringLiteral("Keine neuen Termine: alle sind schon eingetragen.")
+               : neu == 1 ? QStringLiteral("1 Termin eingetragen.")
+                          : QStringLiteral("%1 Termine eingetragen.").arg(neu),
                TMsgDlgType::Information);
 }

@@ -32,6 +32,8 @@ public:
     void BAbgelaufenClick();
     // Adds the public holidays chosen in the holiday dialog that are missing.
     void BFeiertageClick();
+    // Adds events of a calendar file the user picks and ticks.
+    void BKalenderClick();
 
 private:
     std::unique_ptr<Ui::AusnahmenForm> ui;

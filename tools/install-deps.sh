@@ -2,7 +2,7 @@
 # Installs what building, running and testing need on Debian 12.
 set -e
 PKGS="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
-libsndfile1-dev libsoxr-dev libsdl2-dev libbenchmark-dev xvfb xauth faketime xdotool \
+libsndfile1-dev libsoxr-dev libsdl2-dev libical-dev libbenchmark-dev xvfb xauth faketime xdotool \
 fonts-liberation2 python3 x11-utils dpkg-dev file lintian appstream desktop-file-utils \
 dbus at-spi2-core python3-pyatspi qt6-translations-l10n"
 missing=""

@@ -1,6 +1,7 @@
 #include "dialogs/AusnahmeForm.h"
 #include "dialogs/AusnahmenForm.h"
 #include "dialogs/FeiertageForm.h"
+#include "dialogs/KalenderForm.h"
 #include "dialogs/SofortForm.h"
 #include "platform/Clock.h"
 #include "support/ModalDriver.h"
@@ -9,8 +10,10 @@
 #include "ui_AusnahmeForm.h"
 #include "ui_AusnahmenForm.h"
 #include "ui_FeiertageForm.h"
+#include "ui_KalenderForm.h"
 #include "ui_SofortForm.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <ctime>
 
@@ -166,20 +169,23 @@ private slots:
     void teiltagsUndJaehrlich_data()
     {
         QTest::addColumn<QDate>("bis");
-        QTest::addColumn<QString>("ab");   // empty: not ticked
+        QTest::addColumn<QString>("ab"); // empty: not ticked
         QTest::addColumn<QString>("bisZeit");
         QTest::addColumn<bool>("jaehrlich");
         QTest::addColumn<QString>("meldung");
         const QDate w(2026, 12, 24);
-        QTest::newRow("christmas eve from noon") << w << "12:00" << "" << true << "";
-        QTest::newRow("one day 12:00-14:00") << w << "12:00" << "14:00" << false << "";
+        QTest::newRow("christmas eve from noon") << w << "12:00"
+                                                 << "" << true << "";
+        QTest::newRow("one day 12:00-14:00") << w << "12:00"
+                                             << "14:00" << false << "";
         QTest::newRow("end not after start")
-            << w << "14:00" << "14:00" << false << "Endzeit muss nach der Startzeit liegen!";
-        QTest::newRow("two days, end earlier in the day")
-            << w.addDays(1) << "14:00" << "10:00" << false << "";
+            << w << "14:00"
+            << "14:00" << false << "Endzeit muss nach der Startzeit liegen!";
+        QTest::newRow("two days, end earlier in the day") << w.addDays(1) << "14:00"
+                                                          << "10:00" << false << "";
         QTest::newRow("yearly over a year")
-            << w.addYears(1) << "" << "" << true
-            << "Eine jährliche Ausnahme dauert weniger als ein Jahr!";
+            << w.addYears(1) << ""
+            << "" << true << "Eine jährliche Ausnahme dauert weniger als ein Jahr!";
     }
     void teiltagsUndJaehrlich()
     {
@@ -369,7 +375,9 @@ private slots:
             Child<QSpinBox>(w, "SEVon")->setValue(2026);
             Child<QPushButton>(w, "BitBtn1")->click();
             klick(w, "BitBtn3");
-        } << [&](QWidget* w) { klick(w, "BFeiertage"); } << [&](QWidget* w) {
+        } << [&](QWidget* w) {
+            klick(w, "BFeiertage");
+        } << [&](QWidget* w) {
             auto* land = Child<QComboBox>(w, "CBLand");
             land->setCurrentIndex(land->findText(QStringLiteral("Sachsen")));
             Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/ansagen/anders.wav"));
@@ -379,10 +387,10 @@ private slots:
         QVERIFY(driver.Actions.isEmpty());
         QCOMPARE(vorschlag, QStringList({"nur bundesweite", "2026", "2027"}));
         QCOMPARE(driver.Titles.mid(1, 1), QStringList({"Sagotron - Feiertage eintragen"}));
-        QCOMPARE(msgs.Texts(), QStringList({"Wählen Sie eine Datei zur Ansage aus!",
-                                            "Startjahr größer als Endjahr!",
-                                            "21 Feiertage eingetragen.",
-                                            "Keine neuen Feiertage: alle sind schon eingetragen."}));
+        QCOMPARE(msgs.Texts(),
+                 QStringList({"Wählen Sie eine Datei zur Ansage aus!",
+                              "Startjahr größer als Endjahr!", "21 Feiertage eingetragen.",
+                              "Keine neuen Feiertage: alle sind schon eingetragen."}));
         // 11 a year in Sachsen, less the Neujahr already there.
         QCOMPARE(f.Ausnahmen.size(), size_t(22));
         QCOMPARE(f.Controls()->Grid->rowCount(), 22);
@@ -391,6 +399,81 @@ private slots:
         QCOMPARE(f.Ausnahmen[1].Ansage, QStringLiteral("/ansagen/feiertag.wav"));
         QCOMPARE(f.Ausnahmen.back().Name, QStringLiteral("2. Weihnachtstag"));
         QCOMPARE(f.Ausnahmen.back().Von, QDate(2027, 12, 26));
+    }
+
+    // A calendar file through the real loops: a broken one is refused with
+    // its line and adds nothing; from a good one the ticked events are
+    // added with the chosen announcement, and importing again adds only
+    // what is not there yet.
+    void kalenderImportieren()
+    {
+        QTemporaryDir dir;
+        const QString kaputt = dir.filePath(QStringLiteral("kaputt.ics"));
+        const QString gut = dir.filePath(QStringLiteral("gut.ics"));
+        const QByteArray kopf = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n";
+        const QByteArray termine =
+            "BEGIN:VEVENT\r\nSUMMARY:Betriebsurlaub\r\nDTSTART;VALUE=DATE:20261228\r\n"
+            "DTEND;VALUE=DATE:20270102\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nSUMMARY:Inventur\r\nDTSTART:20270104T080000\r\n"
+            "DTEND:20270104T120000\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nSUMMARY:Jubiläum\r\nDTSTART;VALUE=DATE:20270301\r\n"
+            "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n";
+        for (const auto& [pfad, inhalt] :
+             {std::pair{kaputt, kopf + termine + "kaputt\r\nEND:VCALENDAR\r\n"},
+              std::pair{gut, kopf + termine + "END:VCALENDAR\r\n"}}) {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(inhalt);
+        }
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        files.Answers = {kaputt, gut, QStringLiteral("/ansagen/urlaub.wav"), gut};
+        TAusnahmeListe l = {A("Neujahr", QDate(2027, 1, 1), QDate(2027, 1, 1))};
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        auto klick = [](QWidget* w, const char* name) {
+            QTimer::singleShot(0, w, [w, name] { Child<QPushButton>(w, name)->click(); });
+        };
+        QStringList liste;
+        TModalDriver driver;
+        driver.Actions << [&](QWidget* w) {
+            Child<QPushButton>(w, "BKalender")->click(); // the broken file: no dialog
+            klick(w, "BKalender");
+        } << [&](QWidget* w) {
+            auto* lb = Child<QListWidget>(w, "LBTermine");
+            for (int i = 0; i < lb->count(); ++i)
+                liste << lb->item(i)->text() + (lb->item(i)->checkState() == Qt::Checked
+                                                    ? QStringLiteral(" [x]")
+                                                    : QStringLiteral(" [ ]"));
+            lb->item(1)->setCheckState(Qt::Unchecked);
+            Child<QPushButton>(w, "BitBtn3")->click(); // no announcement yet
+            Child<QPushButton>(w, "BitBtn1")->click();
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) {
+            klick(w, "BKalender");
+        } << [&](QWidget* w) {
+            Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/ansagen/urlaub.wav"));
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) { klick(w, "BitBtn1"); };
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QVERIFY(driver.Actions.isEmpty());
+        QCOMPARE(driver.Titles.mid(1, 1), QStringList({"Sagotron - Kalender importieren"}));
+        QCOMPARE(files.Requests[0].Title, QStringLiteral("Kalender importieren"));
+        QCOMPARE(files.Requests[0].Filter,
+                 QStringLiteral("Kalender (*.ics)|*.ics|Alle Dateien (*.*)|*.*"));
+        QCOMPARE(liste, QStringList({"Betriebsurlaub: 28.12.2026 – 01.01.2027 [x]",
+                                     "Inventur: 04.01.2027 08:00 – 04.01.2027 12:00 [x]",
+                                     "Jubiläum: 01.03.2027 (jährlich) [x]"}));
+        QCOMPARE(msgs.Texts(),
+                 QStringList({"Die Kalenderdatei ist fehlerhaft: unlesbare Zeile in Zeile 19:\n"
+                              "kaputt",
+                              "Wählen Sie eine Datei zur Ansage aus!", "2 Termine eingetragen.",
+                              "1 Termin eingetragen."}));
+        // The second time only the one not taken before is new.
+        QCOMPARE(Namen(f.Ausnahmen),
+                 QStringList({"Neujahr", "Betriebsurlaub", "Jubiläum", "Inventur"}));
+        QCOMPARE(f.Ausnahmen[1].Ansage, QStringLiteral("/ansagen/urlaub.wav"));
+        QCOMPARE(f.Ausnahmen[1].Bis, QDate(2027, 1, 1));
+        QVERIFY(f.Ausnahmen[2].Jaehrlich);
     }
 
     void sofort_data()

@@ -48,7 +48,7 @@ echo "installed"
 (cd "$BUILD" && cpack -G DEB -B "$WORK/pkg" >/dev/null)
 DEB=$(ls "$WORK"/pkg/*.deb)
 deps=$(dpkg-deb -f "$DEB" Depends)
-for p in libqt6widgets6 libsndfile1 libsdl2-2.0-0 libgcc-s1 qt6-qpa-plugins fonts-liberation2; do
+for p in libqt6widgets6 libsndfile1 libsdl2-2.0-0 libical3 libgcc-s1 qt6-qpa-plugins fonts-liberation2; do
     case "$deps" in *"$p"*) ;; *) fail "package does not depend on $p: $deps" ;; esac
 done
 content=$(dpkg-deb -c "$DEB")

@@ -1,0 +1,43 @@
+#pragma once
+// The events of a calendar file, to tick those that become exceptions, and
+// their announcement.
+#include "platform/Form.h"
+#include "schedule/Ausnahme.h"
+
+#include <QByteArray>
+#include <memory>
+
+class TMediaPlayer;
+namespace Ui {
+class KalenderForm;
+}
+
+class TKalenderForm : public TForm
+{
+    Q_OBJECT
+public:
+    // Inhalt: the file, read already without fault for Heute's year and the
+    // next, which the form proposes for expanding repeated events.
+    TKalenderForm(QWidget* parent, const QByteArray& Inhalt, const QDate& Heute,
+                  QString& LetzteDatei);
+    ~TKalenderForm() override;
+
+    // Filled by OK: the ticked events with the chosen announcement.
+    TAusnahmeListe Gewaehlt;
+
+    TMediaPlayer* MediaPlayer = nullptr;
+    Ui::KalenderForm* Controls() const { return ui.get(); }
+
+    // Lists the events for the years chosen, all ticked.
+    void ZeigeTermine();
+    void BitBtn1Click();
+    void BPlayClick();
+    void MediaPlayerNotify();
+    void BitBtn3Click();
+
+private:
+    std::unique_ptr<Ui::KalenderForm> ui;
+    QByteArray m_inhalt;
+    TAusnahmeListe m_termine;
+    QString& m_letzteDatei;
+};
