@@ -113,6 +113,22 @@ int AusnahmeIm(const std::vector<TAusnahmeAbschnitt>& tag, int msDesTages)
     return a;
 }
 
+TAusnahmeBeginn NaechsteAusnahme(const TAusnahmeListe& Ausnahmen, const QDate& tag, int msDesTages,
+                                 int tage)
+{
+    int vorher = AusnahmeAm(Ausnahmen, tag, msDesTages);
+    QDate d = tag;
+    for (int n = 0; n <= tage && d.isValid(); ++n, d = d.addDays(1))
+        for (const TAusnahmeAbschnitt& x : AusnahmenDesTages(Ausnahmen, d)) {
+            if (n == 0 && x.Ab <= msDesTages)
+                continue;
+            if (x.Ausnahme >= 0 && x.Ausnahme != vorher)
+                return {x.Ausnahme, {d, x.Ab}};
+            vorher = x.Ausnahme;
+        }
+    return {};
+}
+
 TTagUndZeit AusnahmeEnde(const TAusnahmeListe& Ausnahmen, int i, const QDate& tag, int msDesTages)
 {
     if (i < 0 || AusnahmeAm(Ausnahmen, tag, msDesTages) != i)

@@ -71,6 +71,15 @@ struct TTagUndZeit
     QDate Tag;
     int Ms = 0;
 };
+// The first moment after msDesTages of tag, within `tage` days, from which
+// an exception wins that did not win just before; Ausnahme -1: none.
+struct TAusnahmeBeginn
+{
+    int Ausnahme = -1;
+    TTagUndZeit Ab;
+};
+TAusnahmeBeginn NaechsteAusnahme(const TAusnahmeListe& Ausnahmen, const QDate& tag, int msDesTages,
+                                 int tage);
 TTagUndZeit AusnahmeEnde(const TAusnahmeListe& Ausnahmen, int i, const QDate& tag, int msDesTages);
 // Removes the exceptions that are over; tells how many went.
 int AbgelaufeneEntfernen(TAusnahmeListe& Ausnahmen, const QDate& heute);

@@ -1,5 +1,7 @@
 #include "schedule/Statustext.h"
 
+#include "schedule/Feiertage.h"
+
 #include <QFileInfo>
 #include <cmath>
 
@@ -138,11 +140,44 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
         s.Text = QStringLiteral("Jetzt: ") + jetzt;
         s.Tooltip = zielTipp + QStringLiteral("\nJetzt: ") + jetztTipp;
     }
-    if (l.Naechster.Minuten >= 0) {
+    // The next exception for a public holiday within two weeks, named; when
+    // it is the next change itself, in its place.
+    const TClockSample probe = Zeitpunkt(l.Moment);
+    TAusnahmeBeginn feiertag;
+    if (probe.Date.isValid()) {
+        const QDate bis = probe.Date.addDays(14);
+        TTagUndZeit ab{probe.Date, int(std::lround(probe.Time * 86400000.0))};
+        for (;;) {
+            feiertag = NaechsteAusnahme(plan.Ausnahmen(), ab.Tag, ab.Ms,
+                                        int(ab.Tag.daysTo(bis)));
+            if (feiertag.Ausnahme < 0 ||
+                IstFeiertag(feiertag.Ab.Tag, plan.Ausnahmen()[size_t(feiertag.Ausnahme)].Name))
+                break;
+            ab = feiertag.Ab;
+        }
+    }
+    QString feiertagText, feiertagTipp;
+    if (feiertag.Ausnahme >= 0) {
+        const TAusnahme& a = plan.Ausnahmen()[size_t(feiertag.Ausnahme)];
+        const QDateTime ab(feiertag.Ab.Tag, QTime::fromMSecsSinceStartOfDay(feiertag.Ab.Ms));
+        const QString vorn = QStringLiteral("Feiertag ") + a.Name + QStringLiteral(" ab ") +
+                             EndeAlsText(ab, probe.Date) + QStringLiteral(": ");
+        feiertagText = vorn + Name(a.Ansage);
+        feiertagTipp = vorn + a.Ansage;
+    }
+    const bool derselbe = feiertag.Ausnahme >= 0 && l.Naechster.Minuten >= 0 &&
+                          l.Naechster.Grund == TGrund::Ausnahme &&
+                          l.Naechster.Ausnahme == feiertag.Ausnahme &&
+                          Zeitpunkt(l.Naechster.Wann).Date == feiertag.Ab.Tag;
+    if (l.Naechster.Minuten >= 0 && !derselbe) {
         const QString ab =
             QStringLiteral("ab ") + MomentAlsText(l.Naechster.Wann) + QStringLiteral(": ");
         s.Text += QStringLiteral(" · ") + ab + Name(l.Naechster.Ansage);
         s.Tooltip += u'\n' + ab + l.Naechster.Ansage;
+    }
+    if (!feiertagText.isEmpty()) {
+        s.Text += QStringLiteral(" · ") + feiertagText;
+        s.Tooltip += u'\n' + feiertagTipp;
     }
     return s;
 }

@@ -210,6 +210,35 @@ private slots:
             << "weihnachten"
             << ""
             << "Ausnahme Weihnachten bis 26.12.: weihnachten.wav · ab Mo 08:00: buero.wav";
+        // A public holiday within two weeks is named; one further away not,
+        // nor an exception that is no holiday.
+        const QString neujahr = "A 01.01.2027 01.01.2027 feiertag Neujahr";
+        QTest::newRow("Feiertag in zehn Tagen")
+            << (QStringList(woche) << neujahr << "A 23.12.2026 23.12.2026 frei Brückentag")
+            << "ziel"
+            << "Di 22.12.2026 12:00"
+            << "buero"
+            << ""
+            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Di 18:00: abend.wav · Feiertag Neujahr "
+               "ab Fr 01.01. 00:00: feiertag.wav";
+        QTest::newRow("Feiertag als nächster Wechsel")
+            << (QStringList(woche) << neujahr) << "ziel"
+            << "Do 31.12.2026 19:00"
+            << "abend"
+            << ""
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00: feiertag.wav";
+        QTest::newRow("Feiertag in 18 Tagen")
+            << (QStringList(woche) << neujahr) << "ziel"
+            << "Mo 14.12.2026 12:00"
+            << "buero"
+            << ""
+            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mo 18:00: abend.wav";
+        QTest::newRow("Feiertag jährlich, im nächsten Jahr")
+            << (QStringList(woche) << "A 01.01.2020 01.01.2020 feiertag Neujahr jährlich") << "ziel"
+            << "Do 31.12.2026 19:00"
+            << "abend"
+            << ""
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00: feiertag.wav";
         QTest::newRow("Sofortansage bis")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00 28.12.2026 08:00") << "ziel"
             << "Mi 23.12.2026 12:00"
