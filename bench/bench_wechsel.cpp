@@ -1,72 +1,201 @@
-// Minute tick over the largest plan, and the in-place copy against cp.
+// The minute tick against the bare walk over the plan, and the in-place copy
+// against cp and dd conv=notrunc. Medians of interleaved pairs; each line
+// gives the reference, the figure and their ratio.
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 #include "schedule/Ansagewechsel.h"
+#include "schedule/Entscheidung.h"
+#include "schedule/Statustext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
-static double TickMicros(TEintragListe& liste, const QString& ziel, int runden)
+namespace {
+
+double Median(std::vector<double> v)
 {
-    TTimer timer;
-    QString akt;
-    TZielInhalt inhalt;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < runden; ++i)
-        WechselSchritt(liste, ziel, akt, inhalt, timer);
-    return t.nsecsElapsed() / 1000.0 / runden;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
+
+// Microseconds per call of a and b, interleaved in rounds of n calls each.
+std::pair<double, double> Paare(int runden, int n, const std::function<void()>& a,
+                                const std::function<void()>& b)
+{
+    std::vector<double> ta, tb;
+    for (int r = 0; r < runden; ++r) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i)
+            a();
+        ta.push_back(double(t.nsecsElapsed()) / 1000.0 / n);
+        t.start();
+        for (int i = 0; i < n; ++i)
+            b();
+        tb.push_back(double(t.nsecsElapsed()) / 1000.0 / n);
+    }
+    return {Median(ta), Median(tb)};
+}
+
+// The switching step as the plain walk over the list: each entry's day and
+// window compared, the announcement compared with the one copied last.
+QString BlosserGang(const TEintragListe& liste, const TClockSample& jetzt, QString akt)
+{
+    for (const auto& e : liste)
+        if (Gilt(*e, jetzt) && e->Ansage != akt)
+            akt = e->Ansage;
+    return akt;
+}
+
+void Zeile(const char* was, double referenz, double wert, const char* ziel)
+{
+    std::printf("%-58s reference %9.2f us  figure %9.2f us  ratio %6.2f%s%s\n", was, referenz, wert,
+                wert / referenz, *ziel ? "  goal " : "", ziel);
+}
+
+TEintragListe ZufallsPlan(int n, const QStringList& ansagen)
+{
+    QRandomGenerator z(4711);
+    TEintragListe liste;
+    for (int i = 0; i < n; ++i) {
+        auto e = std::make_unique<TEintrag>();
+        for (int t = 1; t <= 7; ++t)
+            e->Tage[size_t(t)] = z.bounded(2) != 0;
+        const int von = z.bounded(1440);
+        e->Start = von * 60 / 86400.0;
+        e->Ende = std::min(1439, von + z.bounded(240)) * 60 / 86400.0;
+        e->Ansage = ansagen[z.bounded(int(ansagen.size()))];
+        liste.push_back(std::move(e));
+    }
+    return liste;
+}
+
+// The whole minute tick of the main window: the step and the status line
+// on one plan view.
+struct TFenster
+{
+    const TEintragListe& Eintraege;
+    QString Ziel;
+    TAusnahmeListe Ausnahmen;
+    TSofortansage Sofort;
+    QString AktAnsage;
+    TZielInhalt Inhalt;
+    TTimer Timer;
+    QString Text;
+
+    void Tick()
+    {
+        const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
+        const TSchritt s = WechselSchritt(plan, AktAnsage, Inhalt, Timer, &Sofort);
+        const TZielStand stand = ZielStand(AktAnsage, Inhalt, Ziel);
+        Text = Statustext(plan, StatusLage(plan, stand, ClockNow(), s.Fehlgeschlagen)).Text;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString ziel = dir.filePath("ziel.wav");
+    QStringList ansagen;
+    for (int i = 0; i < 8; ++i) {
+        ansagen << dir.filePath(QStringLiteral("ansage%1.wav").arg(i));
+        QFile f(ansagen.back());
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(44 + i, 'a'));
+    }
+    // Monday 28.12.2026 12:00:17, the tick's second as the timer leaves it.
+    const TClockSample jetzt = SampleOf(QDateTime(QDate(2026, 12, 28), QTime(12, 0, 17)));
+    SetClock([=] { return jetzt; });
+
+    {
+        // None applies: Tuesday entries only.
+        TEintragListe liste;
+        for (int i = 0; i < 32767; ++i) {
+            auto e = std::make_unique<TEintrag>();
+            e->Tage[3] = true;
+            e->Ende = 0.99;
+            e->Ansage = QStringLiteral("/nicht/da/%1.wav").arg(i);
+            liste.push_back(std::move(e));
+        }
+        TTimer timer;
+        QString akt;
+        TZielInhalt inhalt;
+        const auto [ref, wert] = Paare(
+            15, 20, [&] { BlosserGang(liste, jetzt, QString()); },
+            [&] { WechselSchritt(liste, ziel, akt, inhalt, timer); });
+        Zeile("step, 32767 entries, none applying", ref, wert, "");
+        // One applies: copied at the first tick, then held.
+        liste[16000]->Tage[2] = true;
+        liste[16000]->Ansage = ansagen[0];
+        const auto [ref1, wert1] = Paare(
+            15, 20, [&] { BlosserGang(liste, jetzt, ansagen[0]); },
+            [&] { WechselSchritt(liste, ziel, akt, inhalt, timer); });
+        Zeile("step, 32767 entries, one applying", ref1, wert1, "");
+    }
+
+    for (const int n : {20, 32767}) {
+        const TEintragListe liste = ZufallsPlan(n, ansagen);
+        TFenster fenster{liste, ziel, {}, {}, {}, {}, {}, {}};
+        fenster.Tick();
+        const auto [ref, wert] = Paare(
+            15, n > 1000 ? 10 : 200, [&] { BlosserGang(liste, jetzt, QString()); },
+            [&] { fenster.Tick(); });
+        char was[100];
+        std::snprintf(was, sizeof was, "whole tick with the status line, %d entries", n);
+        Zeile(was, ref, wert, n > 1000 ? "< 1000 us" : "< 50 us");
+        // A switch-now until the plan changes adds its end to the line.
+        fenster.Sofort.Ansage = ansagen[7];
+        fenster.Sofort.Seit = DateTimeOf(jetzt).addSecs(-600);
+        fenster.Tick();
+        const auto [refS, wertS] = Paare(
+            15, n > 1000 ? 10 : 200, [&] { BlosserGang(liste, jetzt, QString()); },
+            [&] { fenster.Tick(); });
+        std::snprintf(was, sizeof was, "the same under a switch-now, %d entries", n);
+        Zeile(was, refS, wertS, "");
+    }
+
+    // The copy of a large announcement: in place with room reserved first,
+    // against cp (a new file's worth of writes) and dd conv=notrunc (the
+    // bare in-place writes).
     const QString quelle = dir.filePath("quelle.wav");
     {
         QFile f(quelle);
         f.open(QIODevice::WriteOnly);
-        QByteArray block(1 << 20, 'x');
+        const QByteArray block(1 << 20, 'x');
         for (int i = 0; i < 64; ++i)
             f.write(block);
     }
-    SetClock([] { return TClockSample{0.5, 2}; }); // Monday 12:00
-
-    TEintragListe liste;
-    for (int i = 0; i < 32767; ++i) {
-        auto e = std::make_unique<TEintrag>();
-        e->Tage[3] = true; // Tuesday: never applies on Monday
-        e->Ende = 0.99;
-        e->Ansage = QStringLiteral("/nicht/da/%1.wav").arg(i);
-        liste.push_back(std::move(e));
-    }
-    std::printf("tick, 32767 entries, none applying: %.1f us\n", TickMicros(liste, ziel, 200));
-    liste[16000]->Tage[2] = true;
-    liste[16000]->Ansage = dir.filePath("klein.wav");
-    QFile(liste[16000]->Ansage).open(QIODevice::WriteOnly);
-    std::printf("tick, 32767 entries, one applying (copied once, then held): %.1f us\n",
-                TickMicros(liste, ziel, 200));
-
-    QElapsedTimer t;
-    double best = 1e18;
+    std::vector<double> eigen, cp, dd;
     for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
         t.start();
         WechsleAnsage(quelle, ziel);
-        best = std::min(best, double(t.nsecsElapsed()));
-    }
-    double bestCp = 1e18;
-    for (int i = 0; i < 5; ++i) {
+        eigen.push_back(double(t.nsecsElapsed()) / 1e6);
         t.start();
         QProcess::execute(QStringLiteral("cp"), {quelle, ziel});
-        bestCp = std::min(bestCp, double(t.nsecsElapsed()));
+        cp.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.start();
+        QProcess::execute(QStringLiteral("dd"),
+                          {QStringLiteral("if=") + quelle, QStringLiteral("of=") + ziel,
+                           QStringLiteral("bs=2048"), QStringLiteral("conv=notrunc"),
+                           QStringLiteral("status=none")});
+        dd.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("WechsleAnsage 64 MiB: %.1f ms; cp: %.1f ms; ratio %.2f\n", best / 1e6,
-                bestCp / 1e6, best / bestCp);
+    const double e = Median(eigen), c = Median(cp), d = Median(dd);
+    std::printf("WechsleAnsage 64 MiB: %.1f ms; cp %.1f ms (ratio %.2f); dd bs=2048 "
+                "conv=notrunc %.1f ms (ratio %.2f)\n",
+                e, c, e / c, d, e / d);
     return 0;
 }

@@ -26,6 +26,16 @@ QString EndeAlsText(const QDateTime& ende, const QDate& heute)
     return t + ende.time().toString(QStringLiteral("hh:mm"));
 }
 
+// The next change's moment; a week ahead it would read as today's.
+QString NaechsterAlsText(const TStatusLage& l)
+{
+    const QDateTime wann = DateTimeOf(Zeitpunkt(l.Naechster.Wann));
+    const QDate heute = Zeitpunkt(l.Moment).Date;
+    if (wann.isValid() && heute.isValid() && wann.date() >= heute.addDays(7))
+        return EndeAlsText(wann, heute);
+    return MomentAlsText(l.Naechster.Wann);
+}
+
 // What holds the weekly plan back now, in words: the switch-now or the
 // exception of the day. Empty when the weekly plan decides.
 QString Vorrangtext(const TPlanSicht& plan, const TStatusLage& l, bool pfade)
@@ -105,8 +115,7 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
         s.Text = fremd + QStringLiteral(" – nächster Wechsel ");
         s.Tooltip = zielTipp + u'\n' + fremd + QStringLiteral("\nnächster Wechsel ");
         if (l.Naechster.Minuten >= 0) {
-            const QString ab =
-                QStringLiteral("ab ") + MomentAlsText(l.Naechster.Wann) + QStringLiteral(": ");
+            const QString ab = QStringLiteral("ab ") + NaechsterAlsText(l) + QStringLiteral(": ");
             s.Text += ab + Name(l.Naechster.Ansage);
             s.Tooltip += ab + l.Naechster.Ansage;
         } else {
@@ -170,8 +179,7 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
                           l.Naechster.Ausnahme == feiertag.Ausnahme &&
                           Zeitpunkt(l.Naechster.Wann).Date == feiertag.Ab.Tag;
     if (l.Naechster.Minuten >= 0 && !derselbe) {
-        const QString ab =
-            QStringLiteral("ab ") + MomentAlsText(l.Naechster.Wann) + QStringLiteral(": ");
+        const QString ab = QStringLiteral("ab ") + NaechsterAlsText(l) + QStringLiteral(": ");
         s.Text += QStringLiteral(" · ") + ab + Name(l.Naechster.Ansage);
         s.Tooltip += u'\n' + ab + l.Naechster.Ansage;
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A simulated week: the installed program runs under Xvfb with the clock
-# sped up 3000 times. After every window boundary of the plan the target
+# sped up 20000 times (a tick every 3 ms of real time). After every window boundary of the plan the target
 # file must hold the announcement that the plan itself says, byte for byte.
 set -euo pipefail
 BIN=$1
@@ -72,6 +72,12 @@ set -u
 mapfile -t PLAN <<<"$PLAN_TEXT"
 "$WORK/prefix/bin/sagotron" >"$WORK/out.log" 2>&1 &
 APP=$!
+# Boundaries are checked from the moment the window is up: a slow start
+# must not count as a missed switch.
+until xdotool search --pid $APP --name '^Sagotron' >/dev/null 2>&1; do
+    kill -0 $APP 2>/dev/null || { echo "FAIL: the program ended at start" >&2; exit 1; }
+    sleep 60
+done
 # Minutes since Sunday 2026-12-20 00:00 on the fake clock.
 BASE=$(date -d '2026-12-20 00:00:00' +%s)
 now_min() { echo $(( ($(date +%s) - BASE) / 60 )); }
@@ -93,15 +99,15 @@ for b in "${bounds[@]}"; do
     [ "$b" -le "$start" ] && continue
     [ "$b" -gt $((8 * 1440)) ] && break
     # Wait until two minutes after the boundary (the tick needs one).
-    while [ "$(now_min)" -lt $((b + 2)) ]; do sleep 30; done
+    while [ "$(now_min)" -lt $((b + 2)) ]; do sleep 60; done
     d=$(( (b / 1440) % 7 + 1 )); m=$(( b % 1440 ))
     want=$(expected "$d" "$m")
     ok=0
-    # Up to three hours: long before the next boundary (windows last six or
-    # more), and seconds of real time on a loaded machine.
-    while [ "$(now_min)" -lt $((b + 180)) ]; do
+    # Up to five hours: before the next boundary (windows last six or
+    # more), and about a second of real time on a loaded machine.
+    while [ "$(now_min)" -lt $((b + 300)) ]; do
         if cmp -s "$WORK/ziel.wav" "$WORK/$want.wav"; then ok=1; break; fi
-        sleep 20
+        sleep 60
     done
     if [ "$ok" != 1 ]; then
         echo "FAIL: day $d minute $m: target is not $want.wav" >&2
@@ -116,8 +122,9 @@ echo "$checked boundaries checked"
 [ "$checked" -ge 16 ]
 CHECK
 
-# Sunday 23:30; the week runs to the next Monday 00:00 and beyond.
-FAKETIME_DONT_RESET=1 faketime -f "@2026-12-20 23:30:00 x3000" bash "$WORK/check.sh" &
+# Sunday 12:00, half a day (two seconds) for the start; the week runs to the
+# next Monday 00:00 and beyond.
+FAKETIME_DONT_RESET=1 faketime -f "@2026-12-20 12:00:00 x20000" bash "$WORK/check.sh" &
 RUN_PID=$!
 if wait "$RUN_PID"; then
     RUN_PID=

@@ -34,7 +34,7 @@ Ansage0="$WORK/ansage.wav"
 INI
 }
 start() {
-    faketime -f "@2026-12-21 12:00:10 x60" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+    faketime -f "@2026-12-21 12:00:10 x600" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
     APP_PID=$!
     find_window "^Sagotron  -  Profil: Immer\$"
 }
@@ -45,7 +45,7 @@ mkfifo "$WORK/ziel.fifo"
 exec 3<>"$WORK/ziel.fifo"
 settings "$WORK/ziel.fifo"
 start
-sleep 5 # five ticks at the faked speed
+sleep 1 # ten ticks at the faked speed
 closed() { menu b; sleep 0.5; ! kill -0 "$APP_PID" 2>/dev/null; }
 WAIT_MAX=30 wait_for closed || fail "window frozen with a FIFO as target"
 wait "$APP_PID" || true
@@ -57,7 +57,7 @@ echo "FIFO target: window kept working, nothing written"
 # 2. The settings file itself as target.
 settings "$WORK/Sagotron.INI"
 start
-sleep 5
+sleep 1
 grep -q WWWW "$WORK/Sagotron.INI" && fail "announcement written into the settings file"
 menu e
 WAIT_MAX=30 wait_for xdotool search --name "^Sagotron - Einstellungen\$" >/dev/null

@@ -251,6 +251,13 @@ private slots:
             << "urlaub"
             << ""
             << "Sofortansage urlaub.wav bis Mo 11.01. 08:00";
+        // Exactly a week ahead the weekday alone would name today.
+        QTest::newRow("Sofortansage bis in genau einer Woche")
+            << (QStringList(woche) << "S urlaub 23.12.2026 09:00 30.12.2026 08:00") << "ziel"
+            << "Mi 23.12.2026 08:00"
+            << "urlaub"
+            << ""
+            << "Sofortansage urlaub.wav bis Mi 30.12. 08:00 · ab Mi 30.12. 08:00: buero.wav";
         QTest::newRow("Sofortansage bis zum Wechsel des Plans")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00") << "ziel"
             << "Mi 23.12.2026 12:00"

@@ -104,6 +104,23 @@ private slots:
         }
     }
 
+    // A week shown weeks after a switch-now (still known, its end passed)
+    // starts with what it left in the target.
+    void wocheLangeNachSofortansage()
+    {
+        const TEintragListe keine;
+        const TAusnahmeListe ohne;
+        TSofortansage so;
+        so.Ansage = m_pfad["s"];
+        so.Seit = Zeit("01.12.2026 10:00");
+        so.Bis = Zeit("09.12.2026 08:00");
+        const TPlanSicht plan(keine, m_ziel, &ohne, &so);
+        const std::vector<TStrecke> woche = Woche(plan, 30.0, Tag("23.12.2026"));
+        QCOMPARE(woche.size(), size_t(1));
+        QCOMPARE(woche[0].Ansage, m_pfad["s"]);
+        QCOMPARE(int(woche[0].Grund), int(TGrund::Bleibt));
+    }
+
     // Until when the reason holds, for the status texts.
     void bisWann()
     {
@@ -291,6 +308,13 @@ private slots:
         QTest::newRow("sommerzeit in einer ausnahme")
             << plan << QStringList{"28.03.2026 30.03.2026 w"} << "16.03.2026" << 3 << 15.5
             << QStringList{"27.03.2026 20:00 s"} << 1380 << QStringList{};
+        // Weeks whose start depends on more than the week before them.
+        QTest::newRow("ohne wochenplan, einsame ausnahme")
+            << QStringList{} << QStringList{"03.12.2026 03.12.2026 w"} << "30.11.2026" << 3 << 0.0
+            << QStringList{} << 0 << QStringList{"17.12.2026 12:00 w"};
+        QTest::newRow("montagmorgen nach einer ausnahme am samstag")
+            << QStringList{"0111110 08:00 17:59 b"} << QStringList{"05.12.2026 05.12.2026 w"}
+            << "30.11.2026" << 2 << 0.0 << QStringList{} << 0 << QStringList{"07.12.2026 03:00 w"};
         QTest::newRow("winterzeit in einer ausnahme")
             << plan << QStringList{"24.10.2026 25.10.2026 w", "25.10.2026 25.10.2026 u"}
             << "12.10.2026" << 3 << 45.0 << QStringList{"23.10.2026 22:00 s bis 24.10.2026 12:00"}
