@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <libical/ical.h>
 #include <memory>
 
@@ -223,6 +224,15 @@ TKalender LiesKalender(const QByteArray& inhalt, int vonJahr, int bisJahr)
         // Other rules: each occurrence in the chosen years, with the
         // event's length.
         const int dauer = icaldurationtype_as_int(icaltime_subtract(ende, start));
+        // Occurrences taken out (EXDATE), by their day and time.
+        std::vector<TOrtszeit> ausser;
+        for (icalproperty* x = icalcomponent_get_first_property(e, ICAL_EXDATE_PROPERTY); x;
+             x = icalcomponent_get_next_property(e, ICAL_EXDATE_PROPERTY)) {
+            icaltimetype t = icalproperty_get_exdate(x);
+            if (!t.zone && !icaltime_is_utc(t))
+                t.zone = start.zone;
+            ausser.push_back(Ortszeit(t));
+        }
         icalrecur_iterator* it = icalrecur_iterator_new(r, start);
         if (!it) {
             k.Termine.clear();
@@ -232,7 +242,11 @@ TKalender LiesKalender(const QByteArray& inhalt, int vonJahr, int bisJahr)
         for (icaltimetype t = icalrecur_iterator_next(it);
              !icaltime_is_null_time(t) && t.year <= bisJahr && k.Termine.size() < 10000;
              t = icalrecur_iterator_next(it)) {
-            if (t.year < vonJahr)
+            const TOrtszeit wann = Ortszeit(t);
+            if (t.year < vonJahr ||
+                std::any_of(ausser.begin(), ausser.end(), [&](const TOrtszeit& x) {
+                    return x.Tag == wann.Tag && (x.Zeit.isNull() || x.Zeit == wann.Zeit);
+                }))
                 continue;
             icaltimetype tEnde = t;
             const bool hatEnde = !icaltime_is_null_time(ende);

@@ -59,7 +59,7 @@ private slots:
         const TKalender k = LiesKalender(m_fixture, 2026, 2027);
         QVERIFY(k.Termine.empty());
         QCOMPARE(k.Fehler, QStringLiteral("Die Kalenderdatei ist fehlerhaft: unlesbare Zeile in "
-                                          "Zeile 61:\nDiese Zeile ist kaputt"));
+                                          "Zeile 62:\nDiese Zeile ist kaputt"));
     }
 
     void termine()
@@ -74,11 +74,14 @@ private slots:
             "Silvester: 31.12.2026 14:00 - 01.01.2027 06:00",
             "Tag der Deutschen Einheit: 03.10.2026 - 03.10.2026 jährlich",
         };
-        // The first Monday of every month, 08:00 to 12:00, in both years.
+        // The first Monday of every month, 08:00 to 12:00, in both years;
+        // June 2026's is taken out.
         for (QDate m(2026, 1, 1); m.year() <= 2027; m = m.addMonths(1)) {
             QDate d = m;
             while (d.dayOfWeek() != Qt::Monday)
                 d = d.addDays(1);
+            if (d == QDate(2026, 6, 1))
+                continue;
             erwartet << QStringLiteral("Inventur: %1 08:00 - %1 12:00").arg(DatumAlsText(d));
         }
         QCOMPARE(Texte(k.Termine), erwartet);
