@@ -31,7 +31,9 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <iterator>
@@ -104,6 +106,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     g->setColumnWidth(2, 257);
     g->viewport()->installEventFilter(this);
     g->horizontalHeader()->viewport()->installEventFilter(this);
+    // The line is drawn cut with "…" where it does not fit; its text stays
+    // whole for the tooltip and the screen reader.
+    ui->StatusText->installEventFilter(this);
+    ui->StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connect(g, &QTableView::clicked, this, [this] { Guarded([this] { GridClick(); }); });
 
     auto menu = [this](QAction* a, void (TMainForm::*handler)()) {
@@ -673,6 +679,17 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->StatusText) {
+        if (event->type() != QEvent::Paint)
+            return QMainWindow::eventFilter(watched, event);
+        QLabel* l = ui->StatusText;
+        QPainter p(l);
+        const QRect r = l->contentsRect();
+        const QString text = l->fontMetrics().elidedText(l->text(), Qt::ElideRight, r.width());
+        l->style()->drawItemText(&p, r, int(l->alignment()), l->palette(), l->isEnabled(), text,
+                                 l->foregroundRole());
+        return true;
+    }
     // A double-click anywhere in the grid edits the selected entry; the
     // first click has already selected its row.
     if (event->type() == QEvent::MouseButtonDblClick) {

@@ -150,7 +150,7 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
         const QString profil = ini.ReadStr(System, QStringLiteral("AktProfil"), QString());
         const QString ziel = ini.ReadStr(System, QStringLiteral("Ziel"), QString());
         if (ziel.isEmpty()) {
-            aus << QStringLiteral("Kein Ziel gewählt") << '\n';
+            aus << QStringLiteral("Keine Zieldatei gewählt") << '\n';
             return 2;
         }
         TEintragListe eintraege;

@@ -14,6 +14,22 @@
 #include <QFile>
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+
+namespace {
+class TPfadDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+} // namespace
 
 TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, const QDate& Heute,
                                QString& LetzteDatei)
@@ -29,6 +45,8 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
     g->setColumnWidth(1, 76);
     g->setColumnWidth(2, 76);
     g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A long path keeps its file name in view; the tooltip holds it whole.
+    g->setItemDelegateForColumn(3, new TPfadDelegate(g));
     connect(g, &QTableWidget::cellDoubleClicked, this,
             [this] { Guarded([this] { BBearbeitenClick(); }); });
 
@@ -73,6 +91,11 @@ void TAusnahmenForm::ZeigeAusnahmen()
                 item->setForeground(grau);
             g->setItem(i, c, item);
         }
+    }
+    // Dates with a time of day are not cut.
+    for (int c : {1, 2}) {
+        g->resizeColumnToContents(c);
+        g->setColumnWidth(c, qMax(76, g->columnWidth(c)));
     }
     if (n > 0)
         g->selectRow(qBound(0, alt, n - 1));

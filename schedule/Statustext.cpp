@@ -23,7 +23,7 @@ QString EndeAlsText(const QDateTime& ende, const QDate& heute)
     QString t = QLatin1String(Kurztage[ende.date().dayOfWeek() - 1]) + u' ';
     if (!heute.isValid() || ende.date() >= heute.addDays(7))
         t += ende.date().toString(QStringLiteral("dd.MM.")) + u' ';
-    return t + ende.time().toString(QStringLiteral("hh:mm"));
+    return t + ende.time().toString(QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
 }
 
 // The next change's moment; a week ahead it would read as today's.
@@ -33,7 +33,7 @@ QString NaechsterAlsText(const TStatusLage& l)
     const QDate heute = Zeitpunkt(l.Moment).Date;
     if (wann.isValid() && heute.isValid() && wann.date() >= heute.addDays(7))
         return EndeAlsText(wann, heute);
-    return MomentAlsText(l.Naechster.Wann);
+    return MomentAlsText(l.Naechster.Wann) + QStringLiteral(" Uhr");
 }
 
 // What holds the weekly plan back now, in words: the switch-now or the
@@ -63,7 +63,8 @@ QString Vorrangtext(const TPlanSicht& plan, const TStatusLage& l, bool pfade)
             t += QStringLiteral(" bis ") + ende.Tag.addDays(-1).toString(QStringLiteral("dd.MM."));
         else if (ende.Tag.isValid())
             t += QStringLiteral(" bis ") + ende.Tag.toString(QStringLiteral("dd.MM. ")) +
-                 QTime::fromMSecsSinceStartOfDay(ende.Ms).toString(QStringLiteral("hh:mm"));
+                 QTime::fromMSecsSinceStartOfDay(ende.Ms).toString(QStringLiteral("hh:mm")) +
+                 QStringLiteral(" Uhr");
         return t + QStringLiteral(": ") + ansage;
     }
     return QString();
@@ -98,7 +99,7 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
 {
     TStatus s;
     if (l.Ziel.isEmpty()) {
-        s.Text = QStringLiteral("Kein Ziel gewählt");
+        s.Text = QStringLiteral("Keine Zieldatei gewählt");
         s.Tooltip = s.Text;
         return s;
     }

@@ -99,7 +99,7 @@ private slots:
         QVERIFY(panel && text && text->parentWidget() == panel);
         QCOMPARE(panel->geometry(), QRect(0, 261, 450, 19));
         QVERIFY(panel->contentsRect().contains(text->geometry()));
-        QCOMPARE(text->text(), QStringLiteral("Kein Ziel gewählt")); // no target in this file
+        QCOMPARE(text->text(), QStringLiteral("Keine Zieldatei gewählt")); // no target in this file
         QVERIFY(text->alignment() & Qt::AlignLeft);
         f.close();
     }

@@ -60,7 +60,7 @@ private slots:
         QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
         f.TimerTimer();
         QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("BUERO"));
-        QCOMPARE(Status(f), QStringLiteral("Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Sa 00:00: "
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Sa 00:00 Uhr: "
                                            "wochenende.wav"));
 
         // Deleting the weekend entry leaves a plan that changes nothing more.
@@ -81,7 +81,7 @@ private slots:
         f.Einstellungen1Click();
         QCOMPARE(f.Ziel, Pfad("neu.wav"));
         QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
-                                           "unverändert) · ab Do 08:00: buero.wav"));
+                                           "unverändert) · ab Do 08:00 Uhr: buero.wav"));
     }
 
     // Exceptions and a switch-now reach the line on load, after the
@@ -102,7 +102,7 @@ private slots:
         TScriptedMessages msgs;
         TMainForm f;
         QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
-                                           "unverändert) · ab Do 00:00: fest.wav"));
+                                           "unverändert) · ab Do 00:00 Uhr: fest.wav"));
 
         TModalDriver drv;
         drv.Actions << [](QWidget* w) {
@@ -112,7 +112,7 @@ private slots:
         f.Ausnahmen1Click();
         QVERIFY(f.Ausnahmen.empty());
         QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
-                                           "unverändert) · ab Do 08:00: buero.wav"));
+                                           "unverändert) · ab Do 08:00 Uhr: buero.wav"));
 
         drv.Actions << [this](QWidget* w) {
             Child<QLineEdit>(w, "EAnsage")->setText(Pfad("urlaub.wav"));
@@ -124,11 +124,45 @@ private slots:
         f.Sofortwechseln1Click();
         QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("URLAUB"));
         QCOMPARE(Status(f),
-                 QStringLiteral("Sofortansage urlaub.wav bis Mo 08:00 · ab Mo 08:00: buero.wav"));
+                 QStringLiteral("Sofortansage urlaub.wav bis Mo 08:00 Uhr · ab Mo 08:00 Uhr: buero.wav"));
 
         f.findChild<QAction*>("Planmaessig1")->trigger();
-        QCOMPARE(Status(f), QStringLiteral("Jetzt: urlaub.wav (bleibt) · ab Do 08:00: buero.wav"));
+        QCOMPARE(Status(f), QStringLiteral("Jetzt: urlaub.wav (bleibt) · ab Do 08:00 Uhr: buero.wav"));
         QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // A line wider than the window is drawn cut with "…", never mid-word
+    // without it; its text and tooltip stay whole.
+    void langeZeileGekuerzt()
+    {
+        const QString lang = QString(60, u'x') + QStringLiteral(".wav");
+        QVERIFY(SchreibeDatei(
+            m_ordner->Ini(),
+            QStringLiteral("[System]\nFirst=1\nAktProfil=Immer\nZiel=%1\n\n[Immer]\nLines=1\n"
+                           "Tag0=\"1111111\"\nStart0=\"00:00\"\nEnde0=\"23:59\"\nAnsage0=\"%2\"\n")
+                .arg(Pfad("ziel.wav"), Pfad(lang))
+                .toUtf8()));
+        QVERIFY(SchreibeDatei(Pfad(lang), "LANG"));
+        SetClock([] { return TClockSample{0.5, 4}; });
+        TScriptedMessages msgs;
+        TMainForm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QLabel* l = f.findChild<QLabel*>("StatusText");
+        QVERIFY(l->text().contains(lang));
+        QVERIFY(l->toolTip().contains(Pfad(lang)));
+        const QRect r = l->contentsRect();
+        QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) > r.width());
+        // What the label shows against the same label given the cut text.
+        QLabel probe;
+        probe.setFont(l->font());
+        probe.setAlignment(l->alignment());
+        probe.setContentsMargins(l->contentsMargins());
+        probe.setText(l->fontMetrics().elidedText(l->text(), Qt::ElideRight, r.width()));
+        QVERIFY(probe.text().endsWith(QChar(0x2026)));
+        probe.resize(l->size());
+        QCOMPARE(l->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 probe.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void keinZiel()
@@ -137,7 +171,7 @@ private slots:
                                                "[Werktag]\nLines=0\n"));
         TScriptedMessages msgs;
         TMainForm f;
-        QCOMPARE(Status(f), QStringLiteral("Kein Ziel gewählt"));
+        QCOMPARE(Status(f), QStringLiteral("Keine Zieldatei gewählt"));
     }
 };
 

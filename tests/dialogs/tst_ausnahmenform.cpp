@@ -251,6 +251,21 @@ private slots:
         QCOMPARE(f.Controls()->BPlay->text(), QStringLiteral("&Anhören"));
     }
 
+    // Dates with a time of day fit their columns; a long path is whole in
+    // its tooltip.
+    void spaltenSchneidenNicht()
+    {
+        TAusnahme a = A("Heiligabend", QDate(2026, 12, 24), QDate(2026, 12, 24));
+        a.VonZeit = QTime(12, 0);
+        a.Ansage = QStringLiteral("/ein/sehr/langer/Pfad/zu/den/Ansagen/heiligabend.wav");
+        TAusnahmenForm f(nullptr, {a}, Heute, m_letzte);
+        QTableWidget* g = f.Controls()->Grid;
+        const QFontMetrics fm(g->font());
+        for (int c : {1, 2})
+            QVERIFY(fm.horizontalAdvance(g->item(0, c)->text()) < g->columnWidth(c));
+        QCOMPARE(g->item(0, 3)->toolTip(), a.Ansage);
+    }
+
     void listeZeigtUndGraut()
     {
         const TAusnahmeListe l = {A("Sommer", QDate(2026, 8, 1), QDate(2026, 8, 14)),

@@ -44,7 +44,7 @@ run
 A11Y_EXPECT="Sagotron  -  Profil: Werktag" atspi_read window >/dev/null || fail "caption"
 echo "caption read"
 status=$(atspi_read status) || fail "status line not found"
-[ "$status" = "Kein Ziel gewählt" ] || fail "status line reads '$status'"
+[ "$status" = "Keine Zieldatei gewählt" ] || fail "status line reads '$status'"
 echo "status line found: $status"
 A11Y_EXPECT=0 atspi_read checked "Beim Anmelden starten" >/dev/null || fail "check mark without entry"
 stop

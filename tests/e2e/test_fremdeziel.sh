@@ -55,5 +55,5 @@ run() {
 
 run immer "" "nicht in Sicht"
 run feiertag "$(printf 'Ausnahmen=1\nAVon0=24.12.2026\nABis0=24.12.2026\nAAnsage0="%s"\nAName0="Fest"\n' \
-    "$WORK/feiertag.wav")" "ab Fr 00:00: immer.wav"
+    "$WORK/feiertag.wav")" "ab Fr 00:00 Uhr: immer.wav"
 echo "2 passed, 0 failed"

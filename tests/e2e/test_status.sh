@@ -54,7 +54,7 @@ check() {
 }
 OK=' · Zieldatei stimmt mit dem Plan überein'
 AB=' · Zieldatei weicht vom Plan ab'
-BUERO_JETZT='Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00: abend.wav'
+BUERO_JETZT='Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav'
 
 werktag; ziel BUERO
 check "in the window, target holds it" 0 "$BUERO_JETZT$OK" "2026-12-23 12:00:00"
@@ -64,16 +64,16 @@ rm -f "$ZIEL"
 check "target file missing" 1 "$BUERO_JETZT$AB" "2026-12-23 12:00:00"
 ziel BUERO
 check "a copy is due in this minute" 1 \
-    "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 08:00: buero.wav$AB" "2026-12-23 18:00:30"
+    "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 08:00 Uhr: buero.wav$AB" "2026-12-23 18:00:30"
 ziel ABEND
 check "outside every window the evening one stays" 0 \
-    "Jetzt: abend.wav (bleibt) · ab Mo 08:00: buero.wav$OK" "2026-12-26 12:00:00"
+    "Jetzt: abend.wav (bleibt) · ab Mo 08:00 Uhr: buero.wav$OK" "2026-12-26 12:00:00"
 check "a window that ended at 17:59 no longer applies" 1 \
-    "Jetzt: buero.wav (bleibt) · ab Mi 18:00: abend.wav$AB" "2026-12-23 17:59:30"
+    "Jetzt: buero.wav (bleibt) · ab Mi 18:00 Uhr: abend.wav$AB" "2026-12-23 17:59:30"
 
 sofort_bis "23.12.2026 14:00"
 check "switch-now holds the plan back" 1 \
-    "Sofortansage feier.wav bis Mi 14:00 · ab Mi 14:00: buero.wav$AB" "2026-12-23 12:00:00"
+    "Sofortansage feier.wav bis Mi 14:00 Uhr · ab Mi 14:00 Uhr: buero.wav$AB" "2026-12-23 12:00:00"
 ziel BUERO
 check "switch-now that is over is left in the file" 0 "$BUERO_JETZT$OK" "2026-12-23 15:00:00"
 
@@ -81,7 +81,7 @@ write_plan_ini "$INI" "$ZIEL" Leer
 check "empty plan: nothing due" 0 "Jetzt: keine Ansage des Plans (Zieldatei bleibt unverändert)$OK" \
     "2026-12-23 12:00:00"
 write_plan_ini "$INI" "" Werktag 0111110 08:00 17:59 "$WORK/buero.wav"
-check "no target chosen" 2 "Kein Ziel gewählt" "2026-12-23 12:00:00"
+check "no target chosen" 2 "Keine Zieldatei gewählt" "2026-12-23 12:00:00"
 rm -f "$INI"
 check "no settings file" 2 "Einstellungsdatei $INI nicht lesbar" "2026-12-23 12:00:00"
 

@@ -33,12 +33,12 @@ APP_PID=$!
 
 # Right after the start, before any tick: the start's own step has copied
 # the office announcement.
-status=$(A11Y_EXPECT="Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00: abend.wav" \
+status=$(A11Y_EXPECT="Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav" \
     atspi_read status) || fail "after the start: '${status:-}'"
 [ "$(cat "$WORK/ziel.wav")" = BUERO ] || fail "target does not hold buero.wav"
 echo "after the start: buero.wav, next abend.wav"
 
-WAIT_MAX=90 A11Y_EXPECT="Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 08:00: buero.wav" \
+WAIT_MAX=90 A11Y_EXPECT="Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 08:00 Uhr: buero.wav" \
     atspi_read status >/dev/null || fail "after the switch"
 [ "$(cat "$WORK/ziel.wav")" = ABEND ] || fail "target does not hold abend.wav"
 echo "after the switch: abend.wav, next Do 08:00 buero.wav"

@@ -101,36 +101,36 @@ private slots:
                                    << "Mi 12:00"
                                    << ""
                                    << ""
-                                   << "Kein Ziel gewählt";
+                                   << "Keine Zieldatei gewählt";
         QTest::newRow("im Fenster")
             << woche << "ziel"
             << "Mi 12:00"
             << "buero"
             << ""
-            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00: abend.wav";
+            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav";
         QTest::newRow("über das Wochenende")
             << woche << "ziel"
             << "Fr 19:00:10"
             << "abend"
             << ""
-            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Mo 08:00: buero.wav";
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Mo 08:00 Uhr: buero.wav";
         QTest::newRow("Lücke") << woche << "ziel"
                                << "Sa 10:00"
                                << "abend"
                                << ""
-                               << "Jetzt: abend.wav (bleibt) · ab Mo 08:00: buero.wav";
+                               << "Jetzt: abend.wav (bleibt) · ab Mo 08:00 Uhr: buero.wav";
         // The tick comes at second 30: the window ending 17:59 is over.
         QTest::newRow("Ende mit Sekunden") << woche << "ziel"
                                            << "Mi 17:59:30"
                                            << "buero"
                                            << ""
-                                           << "Jetzt: buero.wav (bleibt) · ab Mi 18:00: abend.wav";
+                                           << "Jetzt: buero.wav (bleibt) · ab Mi 18:00 Uhr: abend.wav";
         QTest::newRow("noch nichts kopiert") << woche << "ziel"
                                              << "Mi 12:00:30"
                                              << ""
                                              << ""
                                              << "Jetzt: keine Ansage des Plans (Zieldatei bleibt "
-                                                "unverändert) · ab Mi 12:01: buero.wav";
+                                                "unverändert) · ab Mi 12:01 Uhr: buero.wav";
         QTest::newRow("leerer Plan")
             << QStringList() << "ziel"
             << "Mi 12:00"
@@ -142,7 +142,7 @@ private slots:
             << "Mi 12:30"
             << "mittag"
             << ""
-            << "Jetzt: mittag.wav (Mo-Fr 12:00-12:59) · ab Mi 13:00: buero.wav";
+            << "Jetzt: mittag.wav (Mo-Fr 12:00-12:59) · ab Mi 13:00 Uhr: buero.wav";
         // The target as Ansage and an empty Ansage copy nothing: the entry
         // before them still decides what the target holds, and nothing changes.
         QTest::newRow("Ziel und leere Ansage")
@@ -158,7 +158,7 @@ private slots:
             << "Mo 23:59"
             << "abend"
             << ""
-            << "Jetzt: abend.wav (Mo 18:00-23:59) · ab Di 00:00: nacht.wav";
+            << "Jetzt: abend.wav (Mo 18:00-23:59) · ab Di 00:00 Uhr: nacht.wav";
 
         // Dated moments (December, far from any change of the clocks).
         const QString weihnachten = "A 24.12.2026 26.12.2026 weihnachten Weihnachten";
@@ -167,13 +167,13 @@ private slots:
             << "Do 24.12.2026 12:00"
             << "weihnachten"
             << ""
-            << "Ausnahme Weihnachten bis 26.12.: weihnachten.wav · ab Mo 08:00: buero.wav";
+            << "Ausnahme Weihnachten bis 26.12.: weihnachten.wav · ab Mo 08:00 Uhr: buero.wav";
         QTest::newRow("Ausnahme beginnt")
             << (QStringList(woche) << weihnachten) << "ziel"
             << "Mi 23.12.2026 19:00"
             << "abend"
             << ""
-            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 00:00: weihnachten.wav";
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 00:00 Uhr: weihnachten.wav";
         // A later exception cuts the earlier one short and wins on its days.
         QTest::newRow("Überlappende Ausnahmen")
             << (QStringList(woche) << "A 21.12.2026 31.12.2026 ferien Ferien"
@@ -182,34 +182,34 @@ private slots:
             << "Di 22.12.2026 10:00"
             << "ferien"
             << ""
-            << "Ausnahme Ferien bis 23.12.: ferien.wav · ab Do 00:00: heiligabend.wav";
+            << "Ausnahme Ferien bis 23.12.: ferien.wav · ab Do 00:00 Uhr: heiligabend.wav";
         QTest::newRow("Ausnahme über den Jahreswechsel")
             << (QStringList(woche) << "A 28.12.2026 03.01.2027 betriebsurlaub Betriebsurlaub")
             << "ziel"
             << "Do 31.12.2026 23:59"
             << "betriebsurlaub"
             << ""
-            << "Ausnahme Betriebsurlaub bis 03.01.: betriebsurlaub.wav · ab Mo 08:00: buero.wav";
+            << "Ausnahme Betriebsurlaub bis 03.01.: betriebsurlaub.wav · ab Mo 08:00 Uhr: buero.wav";
         const QString mittag = "A 24.12.2026/12:00 24.12.2026/16:00 heiligabend Heiligabend";
         QTest::newRow("Teiltags-Ausnahme beginnt")
             << (QStringList(woche) << mittag) << "ziel"
             << "Do 24.12.2026 10:00"
             << "buero"
             << ""
-            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Do 12:00: heiligabend.wav";
+            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Do 12:00 Uhr: heiligabend.wav";
         QTest::newRow("Teiltags-Ausnahme")
             << (QStringList(woche) << mittag) << "ziel"
             << "Do 24.12.2026 13:00"
             << "heiligabend"
             << ""
-            << "Ausnahme Heiligabend bis 24.12. 16:00: heiligabend.wav · ab Do 16:00: buero.wav";
+            << "Ausnahme Heiligabend bis 24.12. 16:00 Uhr: heiligabend.wav · ab Do 16:00 Uhr: buero.wav";
         QTest::newRow("Jährliche Ausnahme Jahre später")
             << (QStringList(woche) << "A 24.12.2026 26.12.2026 weihnachten Weihnachten jährlich")
             << "ziel"
             << "Fr 24.12.2032 12:00"
             << "weihnachten"
             << ""
-            << "Ausnahme Weihnachten bis 26.12.: weihnachten.wav · ab Mo 08:00: buero.wav";
+            << "Ausnahme Weihnachten bis 26.12.: weihnachten.wav · ab Mo 08:00 Uhr: buero.wav";
         // A public holiday within two weeks is named; one further away not,
         // nor an exception that is no holiday.
         const QString neujahr = "A 01.01.2027 01.01.2027 feiertag Neujahr";
@@ -219,51 +219,51 @@ private slots:
             << "Di 22.12.2026 12:00"
             << "buero"
             << ""
-            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Di 18:00: abend.wav · Feiertag Neujahr "
-               "ab Fr 01.01. 00:00: feiertag.wav";
+            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Di 18:00 Uhr: abend.wav · Feiertag Neujahr "
+               "ab Fr 01.01. 00:00 Uhr: feiertag.wav";
         QTest::newRow("Feiertag als nächster Wechsel")
             << (QStringList(woche) << neujahr) << "ziel"
             << "Do 31.12.2026 19:00"
             << "abend"
             << ""
-            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00: feiertag.wav";
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00 Uhr: feiertag.wav";
         QTest::newRow("Feiertag in 18 Tagen")
             << (QStringList(woche) << neujahr) << "ziel"
             << "Mo 14.12.2026 12:00"
             << "buero"
             << ""
-            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mo 18:00: abend.wav";
+            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mo 18:00 Uhr: abend.wav";
         QTest::newRow("Feiertag jährlich, im nächsten Jahr")
             << (QStringList(woche) << "A 01.01.2020 01.01.2020 feiertag Neujahr jährlich") << "ziel"
             << "Do 31.12.2026 19:00"
             << "abend"
             << ""
-            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00: feiertag.wav";
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00 Uhr: feiertag.wav";
         QTest::newRow("Sofortansage bis")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00 28.12.2026 08:00") << "ziel"
             << "Mi 23.12.2026 12:00"
             << "urlaub"
             << ""
-            << "Sofortansage urlaub.wav bis Mo 08:00 · ab Mo 08:00: buero.wav";
+            << "Sofortansage urlaub.wav bis Mo 08:00 Uhr · ab Mo 08:00 Uhr: buero.wav";
         QTest::newRow("Sofortansage bis in Wochen")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00 11.01.2027 08:00") << "ziel"
             << "Mi 23.12.2026 12:00"
             << "urlaub"
             << ""
-            << "Sofortansage urlaub.wav bis Mo 11.01. 08:00";
+            << "Sofortansage urlaub.wav bis Mo 11.01. 08:00 Uhr";
         // Exactly a week ahead the weekday alone would name today.
         QTest::newRow("Sofortansage bis in genau einer Woche")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00 30.12.2026 08:00") << "ziel"
             << "Mi 23.12.2026 08:00"
             << "urlaub"
             << ""
-            << "Sofortansage urlaub.wav bis Mi 30.12. 08:00 · ab Mi 30.12. 08:00: buero.wav";
+            << "Sofortansage urlaub.wav bis Mi 30.12. 08:00 Uhr · ab Mi 30.12. 08:00 Uhr: buero.wav";
         QTest::newRow("Sofortansage bis zum Wechsel des Plans")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00") << "ziel"
             << "Mi 23.12.2026 12:00"
             << "urlaub"
             << ""
-            << "Sofortansage urlaub.wav bis Mi 18:00 · ab Mi 18:00: abend.wav";
+            << "Sofortansage urlaub.wav bis Mi 18:00 Uhr · ab Mi 18:00 Uhr: abend.wav";
         // The switch-now comes before the exception, which follows it.
         QTest::newRow("Sofortansage vor Ausnahme")
             << (QStringList(woche) << weihnachten << "S urlaub 24.12.2026 09:00 24.12.2026 14:00")
@@ -271,7 +271,7 @@ private slots:
             << "Do 24.12.2026 12:00"
             << "urlaub"
             << ""
-            << "Sofortansage urlaub.wav bis Do 14:00 · ab Do 14:00: weihnachten.wav";
+            << "Sofortansage urlaub.wav bis Do 14:00 Uhr · ab Do 14:00 Uhr: weihnachten.wav";
         QTest::newRow("Sofortansage ohne Wechsel des Plans")
             << QStringList{"1111111 00:00 23:59 buero", "S urlaub 23.12.2026 09:00"} << "ziel"
             << "Mi 23.12.2026 12:00"
@@ -311,11 +311,11 @@ private slots:
         QTest::newRow("entry") << woche << "Mi 12:00"
                                << "buero"
                                << "Zieldatei von einem anderen Programm geändert – nächster "
-                                  "Wechsel ab Mi 18:00: abend.wav";
+                                  "Wechsel ab Mi 18:00 Uhr: abend.wav";
         QTest::newRow("switch-now")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00") << "Mi 23.12.2026 12:00"
             << "urlaub"
-            << "Zieldatei von einem anderen Programm geändert – nächster Wechsel ab Mi 18:00: "
+            << "Zieldatei von einem anderen Programm geändert – nächster Wechsel ab Mi 18:00 Uhr: "
                "abend.wav";
         QTest::newRow("no change to come")
             << QStringList{"1111111 00:00 23:59 buero"} << "Mi 12:00"
@@ -344,7 +344,7 @@ private slots:
         const TPlanSicht sicht(l, Pfad("ziel"));
         const TZielStand stand{Pfad("buero"), Pfad("buero")};
         QCOMPARE(Statustext(sicht, StatusLage(sicht, stand, Um("Mi 12:00"), QString())).Tooltip,
-                 QStringLiteral("Zieldatei: %1\nJetzt: %2 (Mo-Fr 08:00-17:59)\nab Mi 18:00: %3")
+                 QStringLiteral("Zieldatei: %1\nJetzt: %2 (Mo-Fr 08:00-17:59)\nab Mi 18:00 Uhr: %3")
                      .arg(Pfad("ziel"), Pfad("buero"), Pfad("abend")));
         QCOMPARE(Statustext(sicht, StatusLage(sicht, stand, Um("Mi 12:00"), Pfad("abend"))).Tooltip,
                  QStringLiteral("Kopie von %1 fehlgeschlagen\nZieldatei: %2")
@@ -358,14 +358,14 @@ private slots:
         QCOMPARE(
             Statustext(vorrang, StatusLage(vorrang, urlaub, Um("Mi 23.12.2026 12:00"), QString()))
                 .Tooltip,
-            QStringLiteral("Zieldatei: %1\nSofortansage %2 bis Do 00:00\nab Do 00:00: %3")
+            QStringLiteral("Zieldatei: %1\nSofortansage %2 bis Do 00:00 Uhr\nab Do 00:00 Uhr: %3")
                 .arg(Pfad("ziel"), Pfad("urlaub"), Pfad("weihnachten")));
         m_sofort = TSofortansage();
         const TZielStand fest{Pfad("weihnachten"), Pfad("weihnachten")};
         QCOMPARE(
             Statustext(vorrang, StatusLage(vorrang, fest, Um("Fr 25.12.2026 12:00"), QString()))
                 .Tooltip,
-            QStringLiteral("Zieldatei: %1\nAusnahme Weihnachten bis 26.12.: %2\nab Mo 08:00: %3")
+            QStringLiteral("Zieldatei: %1\nAusnahme Weihnachten bis 26.12.: %2\nab Mo 08:00 Uhr: %3")
                 .arg(Pfad("ziel"), Pfad("weihnachten"), Pfad("buero")));
     }
 };
