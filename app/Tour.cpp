@@ -16,6 +16,19 @@ int Frage(const char* text)
     return MessageDlg(QString::fromUtf8(text), TMsgDlgType::Confirmation);
 }
 
+// What came after the first three boxes, one paragraph per feature.
+const char* const WeitereFunktionen[] = {
+    "Ausnahmen... (Menü Einträge): An einzelnen Tagen, z.B. an Feiertagen oder im\n"
+    "Betriebsurlaub, gilt statt des Wochenplans eine eigene Ansage.",
+    "Wochenübersicht... (Menü Einträge): Zeigt Woche für Woche, wann welche Ansage\n"
+    "in der Zieldatei steht; ein Doppelklick öffnet den Eintrag.",
+    "Ansage sofort wechseln... (Menü Datei): Eine Ansage gilt ab sofort, bis zu einem\n"
+    "Zeitpunkt oder bis zum nächsten Wechsel des Plans.\n"
+    "Sofortansage beenden gibt die Zieldatei an den Plan zurück.",
+    "Beim Anmelden starten (Menü Datei): Sagotron startet mit Ihrer Sitzung,\n"
+    "damit die Ansagen ohne Ihr Zutun wechseln.",
+};
+
 } // namespace
 
 void TMainForm::Funktion1Click()
@@ -26,6 +39,10 @@ void TMainForm::Funktion1Click()
     Info("Sagotron macht genau das!\n\nNach Wochentag und Uhrzeit gesteuert geben Sie die "
          "zugehörigen\nAnsagen vor und erweitern damit Ihren Anrufbeantworter\num eine "
          "wesentliche Funktion.");
+    QString weitere = QStringLiteral("Was Sagotron außerdem kann:");
+    for (const char* f : WeitereFunktionen)
+        weitere += QStringLiteral("\n\n") + QString::fromUtf8(f);
+    MessageDlg(weitere, TMsgDlgType::Information);
 }
 
 void TMainForm::Experte1Click()

@@ -1,8 +1,8 @@
 // The main window with a plan of 32767 entries: one edit (new, change,
 // delete) next to the same command left with "Abbruch" (the dialog's own
 // cost), a close with nothing changed and the start to the first paint next
-// to a minimal window of the same run. Prints milliseconds (medians), the
-// reference, the ratio and the goal.
+// to a minimal window in the same process. Prints milliseconds (medians),
+// the reference, the ratio and the goal.
 #include "app/MainForm.h"
 #include "platform/AppPaths.h"
 #include "platform/FormatSettings.h"
@@ -153,9 +153,11 @@ int main(int argc, char** argv)
     Zeile("new entry (OK minus Abbruch)", dNeu, Median(neuAb), "dialog left", "< 5 ms");
     Zeile("change (OK minus Abbruch)", dAendern, Median(aendernAb), "dialog left", "< 5 ms");
     Zeile("delete", Median(loeschen), 5.0, "goal", "< 5 ms");
+    // In one process the minimal window's start and close cost almost
+    // nothing; the goals compare whole processes (bench/startup.sh).
     Zeile("close, nothing changed", Median(schliessen), Median(schliessenRef), "minimal window",
-          "ratio < 2");
-    Zeile("start to first paint (in process)", Median(start), Median(startRef), "minimal window",
-          "ratio < 2 (see bench/startup.sh)");
+          "process ratio < 2, bench/startup.sh");
+    Zeile("construct to first paint", Median(start), Median(startRef), "minimal window",
+          "process ratio < 2, bench/startup.sh");
     return 0;
 }

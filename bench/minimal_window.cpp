@@ -9,7 +9,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("Minimal"));
-    w.menuBar()->addMenu(QStringLiteral("&Datei"));
+    // Alt+D, B closes it as it closes the real program.
+    w.menuBar()->addMenu(QStringLiteral("&Datei"))->addAction(QStringLiteral("&Beenden"), &w,
+                                                              &QWidget::close);
     w.resize(450, 300);
     w.show();
     return app.exec();

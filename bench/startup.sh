@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Start-up time (launch to the main window shown) and resident memory after
-# start, real binary under Xvfb, next to a minimal Qt window program.
+# Start to the first painted frame, a close with nothing changed (Alt+D, B to
+# the end of the process) and peak resident memory of the real binary under
+# Xvfb, each run paired with a run of a minimal Qt window (the pairs
+# interleaved, so both see the same load), for a plan of 2 and of 32767
+# entries. Prints medians, the reference, the figure and the ratio.
 #   bench/startup.sh BUILD_DIR [RUNS]   (needs: cmake --build BUILD_DIR --target benchmarks)
 set -euo pipefail
 BUILD=${1:?build directory}
@@ -9,32 +12,75 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../tests/e2e/lib.sh"
 WORK=$(mktemp -d)
 trap 'kill ${XVFB_PID:-} 2>/dev/null; rm -rf "$WORK"' EXIT
+FIRST="$BUILD/bench/first_frame"
+MINIMAL="$BUILD/bench/minimal_window"
+[ -x "$FIRST" ] && [ -x "$MINIMAL" ] || { echo "build the benchmarks target first" >&2; exit 2; }
 
-cp "$BUILD/sagotron" "$WORK/"
-write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag \
-    0111110 08:00 17:59 "$WORK/a.wav" \
-    1000001 00:00 23:59 "$WORK/b.wav"
-start_xvfb
-export XDG_CONFIG_HOME="$WORK/config"
+# A black root: a window that is not painted yet reads as one colour.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -br -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+XVFB_PID=$!
+read -r -t 60 n <"$fifo"
+rm -f "$fifo"
+export DISPLAY=":$n" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$WORK/config"
+wait_for xdpyinfo_ok
 
-measure() { # binary title -> "ms rss_kb"
-    local t0 t1 pid rss
-    t0=$(date +%s%N)
-    "$1" >/dev/null 2>&1 &
-    pid=$!
-    until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do sleep 0.005; done
-    t1=$(date +%s%N)
+gone() { [ ! -e "/proc/$1" ]; }
+# binary title -> "start_ms close_ms peak_kb"
+measure() {
+    local out pid hwm t0 t1
+    out=$("$FIRST" "$2" "$1")
+    pid=${out#* }
     sleep 1
-    rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
-    kill $pid; wait $pid 2>/dev/null || true
-    echo "$(( (t1 - t0) / 1000000 )) $rss"
+    hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    xdotool key --clearmodifiers alt+d
+    sleep 0.3 # the menu is open
+    t0=$(date +%s%N)
+    xdotool key b
+    until gone "$pid"; do sleep 0.001; done
+    t1=$(date +%s%N)
+    echo "${out% *} $(( (t1 - t0) / 1000 )) $hwm"
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-for prog in sagotron minimal; do
-    if [ $prog = sagotron ]; then bin="$WORK/sagotron"; title="^Sagotron  -  Profil: Werktag\$"
-    else bin="$BUILD/bench/minimal_window"; title="^Minimal\$"; fi
-    : >"$WORK/$prog.txt"
-    for i in $(seq "$RUNS"); do measure "$bin" "$title" >>"$WORK/$prog.txt"; done
-    printf '%-9s start %4s ms (median of %s)   RSS %6s kB\n' "$prog" \
-        "$(cut -d' ' -f1 "$WORK/$prog.txt" | median)" "$RUNS" "$(cut -d' ' -f2 "$WORK/$prog.txt" | median)"
+col() { cut -d' ' -f"$2" "$1" | median; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+plan() { # entries -> the settings file of a plan with that many entries
+    local n=$1 i
+    {
+        printf '[System]\nFirst=1\nAktProfil=Plan\nZiel=%s\n\n[Plan]\nLines=%d\n' "$WORK/ziel.wav" "$n"
+        for ((i = 0; i < n; i++)); do
+            printf 'Tag%d="0111110"\nStart%d="08:00"\nEnde%d="17:59"\nAnsage%d="%s/ansage-%d.wav"\n' \
+                "$i" "$i" "$i" "$i" "$WORK" "$i"
+        done
+    } >"$WORK/plan.ini"
+}
+
+cp "$BUILD/sagotron" "$WORK/"
+printf 'EIGENE' >"$WORK/ziel.wav"
+TITLE="Sagotron  -  Profil: Plan"
+for entries in 2 32767; do
+    plan "$entries"
+    # One run writes what a first close adds (placement, widths), so each
+    # measured close finds nothing to change.
+    cp "$WORK/plan.ini" "$WORK/Sagotron.INI"
+    measure "$WORK/sagotron" "$TITLE" >/dev/null
+    cp "$WORK/Sagotron.INI" "$WORK/base.ini"
+    : >"$WORK/s.txt"
+    : >"$WORK/m.txt"
+    for _ in $(seq "$RUNS"); do
+        cp "$WORK/base.ini" "$WORK/Sagotron.INI"
+        measure "$WORK/sagotron" "$TITLE" >>"$WORK/s.txt"
+        measure "$MINIMAL" "Minimal" >>"$WORK/m.txt"
+    done
+    cmp -s "$WORK/base.ini" "$WORK/Sagotron.INI" || echo "note: the close changed the settings file"
+    echo "plan of $entries entries, medians of $RUNS interleaved pairs"
+    for f in "1 start to first frame ms" "2 close (Alt+D B) to exit us" "3 peak RSS kB"; do
+        k=${f%% *}
+        s=$(col "$WORK/s.txt" "$k")
+        m=$(col "$WORK/m.txt" "$k")
+        printf '  %-30s minimal %9s   sagotron %9s   ratio %s\n' "${f#* }" "$m" "$s" "$(ratio "$s" "$m")"
+    done
 done
+echo "goals at 32767 entries: start ratio < 2, close ratio < 2"

@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(Wert("Werktag", "Lines"), QStringLiteral("1"));
         msgs.Shown.clear();
         QTest::keyClick(g, Qt::Key_F1);
-        QCOMPARE(msgs.Shown.size(), 3);
+        QCOMPARE(msgs.Shown.size(), 4);
         QVERIFY(msgs.Shown[0].Text.startsWith("Wozu Sagotron?"));
     }
 

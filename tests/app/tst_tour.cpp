@@ -9,6 +9,7 @@
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,7 +71,7 @@ private slots:
         TMainForm f;
         msgs.Shown.clear();
         f.Funktion1Click();
-        QCOMPARE(msgs.Shown.size(), 3);
+        QCOMPARE(msgs.Shown.size(), 4);
         QCOMPARE(msgs.Shown[0].Text,
                  QStringLiteral("Wozu Sagotron?\n\nHaben Sie sich nicht schon oft geärgert, daß "
                                 "Sie eine wunderbare ISDN-Karte\nmit Anrufbeantworter-Software "
@@ -84,6 +85,13 @@ private slots:
                                 "damit Ihren Anrufbeantworter\num eine wesentliche Funktion."));
         for (const TMessageBox& b : msgs.Shown)
             QCOMPARE(b.Kind, TMessageBox::Information);
+        // The fourth names the later commands as their menus do.
+        for (const char* name : {"Ausnahmen1", "Wochenuebersicht1", "Sofortwechseln1",
+                                 "Planmaessig1", "BeimAnmeldenstarten1"}) {
+            QString text = f.findChild<QAction*>(QLatin1String(name))->text();
+            text.remove(u'&');
+            QVERIFY2(msgs.Shown[3].Text.contains(text), qPrintable(text));
+        }
     }
 
     void neinZumWillkommen_data()
