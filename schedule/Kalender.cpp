@@ -1,5 +1,7 @@
 #include "schedule/Kalender.h"
 
+#include "platform/Text.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
@@ -205,7 +207,9 @@ TKalender LiesKalender(const QByteArray& inhalt, int vonJahr, int bisJahr)
         }
         const icaltimetype ende = icalcomponent_get_dtend(e);
         TAusnahme a;
-        a.Name = QString::fromUtf8(icalcomponent_get_summary(e)).simplified();
+        // The settings file keeps the name between quotes, in one line.
+        a.Name = CutText(QString::fromUtf8(icalcomponent_get_summary(e)).simplified(),
+                         MaxTextLength - 2);
         if (a.Name.isEmpty())
             a.Name = QStringLiteral("Termin");
         icalproperty* regel = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY);

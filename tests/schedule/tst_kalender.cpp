@@ -145,11 +145,16 @@ private slots:
         const TKalender k = LiesKalender(
             Kalender("BEGIN:VEVENT\r\nSUMMARY:Anruf\r\nDTSTART:20270104T100000\r\nEND:VEVENT\r\n"
                      "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270104\r\nEND:VEVENT\r\n"
+                     "BEGIN:VEVENT\r\nSUMMARY:" +
+                     QByteArray(300, 'x') +
+                     "\r\nDTSTART;VALUE=DATE:20270105\r\nEND:VEVENT\r\n"
                      "BEGIN:VEVENT\r\nSUMMARY:Schaltjahr\r\nDTSTART;VALUE=DATE:20280229\r\n"
                      "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"),
             2027, 2027);
         QCOMPARE(k.Fehler, QString());
+        // A name too long for the settings file is cut.
         QCOMPARE(Texte(k.Termine), QStringList({"Termin: 04.01.2027 - 04.01.2027",
+                                                QString(253, u'x') + ": 05.01.2027 - 05.01.2027",
                                                 "Schaltjahr: 29.02.2028 - 29.02.2028 jährlich"}));
     }
 };
