@@ -83,6 +83,9 @@ TEintragListe ZufallsPlan(int n, const QStringList& ansagen)
 // on one plan view.
 struct TFenster
 {
+    TFenster(const TEintragListe& eintraege, const QString& ziel) : Eintraege(eintraege), Ziel(ziel)
+    {
+    }
     const TEintragListe& Eintraege;
     QString Ziel;
     TAusnahmeListe Ausnahmen;
@@ -147,7 +150,7 @@ int main(int argc, char** argv)
 
     for (const int n : {20, 32767}) {
         const TEintragListe liste = ZufallsPlan(n, ansagen);
-        TFenster fenster{liste, ziel, {}, {}, {}, {}, {}, {}};
+        TFenster fenster(liste, ziel);
         fenster.Tick();
         const auto [ref, wert] = Paare(
             15, n > 1000 ? 10 : 200, [&] { BlosserGang(liste, jetzt, QString()); },

@@ -273,8 +273,9 @@ public:
         for (size_t i = 0; i < m_werte.size(); ++i) {
             const TEintrag& e = *plan.Eintraege()[i];
             const TWerte& w = m_werte[i];
+            // Shared text is the same text; only a new one needs comparing.
             if (e.Tage != w.Tage || !Gleich(e.Start, w.Start) || !Gleich(e.Ende, w.Ende) ||
-                e.Ansage != w.Ansage)
+                (e.Ansage.constData() != w.Ansage.constData() && e.Ansage != w.Ansage))
                 return false;
         }
         return true;
@@ -894,7 +895,52 @@ std::vector<std::pair<qint64, qint64>> Datiertes(const TPlanSicht& plan, const Q
 
 } // namespace
 
+namespace {
+
+struct TGemerkt
+{
+    TClockSample Jetzt;
+    TZielStand Stand;
+    TSofortansage Sofort;
+    size_t Ausnahmen = 0;
+    TEntscheidung Entscheidung;
+    bool Gleich(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt) const
+    {
+        const TSofortansage& s = plan.Sofort();
+        return Jetzt.Time == jetzt.Time && Jetzt.DayOfWeek == jetzt.DayOfWeek &&
+               Jetzt.Date == jetzt.Date && Stand.AktAnsage == stand.AktAnsage &&
+               Stand.Haelt == stand.Haelt && Stand.Fehlt == stand.Fehlt &&
+               Stand.Fremd == stand.Fremd && Sofort.Ansage == s.Ansage && Sofort.Seit == s.Seit &&
+               Sofort.Bis == s.Bis && Sofort.EndeUnbestaetigt == s.EndeUnbestaetigt &&
+               Ausnahmen == plan.Ausnahmen().size();
+    }
+};
+
+TEntscheidung EntscheideNeu(const TPlanSicht& plan, const TZielStand& stand,
+                            const TClockSample& jetzt);
+
+} // namespace
+
 TEntscheidung Entscheide(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt)
+{
+    auto* g = static_cast<TGemerkt*>(plan.Gemerkt().get());
+    if (g && g->Gleich(plan, stand, jetzt))
+        return g->Entscheidung;
+    TEntscheidung d = EntscheideNeu(plan, stand, jetzt);
+    auto neu = std::make_shared<TGemerkt>();
+    neu->Jetzt = jetzt;
+    neu->Stand = stand;
+    neu->Sofort = plan.Sofort();
+    neu->Ausnahmen = plan.Ausnahmen().size();
+    neu->Entscheidung = d;
+    plan.Gemerkt() = std::move(neu);
+    return d;
+}
+
+namespace {
+
+TEntscheidung EntscheideNeu(const TPlanSicht& plan, const TZielStand& stand,
+                            const TClockSample& jetzt)
 {
     bool sofortVorbei = false;
     if (jetzt.Date.isValid()) {
@@ -920,6 +966,8 @@ TEntscheidung Entscheide(const TPlanSicht& plan, const TZielStand& stand, const 
     d.SofortVorbei = sofortVorbei;
     return d;
 }
+
+} // namespace
 
 TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const TMoment& ab)
 {

@@ -83,6 +83,9 @@ public:
     const TSofortansage& Sofort() const;
     // The week tables for this plan (built or found once per view).
     Entscheidung::TTafeln& Tafeln() const;
+    // The last decision made on this view (the status line asks again for
+    // the tick's own moment); kept by Entscheide.
+    std::shared_ptr<void>& Gemerkt() const { return m_entscheid; }
     // The switch-now's end as local wall-clock milliseconds (Julian day
     // times a day's milliseconds plus the time of day) for ticks at
     // millisecond sekMs of their minute; found once per plan, exceptions and
@@ -97,6 +100,7 @@ private:
     mutable QHash<QString, bool> m_schreibt;
     mutable std::vector<signed char> m_schreibtNach; // per entry; -1 not asked yet
     mutable std::shared_ptr<Entscheidung::TTafeln> m_tafeln;
+    mutable std::shared_ptr<void> m_entscheid;
 };
 
 // The entry applies at the sample: its day is set and Start <= time <= Ende.
