@@ -1,7 +1,8 @@
 #include "app/MainForm.h"
 
+#include "app/Benachrichtigung.h"
 #include "app/EintragModell.h"
-
+#include "app/TraySymbol.h"
 #include "components/EasyINI/EasyINI.h"
 #include "components/Placemnt/Placemnt.h"
 #include "dialogs/About/About.h"
@@ -154,6 +155,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     connect(ui->Datei1, &QMenu::aboutToShow, this,
             [this] { Guarded([this] { ZeigeAutostart(); }); });
     ZeigeAutostart();
+
+    m_melder = new TBenachrichtigung(this);
+    m_tray = new TTraySymbol(this, {[this] { FensterZeigen(); }, [this] { Sofortwechseln1Click(); },
+                                    [this] { Planmaessig1Click(); }, [this] { Beenden1Click(); }});
 
     FormCreate();
 }
@@ -335,6 +340,14 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     const TStatus s = Statustext(plan, StatusLage(plan, stand, jetzt, m_fehlkopie));
     ui->StatusText->setText(s.Text);
     ui->StatusText->setToolTip(s.Tooltip);
+    TTrayZustand zustand = TTrayZustand::Bereit;
+    if (!m_fehlkopie.isEmpty())
+        zustand = TTrayZustand::Fehler;
+    else if (Sofort.Aktiv())
+        zustand = TTrayZustand::Sofort;
+    else if (Ziel.isEmpty() || stand.Haelt.isEmpty())
+        zustand = TTrayZustand::Ohne;
+    m_tray->Zeige(s.Text, zustand, Sofort.Aktiv());
     if (m_woche && m_woche->isVisible())
         m_woche->Zeige(plan, jetzt);
 }
@@ -392,8 +405,11 @@ void TMainForm::TimerTimer()
     // One plan for the step and the status line: each announcement's file is
     // asked once per tick.
     const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
+    const QString fehlVorher = m_fehlkopie, sofortVorher = Sofort.Ansage;
     const TSchritt schritt = WechselSchritt(plan, AktAnsage, ZielInhalt, *Timer, &Sofort);
     m_fehlkopie = schritt.Fehlgeschlagen;
+    m_melder->NachDemTick(fehlVorher, m_fehlkopie, ZielHaelt(ZielInhalt, Ziel),
+                          schritt.SofortVorbei ? sofortVorher : QString(), Jetzt());
     if (schritt.SofortVorbei) {
         SpeichereSofort();
         SofortansageGeaendert();
@@ -618,6 +634,14 @@ void TMainForm::Wochenuebersicht1Click()
     m_woche->show();
     m_woche->raise();
     m_woche->activateWindow();
+}
+
+void TMainForm::FensterZeigen()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TMainForm::InfoberSagotron1Click()

@@ -12,6 +12,8 @@
 
 class TIniEditor;
 class TPlacement;
+class TTraySymbol;
+class TBenachrichtigung;
 class TTimer;
 class TWochenForm;
 class QTableView;
@@ -99,6 +101,10 @@ public:
     void SchaltenJetzt();
     // The week view while it exists (it is opened by Wochenuebersicht1Click).
     TWochenForm* Wochenansicht() const;
+    // The symbol in the desktop's tray (it shows only where a tray exists).
+    TTraySymbol* Tray() const { return m_tray; }
+    // The window in front, also from a minimized state (the tray's click).
+    void FensterZeigen();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -143,4 +149,6 @@ private:
     // The switch-now into section System; the plan's record stays valid.
     void SpeichereSofort();
     TEintragModell* m_modell = nullptr;
+    TTraySymbol* m_tray = nullptr;
+    TBenachrichtigung* m_melder = nullptr;
 };

@@ -1,0 +1,72 @@
+#include "app/Benachrichtigung.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QVariantMap>
+
+namespace {
+
+QString Name(const QString& pfad)
+{
+    const QString n = QFileInfo(pfad).fileName();
+    return n.isEmpty() ? pfad : n;
+}
+
+} // namespace
+
+bool BenachrichtigungFaellig(const QDateTime& zuletzt, const QDateTime& jetzt)
+{
+    if (!zuletzt.isValid() || !jetzt.isValid())
+        return true;
+    const qint64 s = zuletzt.secsTo(jetzt);
+    return s >= 3600 || s < 0;
+}
+
+TBenachrichtigung::TBenachrichtigung(QObject* owner) : QObject(owner) {}
+
+bool TBenachrichtigung::Melde(TAnlass anlass, const QString& text, const QDateTime& jetzt)
+{
+    const int art = int(anlass);
+    if (!BenachrichtigungFaellig(m_zuletzt.value(art), jetzt))
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    QVariantMap hinweise;
+    hinweise.insert(QStringLiteral("desktop-entry"), QStringLiteral("de.lumeno.Sagotron"));
+    // Urgency "normal" for good news, "critical" stays on screen.
+    const bool schlecht =
+        anlass == TAnlass::KopieFehlgeschlagen || anlass == TAnlass::FormatAbweichend;
+    hinweise.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(schlecht ? 2 : 1)));
+    m << QStringLiteral("Sagotron") << 0u << QStringLiteral("de.lumeno.Sagotron")
+      << QStringLiteral("Sagotron") << text << QStringList() << hinweise << -1;
+    // No reply is awaited: a slow or missing service cannot hold the tick.
+    if (!bus.send(m))
+        return false;
+    m_zuletzt.insert(art, jetzt);
+    return true;
+}
+
+void TBenachrichtigung::NachDemTick(const QString& fehlVorher, const QString& fehlJetzt,
+                                    const QString& haelt, const QString& sofortBeendet,
+                                    const QDateTime& jetzt)
+{
+    if (!sofortBeendet.isEmpty())
+        Melde(TAnlass::SofortansageBeendet,
+              QStringLiteral("Sofortansage %1 beendet – der Plan schaltet wieder")
+                  .arg(Name(sofortBeendet)),
+              jetzt);
+    if (!fehlJetzt.isEmpty() && fehlVorher.isEmpty())
+        Melde(TAnlass::KopieFehlgeschlagen,
+              QStringLiteral("Kopie von %1 fehlgeschlagen – neuer Versuch jede Minute")
+                  .arg(Name(fehlJetzt)),
+              jetzt);
+    else if (fehlJetzt.isEmpty() && !fehlVorher.isEmpty() && !haelt.isEmpty())
+        Melde(TAnlass::KopieGehtWieder,
+              QStringLiteral("Kopie von %1 wieder gelungen").arg(Name(haelt)), jetzt);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Notifications of the desktop (org.freedesktop.Notifications on the session
+// bus) for what goes wrong or right again while nobody looks at the window.
+// Without a session bus or a notification service nothing is shown, and
+// never a message box.
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+enum class TAnlass
+{
+    KopieFehlgeschlagen,
+    KopieGehtWieder,
+    SofortansageBeendet,
+    FormatAbweichend
+};
+
+// Whether a cause sent at `zuletzt` (invalid: never) may be sent again at
+// `jetzt`: an hour later, or at once when the clock went back.
+bool BenachrichtigungFaellig(const QDateTime& zuletzt, const QDateTime& jetzt);
+
+class TBenachrichtigung : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TBenachrichtigung(QObject* owner = nullptr);
+
+    // Sends text unless the same cause was sent less than an hour before
+    // jetzt; true when it went out.
+    bool Melde(TAnlass anlass, const QString& text, const QDateTime& jetzt);
+
+    // After a tick: the announcement whose copy failed before it and in it
+    // (empty: none), what the target holds now, and the switch-now the tick
+    // ended (empty: none).
+    void NachDemTick(const QString& fehlVorher, const QString& fehlJetzt, const QString& haelt,
+                     const QString& sofortBeendet, const QDateTime& jetzt);
+
+private:
+    QHash<int, QDateTime> m_zuletzt;
+};

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The real program's tray symbol and notifications, seen by stand-ins for the
+# desktop's tray watcher and notification service on a private session bus
+# (desktop_services.py). The clock runs 120 times as fast from Wednesday
+# 12:00; the office announcement is missing at first, so every tick's copy
+# fails: one notification in the hour that follows, and one more when the
+# file is there and the copy works again. "Beenden" in the tray's menu runs
+# the close sequence.
+set -euo pipefail
+BIN=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+for tool in faketime dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool fehlt" >&2; exit 77; }
+done
+/usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null ||
+    { echo "SKIP: python3-gi fehlt" >&2; exit 77; }
+
+if [ -z "${TRAY_SESSION:-}" ]; then
+    home=$(mktemp -d)
+    mkdir -p "$home/config" "$home/data" "$home/cache"
+    rc=0
+    env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS TRAY_SESSION=1 NO_AT_BRIDGE=1 \
+        XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+        XDG_RUNTIME_DIR="$home" GSETTINGS_BACKEND=memory \
+        timeout -k 10 600 dbus-run-session -- bash "$0" "$@" || rc=$?
+    rm -rf "$home"
+    exit "$rc"
+fi
+
+cleanup_more() { [ -n "${SVC_PID:-}" ] && kill "$SVC_PID" 2>/dev/null || true; }
+make_work APP_PID
+fail() {
+    echo "FAIL: $*" >&2
+    cat "$WORK/bus.log" "$WORK/out.log" >&2 || true
+    exit 1
+}
+svc() { /usr/bin/python3 "$HERE/desktop_services.py" "$@"; }
+notes() { grep -c '^notify ' "$WORK/bus.log" || true; }
+tooltip_is() { [ "$(svc tooltip 2>/dev/null)" = "$1" ]; }
+tooltip_starts() { [[ "$(svc tooltip 2>/dev/null)" == "$1"* ]]; }
+
+svc serve "$WORK/bus.log" &
+SVC_PID=$!
+wait_for grep -qs '^ready' "$WORK/bus.log" || fail "stand-in services did not start"
+
+cp "$BIN" "$WORK/sagotron"
+printf 'EIGENE' >"$WORK/ziel.wav"
+write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag 0111110 08:00 17:59 "$WORK/buero.wav"
+
+start_xvfb
+faketime -f "@2026-12-23 12:00:00 x120" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+APP_PID=$!
+START=$(date +%s)
+wait_for grep -qs '^item ' "$WORK/bus.log" || fail "no tray item registered"
+
+FEHL="Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute"
+wait_for tooltip_is "$FEHL" || fail "tooltip: '$(svc tooltip)'"
+ICON_FEHL=$(svc icon)
+menu=$(svc menu)
+[ "$menu" = "Fenster _zeigen
+Ansage _sofort wechseln...
+Sofortansage _beenden (aus)
+_Beenden" ] || fail "menu: $menu"
+echo "tray: tooltip, menu"
+
+# An hour of fake time is 30 s here; every tick of it fails.
+sleep $((START + 33 - $(date +%s)))
+[ "$(notes)" = 1 ] || fail "$(notes) notifications in the failing hour"
+grep -qxF "notify $FEHL" "$WORK/bus.log" || fail "notification text"
+echo "one notification in an hour of failing copies"
+
+printf 'BUERO' >"$WORK/buero.wav"
+wait_for tooltip_starts "Jetzt: buero.wav (Mo-Fr 08:00-17:59)" || fail "after the copy: '$(svc tooltip)'"
+wait_for grep -qxF "notify Kopie von buero.wav wieder gelungen" "$WORK/bus.log" ||
+    fail "no notification of the recovery"
+[ "$(svc icon)" != "$ICON_FEHL" ] || fail "the icon still shows the failure"
+[ "$(notes)" = 2 ] || fail "$(notes) notifications after the recovery"
+echo "one more when the copy works again"
+
+find_window "Sagotron  -  Profil: Werktag" --pid "$APP_PID" || fail "main window"
+svc activate
+wait_for test "$(xdotool getwindowfocus 2>/dev/null)" = "$WIN" || fail "a click does not raise the window"
+
+svc click "_Beenden"
+wait_for eval '! kill -0 "$APP_PID" 2>/dev/null' || fail "Beenden in the tray menu does not end"
+wait "$APP_PID" || true
+APP_PID=
+[ -n "$(ini_get "$WORK/Sagotron.INI" System Width0)" ] || fail "no close sequence"
+echo "tray click raises the window; Beenden runs the close sequence"
+echo "1 passed, 0 failed"
