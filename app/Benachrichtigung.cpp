@@ -52,21 +52,25 @@ bool TBenachrichtigung::Melde(TAnlass anlass, const QString& text, const QDateTi
     return true;
 }
 
-void TBenachrichtigung::NachDemTick(const QString& fehlVorher, const QString& fehlJetzt,
-                                    const QString& haelt, const QString& sofortBeendet,
-                                    const QDateTime& jetzt)
+void TBenachrichtigung::NachDemTick(const TTick& t, const QDateTime& jetzt)
 {
-    if (!sofortBeendet.isEmpty())
+    if (!t.SofortBeendet.isEmpty())
         Melde(TAnlass::SofortansageBeendet,
               QStringLiteral("Sofortansage %1 beendet – der Plan schaltet wieder")
-                  .arg(Name(sofortBeendet)),
+                  .arg(Name(t.SofortBeendet)),
               jetzt);
-    if (!fehlJetzt.isEmpty() && fehlVorher.isEmpty())
+    if (!t.FehlJetzt.isEmpty() && t.FehlVorher.isEmpty())
         Melde(TAnlass::KopieFehlgeschlagen,
               QStringLiteral("Kopie von %1 fehlgeschlagen – neuer Versuch jede Minute")
-                  .arg(Name(fehlJetzt)),
+                  .arg(Name(t.FehlJetzt)),
               jetzt);
-    else if (fehlJetzt.isEmpty() && !fehlVorher.isEmpty() && !haelt.isEmpty())
+    else if (t.FehlJetzt.isEmpty() && !t.FehlVorher.isEmpty() && !t.Haelt.isEmpty())
         Melde(TAnlass::KopieGehtWieder,
-              QStringLiteral("Kopie von %1 wieder gelungen").arg(Name(haelt)), jetzt);
+              QStringLiteral("Kopie von %1 wieder gelungen").arg(Name(t.Haelt)), jetzt);
+    // Only a copy made in this tick: an announcement left in place was told of when it came.
+    if (!t.Haelt.isEmpty() && t.Haelt != t.HaeltVorher && !t.FormatGrund.isEmpty())
+        Melde(TAnlass::FormatAbweichend,
+              QStringLiteral("%1 passt nicht zum Anrufbeantworter: %2")
+                  .arg(Name(t.Haelt), t.FormatGrund),
+              jetzt);
 }

@@ -30,11 +30,20 @@ public:
     // jetzt; true when it went out.
     bool Melde(TAnlass anlass, const QString& text, const QDateTime& jetzt);
 
-    // After a tick: the announcement whose copy failed before it and in it
-    // (empty: none), what the target holds now, and the switch-now the tick
-    // ended (empty: none).
-    void NachDemTick(const QString& fehlVorher, const QString& fehlJetzt, const QString& haelt,
-                     const QString& sofortBeendet, const QDateTime& jetzt);
+    // What one tick changed; sends what of it is news.
+    struct TTick
+    {
+        // The announcement whose copy failed before the tick and in it
+        // (empty: none).
+        QString FehlVorher, FehlJetzt;
+        // What the target held from our own copy before and after it.
+        QString HaeltVorher, Haelt;
+        // Haelt is not in the format the answering machine plays: why.
+        QString FormatGrund;
+        // The switch-now that the tick ended (empty: none).
+        QString SofortBeendet;
+    };
+    void NachDemTick(const TTick& t, const QDateTime& jetzt);
 
 private:
     QHash<int, QDateTime> m_zuletzt;

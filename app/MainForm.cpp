@@ -27,6 +27,7 @@
 #include "schedule/ProfilStore.h"
 #include "schedule/Statustext.h"
 #include "schedule/Takt.h"
+#include "schedule/Zielformat.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -343,6 +344,8 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     TTrayZustand zustand = TTrayZustand::Bereit;
     if (!m_fehlkopie.isEmpty())
         zustand = TTrayZustand::Fehler;
+    else if (!stand.Haelt.isEmpty() && FormatWeichtAb(stand.Haelt, LadeZielFormat(*IniEditor)))
+        zustand = TTrayZustand::Format;
     else if (Sofort.Aktiv())
         zustand = TTrayZustand::Sofort;
     else if (Ziel.isEmpty() || stand.Haelt.isEmpty())
@@ -405,11 +408,21 @@ void TMainForm::TimerTimer()
     // One plan for the step and the status line: each announcement's file is
     // asked once per tick.
     const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
-    const QString fehlVorher = m_fehlkopie, sofortVorher = Sofort.Ansage;
+    TBenachrichtigung::TTick tick;
+    tick.FehlVorher = m_fehlkopie;
+    tick.HaeltVorher = ZielHaelt(ZielInhalt, Ziel);
+    const QString sofortVorher = Sofort.Ansage;
     const TSchritt schritt = WechselSchritt(plan, AktAnsage, ZielInhalt, *Timer, &Sofort);
     m_fehlkopie = schritt.Fehlgeschlagen;
-    m_melder->NachDemTick(fehlVorher, m_fehlkopie, ZielHaelt(ZielInhalt, Ziel),
-                          schritt.SofortVorbei ? sofortVorher : QString(), Jetzt());
+    tick.FehlJetzt = m_fehlkopie;
+    tick.Haelt = ZielHaelt(ZielInhalt, Ziel);
+    if (schritt.SofortVorbei)
+        tick.SofortBeendet = sofortVorher;
+    QString grund;
+    if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher &&
+        FormatWeichtAb(tick.Haelt, LadeZielFormat(*IniEditor), &grund))
+        tick.FormatGrund = grund;
+    m_melder->NachDemTick(tick, Jetzt());
     if (schritt.SofortVorbei) {
         SpeichereSofort();
         SofortansageGeaendert();

@@ -4,8 +4,9 @@
 # (desktop_services.py). The clock runs 120 times as fast from Wednesday
 # 12:00; the office announcement is missing at first, so every tick's copy
 # fails: one notification in the hour that follows, and one more when the
-# file is there and the copy works again. "Beenden" in the tray's menu runs
-# the close sequence.
+# file is there and the copy works again; that file is not in the format the
+# answering machine plays, which is told once more. "Beenden" in the tray's
+# menu runs the close sequence.
 set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -47,6 +48,7 @@ wait_for grep -qs '^ready' "$WORK/bus.log" || fail "stand-in services did not st
 cp "$BIN" "$WORK/sagotron"
 printf 'EIGENE' >"$WORK/ziel.wav"
 write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag 0111110 08:00 17:59 "$WORK/buero.wav"
+sed -i '/^\[System\]/a ZielFormat=WAV PCM_16 8000 1' "$WORK/Sagotron.INI"
 
 start_xvfb
 faketime -f "@2026-12-23 12:00:00 x120" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
@@ -70,13 +72,20 @@ sleep $((START + 33 - $(date +%s)))
 grep -qxF "notify $FEHL" "$WORK/bus.log" || fail "notification text"
 echo "one notification in an hour of failing copies"
 
-printf 'BUERO' >"$WORK/buero.wav"
+# Made aside and moved in whole, so no tick copies half of it.
+/usr/bin/python3 -c 'import sys, wave
+w = wave.open(sys.argv[1], "wb"); w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
+w.writeframes(bytes(4 * 4410)); w.close()' "$WORK/neu.wav"
+mv "$WORK/neu.wav" "$WORK/buero.wav"
 wait_for tooltip_starts "Jetzt: buero.wav (Mo-Fr 08:00-17:59)" || fail "after the copy: '$(svc tooltip)'"
 wait_for grep -qxF "notify Kopie von buero.wav wieder gelungen" "$WORK/bus.log" ||
     fail "no notification of the recovery"
+wait_for grep -q "^notify buero.wav passt nicht zum Anrufbeantworter: " "$WORK/bus.log" ||
+    fail "no notification of the format"
 [ "$(svc icon)" != "$ICON_FEHL" ] || fail "the icon still shows the failure"
-[ "$(notes)" = 2 ] || fail "$(notes) notifications after the recovery"
-echo "one more when the copy works again"
+sleep 2
+[ "$(notes)" = 3 ] || fail "$(notes) notifications after the recovery"
+echo "one more when the copy works again, one for its format"
 
 find_window "Sagotron  -  Profil: Werktag" --pid "$APP_PID" || fail "main window"
 svc activate
@@ -88,4 +97,5 @@ wait "$APP_PID" || true
 APP_PID=
 [ -n "$(ini_get "$WORK/Sagotron.INI" System Width0)" ] || fail "no close sequence"
 echo "tray click raises the window; Beenden runs the close sequence"
+sed -n "s/^notify /notification: /p" "$WORK/bus.log"
 echo "1 passed, 0 failed"
