@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# "sagotron --status" as a monitoring script runs it: no display, a fixed
-# clock (faketime), a table of settings files and targets; each row checks
+# "sagotron --status" as a monitoring script runs it: no display, a clock
+# standing still (libfaketime), a table of settings files and targets; each row checks
 # the exit code and the printed line, and that the settings file stays as it
 # was and no instance lock is taken.
 set -euo pipefail
@@ -18,6 +18,11 @@ INI=$WORK/Sagotron.INI
 ZIEL=$WORK/ziel.wav
 export TZ=UTC LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
+# The library itself: the faketime wrapper's semaphores can collide when many
+# runs start at once. libfaketime is preloaded before a sanitizer's runtime.
+FAKELIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n1)
+[ -n "$FAKELIB" ] || { echo "SKIP: libfaketime fehlt" >&2; exit 77; }
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 werktag() {
     write_plan_ini "$INI" "$ZIEL" Werktag \
@@ -37,7 +42,7 @@ failed=0
 check() {
     local name=$1 want_rc=$2 want=$3 at=$4 got rc=0 before=
     [ -f "$INI" ] && before=$(sha256sum <"$INI")
-    got=$(cd / && faketime "$at" "$WORK/sagotron" --status 2>"$WORK/err") || rc=$?
+    got=$(cd / && LD_PRELOAD=$FAKELIB FAKETIME="$at" "$WORK/sagotron" --status 2>"$WORK/err") || rc=$?
     local after=
     [ -f "$INI" ] && after=$(sha256sum <"$INI")
     if [ "$rc" != "$want_rc" ] || [ "$got" != "$want" ]; then
