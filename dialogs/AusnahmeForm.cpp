@@ -43,6 +43,7 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
     OnClick(ui->BitBtn3, [this] { BitBtn3Click(); });
     SetButtonKind(ui->BitBtn3, mrOk);
     SetButtonKind(ui->BitBtn4, mrAbort);
+    SetCancelButton(ui->BitBtn4);
     SetDefaultButton(ui->BitBtn3);
     Ausnahme.Von = Ausnahme.Bis = Heute;
 }
@@ -103,7 +104,7 @@ void TAusnahmeForm::BitBtn3Click()
         fokus = ui->EAnsage;
     }
     if (Ausnahme.Von > Ausnahme.Bis) {
-        MessageDlg(QStringLiteral("Startdatum größer als Enddatum!"), TMsgDlgType::Error);
+        MessageDlg(QStringLiteral("Das Startdatum liegt nach dem Enddatum!"), TMsgDlgType::Error);
         fokus = ui->DEVon;
     }
     if (Ausnahme.Von == Ausnahme.Bis && Ausnahme.VonZeit.isValid() && Ausnahme.BisZeit.isValid() &&

@@ -58,6 +58,7 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
     OnClick(ui->BKalender, [this] { BKalenderClick(); });
     SetButtonKind(ui->BitBtn1, mrOk);
     SetButtonKind(ui->BitBtn2, mrAbort);
+    SetCancelButton(ui->BitBtn2);
     SetDefaultButton(ui->BitBtn1);
     ZeigeAusnahmen();
 }

@@ -18,6 +18,14 @@ bool PasstIn(const QString& text, int n)
     return CutText(text, n).size() == text.size();
 }
 
+QString ZuLang(const QString& wessen, const QString& pfad, int MaxLaenge)
+{
+    return QStringLiteral("Der Pfad %1 ist zu lang (%2 Zeichen, höchstens %3)")
+        .arg(wessen)
+        .arg(pfad.toUcs4().size())
+        .arg(MaxLaenge);
+}
+
 bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& LetzteDatei,
                  int MaxLaenge)
 {
@@ -29,10 +37,16 @@ bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& 
     const QString gewaehlt = RunOpenDialog(parent, o);
     if (gewaehlt.isEmpty())
         return false;
-    if (!PasstIn(gewaehlt, MaxLaenge) || gewaehlt.contains(u'\n') || gewaehlt.contains(u'\r')) {
-        MessageDlg(QStringLiteral("Der Pfad dieser Datei ist zu lang oder enthält einen "
-                                  "Zeilenumbruch und kann nicht gespeichert werden:\n") +
+    if (gewaehlt.contains(u'\n') || gewaehlt.contains(u'\r')) {
+        MessageDlg(QStringLiteral("Der Pfad dieser Datei enthält einen Zeilenumbruch und kann "
+                                  "nicht gespeichert werden:\n") +
                        gewaehlt,
+                   TMsgDlgType::Error);
+        return false;
+    }
+    if (!PasstIn(gewaehlt, MaxLaenge)) {
+        MessageDlg(ZuLang(QStringLiteral("dieser Datei"), gewaehlt, MaxLaenge) +
+                       QStringLiteral(":\n") + gewaehlt,
                    TMsgDlgType::Error);
         return false;
     }

@@ -21,6 +21,10 @@ bool PasstIn(const QString& text, int n);
 
 extern const QString WavFilter;
 
+// "Der Pfad <wessen> ist zu lang (<n> Zeichen, höchstens <MaxLaenge>)",
+// counted in characters, without the closing mark.
+QString ZuLang(const QString& wessen, const QString& pfad, int MaxLaenge);
+
 // Runs the file-open dialog. A chosen path goes into Feld and LetzteDatei.
 // Paths the settings file cannot hold (longer than MaxLaenge or holding a
 // line break) are refused with a message. True when a file was taken.

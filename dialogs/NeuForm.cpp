@@ -98,8 +98,7 @@ void TNeuForm::BitBtn3Click()
         ui->EAnsage->setFocus();
     } else if (!PasstIn(Eintrag->Ansage, MaxAnsageLaenge)) {
         // The proposed target + ".Original" of a target set by hand.
-        MessageDlg(QStringLiteral("Der Pfad der Ansage ist zu lang (höchstens %1 Zeichen)!")
-                       .arg(MaxAnsageLaenge),
+        MessageDlg(ZuLang(QStringLiteral("der Ansage"), Eintrag->Ansage, MaxAnsageLaenge) + u'!',
                    TMsgDlgType::Error);
         CancelClose();
         ui->EAnsage->setFocus();
@@ -108,7 +107,11 @@ void TNeuForm::BitBtn3Click()
     // not stored silently as 00:00.
     if (!startOk || !endeOk) {
         CancelClose();
-        (startOk ? ui->MEEnde : ui->MEStart)->setFocus();
+        // Selected from its start, so that typing replaces the bad time.
+        QLineEdit* feld = startOk ? ui->MEEnde : ui->MEStart;
+        feld->setFocus();
+        const int n = int(feld->QLineEdit::text().size());
+        feld->setSelection(n, -n);
     }
     if (startOk && endeOk && Eintrag->Start > Eintrag->Ende) {
         MessageDlg(QStringLiteral("Startzeit größer als Endzeit!"), TMsgDlgType::Error);

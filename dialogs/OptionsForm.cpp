@@ -75,8 +75,7 @@ bool TOptionsForm::ZielSpeicherbar(const QString& ziel)
     // Ziel is stored without quotes: blanks around it would be lost.
     QString fehler;
     if (!PasstIn(ziel, MaxZielLaenge))
-        fehler = QStringLiteral("Der Pfad der Zieldatei ist zu lang (höchstens %1 Zeichen)!")
-                     .arg(MaxZielLaenge);
+        fehler = ZuLang(QStringLiteral("der Zieldatei"), ziel, MaxZielLaenge) + u'!';
     else if (TIniDocument::TrimName(ziel) != ziel)
         fehler = QStringLiteral(
             "Der Name der Zieldatei darf nicht mit einem Leerzeichen beginnen oder enden!");

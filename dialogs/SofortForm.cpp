@@ -28,6 +28,7 @@ TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& Letzt
     OnClick(ui->BitBtn3, [this] { BitBtn3Click(); });
     SetButtonKind(ui->BitBtn3, mrOk);
     SetButtonKind(ui->BitBtn4, mrAbort);
+    SetCancelButton(ui->BitBtn4);
     SetDefaultButton(ui->BitBtn3);
 }
 

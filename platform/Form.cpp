@@ -149,6 +149,8 @@ void TForm::keyPressEvent(QKeyEvent* e)
         switch (e->key()) {
         case Qt::Key_Escape:
             e->accept();
+            if (m_cancelButton && m_cancelButton->isVisible() && m_cancelButton->isEnabled())
+                m_cancelButton->click();
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:

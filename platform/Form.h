@@ -13,7 +13,8 @@
 // - Enter presses the default button (SetDefaultButton) from any control
 //   that is not itself a push button; a focused push button takes Enter
 //   itself.
-// - Escape does nothing: the program's forms have no cancel button.
+// - Escape does nothing, unless the form names a cancel button
+//   (SetCancelButton): then Escape clicks it.
 // - The title bar's close sets mrCancel; it does not close the form by
 //   itself (the loop does, when it sees the result).
 // - QDialog's accept()/reject()/done(r) only set the result (mrOk, mrCancel,
@@ -79,6 +80,8 @@ public:
     // Enter presses this button from any control that is not a push button.
     void SetDefaultButton(QPushButton* button);
     QPushButton* DefaultButton() const { return m_defaultButton; }
+    // Escape clicks this button.
+    void SetCancelButton(QAbstractButton* button) { m_cancelButton = button; }
 
     // Fixed size of the client area (the whole form: dialogs have no menu).
     void SetClientSize(int width, int height);
@@ -110,5 +113,6 @@ private:
     bool m_closeCancelled = false;
     QHash<QAbstractButton*, TButtonSetup> m_buttons;
     QPointer<QPushButton> m_defaultButton;
+    QPointer<QAbstractButton> m_cancelButton;
     TPosition m_position = poDesigned;
 };

@@ -12,7 +12,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 static TMessageResponder& Responder()
 {
@@ -83,6 +85,42 @@ void ShowException(const QString& message)
 
 namespace {
 
+// Word wrap breaks only at blanks: a long path would still make the box as
+// wide as itself. Runs wider than the line get break chances after path
+// separators, and between characters where that is not enough.
+QString Umbrechbar(const QString& text, const QFontMetrics& fm, int breite)
+{
+    static const QChar Chance(0x200B); // zero-width space
+    QString aus;
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text[i].isSpace())
+            continue;
+        const QString wort = text.mid(anfang, i - anfang);
+        if (fm.horizontalAdvance(wort) <= breite) {
+            aus += wort;
+        } else {
+            QString stueck;
+            for (const QChar c : wort) {
+                if (!stueck.isEmpty() && fm.horizontalAdvance(stueck + c) > breite) {
+                    aus += stueck + Chance;
+                    stueck.clear();
+                }
+                stueck += c;
+                if (c == u'/' || c == u'\\') {
+                    aus += stueck + Chance;
+                    stueck.clear();
+                }
+            }
+            aus += stueck;
+        }
+        if (i < text.size())
+            aus += text[i];
+        anfang = i + 1;
+    }
+    return aus;
+}
+
 // QMessageBox turns the title bar's close into a click on its escape button;
 // this box keeps the two apart.
 class TMessageDialog : public QDialog
@@ -114,10 +152,27 @@ public:
 
         // Plain text: a message such as "Keine Einträge im Profil <>" must not
         // be taken for markup.
-        auto* text = new QLabel(box.Text, this);
+        // Never wider than 60 % of the screen: long texts wrap.
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const int hoechstens = screen ? screen->availableGeometry().width() * 6 / 10 : 768;
+        const int zeile = std::max(100, hoechstens - size - 10 -
+                                            2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
+        auto* text = new QLabel(this);
         text->setObjectName(QStringLiteral("Text"));
         text->setTextFormat(Qt::PlainText);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const QFontMetrics fm(text->font());
+        int natuerlich = 0;
+        for (const QString& z : box.Text.split(u'\n'))
+            natuerlich = std::max(natuerlich, fm.horizontalAdvance(z));
+        if (natuerlich > zeile) {
+            text->setText(Umbrechbar(box.Text, fm, zeile));
+            text->setWordWrap(true);
+            text->setMinimumWidth(zeile);
+            text->setMaximumWidth(zeile);
+        } else {
+            text->setText(box.Text);
+        }
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -149,7 +204,9 @@ public:
         // window system would cut "Sagotron - Anrufbeantworter-Extension".
         const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
         const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        layout->addStrut(title.horizontalAdvance(box.Title) + 4 * bar);
+        layout->addStrut(
+            std::min(hoechstens - 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                     title.horizontalAdvance(box.Title) + 4 * bar));
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/CheckedInt.h"
 #include "platform/Messages.h"
 #include "schedule/Einstellungen.h"
+#include "schedule/Fehlerbericht.h"
 
 #include <QRegularExpression>
 
@@ -21,35 +22,19 @@ QString Quoted(const QString& s)
 class TMelder
 {
 public:
-    TMelder(const TFormatFehler& fehler, QString wo) : m_fehler(fehler), m_wo(std::move(wo)) {}
-    ~TMelder()
-    {
-        if (m_weitere == 0)
-            return;
-        MessageDlg(QStringLiteral("… und %1 %2 %3")
-                       .arg(m_weitere)
-                       .arg(m_weitere == 1 ? QStringLiteral("weiterer fehlerhafter Wert")
-                                           : QStringLiteral("weitere fehlerhafte Werte"),
-                            m_wo),
-                   TMsgDlgType::Error);
-    }
+    TMelder(const TFormatFehler& fehler, QString wo) : m_fehler(fehler), m_bericht(std::move(wo)) {}
+    ~TMelder() { m_bericht.Ende(); }
     void operator()(const QString& meldung)
     {
         if (m_fehler)
             m_fehler(meldung);
-        else if (m_gezeigt)
-            ++m_weitere;
-        else {
-            m_gezeigt = true;
-            MessageDlg(meldung, TMsgDlgType::Error);
-        }
+        else
+            m_bericht.Melde(meldung);
     }
 
 private:
     const TFormatFehler& m_fehler;
-    QString m_wo;
-    bool m_gezeigt = false;
-    int m_weitere = 0;
+    TFehlerbericht m_bericht;
 };
 
 QDate LiesDatum(const TIniEditor& ini, const QString& section, const QString& key, TMelder& melde)

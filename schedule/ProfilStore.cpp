@@ -7,6 +7,7 @@
 #include "platform/Timer.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
+#include "schedule/Fehlerbericht.h"
 
 namespace {
 
@@ -74,20 +75,8 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, 
     }
     // A broken profile shows its first bad value and a count of the rest,
     // not a box for each.
-    int weitere = 0;
-    bool gemeldet = false;
-    QString art; // the kind of the first bad value, "Fehler im Zeitformat: " or the like
-    auto melde = [&](const QString& meldung) {
-        if (gemeldet) {
-            ++weitere;
-            return;
-        }
-        gemeldet = true;
-        const qsizetype doppelpunkt = meldung.indexOf(QLatin1String(": "));
-        if (doppelpunkt >= 0)
-            art = meldung.left(doppelpunkt + 2);
-        MessageDlg(meldung, TMsgDlgType::Error);
-    };
+    TFehlerbericht bericht(QStringLiteral("im Profil <") + Name + QLatin1Char('>'));
+    auto melde = [&](const QString& meldung) { bericht.Melde(meldung); };
     auto zeit = [&](const QString& text) {
         bool ok = true;
         const double wert = ZeitAusTextStill(text, ok);
@@ -105,13 +94,7 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, 
     }
     for (const QString& m : ausnahmeFehler)
         melde(m);
-    if (weitere > 0)
-        MessageDlg(art + QStringLiteral("… und %1 %2 im Profil <%3>")
-                             .arg(weitere)
-                             .arg(weitere == 1 ? QStringLiteral("weiterer fehlerhafter Wert")
-                                               : QStringLiteral("weitere fehlerhafte Werte"))
-                             .arg(Name),
-                   TMsgDlgType::Error);
+    bericht.Ende();
     Timer.SetEnabled(!Eintraege.empty());
 }
 

@@ -2,6 +2,8 @@
 #include "dialogs/AusnahmenForm.h"
 #include "dialogs/FeiertageForm.h"
 #include "dialogs/KalenderForm.h"
+#include "dialogs/NeuForm.h"
+#include "dialogs/OptionsForm.h"
 #include "dialogs/SofortForm.h"
 #include "platform/Clock.h"
 #include "support/ModalDriver.h"
@@ -11,6 +13,8 @@
 #include "ui_AusnahmenForm.h"
 #include "ui_FeiertageForm.h"
 #include "ui_KalenderForm.h"
+#include "ui_NeuForm.h"
+#include "ui_OptionsForm.h"
 #include "ui_SofortForm.h"
 
 #include <QTemporaryDir>
@@ -118,8 +122,8 @@ private slots:
         QTest::newRow("over the year end") << "Neujahr" << QDate(2026, 12, 31) << QDate(2027, 1, 1)
                                            << "/n.wav" << QStringList() << "";
         QTest::newRow("end before start")
-            << "Weihnachten" << s << w << "/w.wav" << QStringList{"Startdatum größer als Enddatum!"}
-            << "DEVon";
+            << "Weihnachten" << s << w << "/w.wav"
+            << QStringList{"Das Startdatum liegt nach dem Enddatum!"} << "DEVon";
         QTest::newRow("no file") << "Weihnachten" << w << s << ""
                                  << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
                                  << "EAnsage";
@@ -129,7 +133,7 @@ private slots:
         QTest::newRow("everything") << "" << s << w << ""
                                     << QStringList{"Geben Sie der Ausnahme einen Namen!",
                                                    "Wählen Sie eine Datei zur Ansage aus!",
-                                                   "Startdatum größer als Enddatum!"}
+                                                   "Das Startdatum liegt nach dem Enddatum!"}
                                     << "DEVon";
     }
     void okPruefungen()
@@ -236,7 +240,10 @@ private slots:
         QCOMPARE(lang.size(), 254);
         files.Answers = {lang, QStringLiteral("/neu/w.wav")};
         f.BitBtn1Click();
-        QCOMPARE(msgs.Shown.size(), 1);
+        // The limit and how long the path is.
+        QCOMPARE(msgs.Texts(), QStringList{"Der Pfad dieser Datei ist zu lang (254 Zeichen, "
+                                           "höchstens 253):\n" +
+                                           lang});
         QVERIFY(f.Controls()->EAnsage->text().isEmpty());
         f.BitBtn1Click();
         QCOMPARE(files.Requests[1].Title, QStringLiteral("Ansage-Dateien laden"));
@@ -264,6 +271,62 @@ private slots:
         for (int c : {1, 2})
             QVERIFY(fm.horizontalAdvance(g->item(0, c)->text()) < g->columnWidth(c));
         QCOMPARE(g->item(0, 3)->toolTip(), a.Ansage);
+    }
+
+    // Escape leaves each of these dialogs as "Abbruch" does, also from a
+    // field; Tab leaves the table instead of walking its cells.
+    void escapeIstAbbruch_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::newRow("exceptions") << 0;
+        QTest::newRow("exception") << 1;
+        QTest::newRow("switch-now") << 2;
+    }
+    void escapeIstAbbruch()
+    {
+        QFETCH(int, dialog);
+        TAusnahmenForm liste(nullptr,
+                             {A("Weihnachten", Heute, Heute), A("Silvester", Heute, Heute)}, Heute,
+                             m_letzte);
+        TAusnahmeForm eine(nullptr, Heute, m_letzte);
+        TSofortForm sofort(nullptr, Jetzt, m_letzte);
+        TForm* forms[] = {&liste, &eine, &sofort};
+        QWidget* felder[] = {liste.Controls()->Grid, eine.Controls()->EName,
+                             sofort.Controls()->EAnsage};
+        TForm& f = *forms[dialog];
+        QWidget* feld = felder[dialog];
+        QString nachTab;
+        QTimer::singleShot(0, &f, [&] {
+            feld->setFocus();
+            if (dialog == 0) {
+                QTest::keyClick(feld, Qt::Key_Tab);
+                nachTab = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+                feld->setFocus();
+            }
+            QTest::keyClick(feld, Qt::Key_Escape);
+        });
+        QCOMPARE(f.ShowModal(), int(mrAbort));
+        if (dialog == 0)
+            QCOMPARE(nachTab, QStringLiteral("BNeu"));
+    }
+
+    // Texts of the dialogs that a screen reader and the eye read.
+    void texte()
+    {
+        TAusnahmenForm liste(nullptr, {}, Heute, m_letzte);
+        TAusnahmeForm eine(nullptr, Heute, m_letzte);
+        TSofortForm sofort(nullptr, Jetzt, m_letzte);
+        TNeuForm neu(nullptr, QStringLiteral("/z.wav"), m_letzte);
+        TOptionsForm ziel(nullptr, QStringLiteral("/z.wav"), m_letzte);
+        QTableWidget* g = liste.Controls()->Grid;
+        QCOMPARE(g->horizontalHeaderItem(1)->text(), QStringLiteral("Von"));
+        QCOMPARE(g->horizontalHeaderItem(2)->text(), QStringLiteral("Bis"));
+        for (QPushButton* b : {eine.Controls()->BitBtn1, sofort.Controls()->BitBtn1,
+                               neu.Controls()->BitBtn1, ziel.Controls()->BitBtn1}) {
+            QCOMPARE(b->text(), QStringLiteral("..."));
+            QCOMPARE(b->accessibleName(), QStringLiteral("Datei wählen"));
+            QCOMPARE(b->toolTip(), QStringLiteral("Datei wählen"));
+        }
     }
 
     void listeZeigtUndGraut()

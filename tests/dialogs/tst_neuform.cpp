@@ -107,9 +107,13 @@ private slots:
         QTest::newRow("keine uhrzeit")
             << "08:00"
             << "08:75" << true << QStringList{"Fehler im Zeitformat: 08:75"} << "MEEnde";
-        QTest::newRow("keine ansage") << "08:00" << "09:00" << false
-                                      << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
-                                      << "EAnsage";
+        QTest::newRow("keine uhrzeit am start")
+            << "08:75"
+            << "09:00" << true << QStringList{"Fehler im Zeitformat: 08:75"} << "MEStart";
+        QTest::newRow("keine ansage")
+            << "08:00"
+            << "09:00" << false << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
+            << "EAnsage";
     }
     void okPruefungen()
     {
@@ -131,6 +135,14 @@ private slots:
             ui->BitBtn3->click();
             offen = f.ModalResult() == mrNone;
             fokusNachher = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            // A bad time is selected from the start of its field: typing replaces it.
+            if (auto* me = qobject_cast<TMaskEdit*>(f.focusWidget());
+                me && !meldungen.isEmpty() && meldungen[0].startsWith("Fehler im Zeitformat")) {
+                QCOMPARE(me->selectedText(), me->QLineEdit::text());
+                QCOMPARE(me->cursorPosition(), 0);
+                QTest::keyClicks(me, "0930");
+                QCOMPARE(me->Text(), QStringLiteral("09:30"));
+            }
             if (offen)
                 ui->BitBtn4->click();
         });
@@ -187,7 +199,7 @@ private slots:
         if (!angenommen) {
             QCOMPARE(r, int(mrAbort));
             QCOMPARE(msgs.Texts(),
-                     QStringList{"Der Pfad der Ansage ist zu lang (höchstens 253 Zeichen)!"});
+                     QStringList{"Der Pfad der Ansage ist zu lang (254 Zeichen, höchstens 253)!"});
             QCOMPARE(fokus, QStringLiteral("EAnsage"));
             return;
         }

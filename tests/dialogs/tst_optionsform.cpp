@@ -114,8 +114,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("meldung");
-        QTest::newRow("zu lang") << QString(250, u'n')
-                                 << "Der Pfad der Zieldatei ist zu lang (höchstens 244 Zeichen)!";
+        QTest::newRow("zu lang")
+            << QString(250, u'n')
+            << "Der Pfad der Zieldatei ist zu lang (%1 Zeichen, höchstens 244)!";
         QTest::newRow("Leerzeichen am Ende")
             << "ansage.wav "
             << "Der Name der Zieldatei darf nicht mit einem Leerzeichen "
@@ -137,6 +138,9 @@ private slots:
         bool offen = false;
         QCOMPARE(Bestaetige(f, true, &offen), int(mrAbort));
         QVERIFY(offen);
+        // The message says how long the path is.
+        if (meldung.contains(QLatin1String("%1")))
+            meldung = meldung.arg(ziel.size());
         QCOMPARE(msgs.Texts(), QStringList{meldung});
         QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Error);
         QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));

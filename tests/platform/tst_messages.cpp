@@ -201,6 +201,51 @@ private slots:
         QVERIFY(breite >= titel.horizontalAdvance(ApplicationTitle()) + 2 * leiste);
     }
 
+    // Long texts wrap (a path too, where it has no blanks) and the box stays
+    // within 60 % of the screen with all of its text shown; short texts
+    // stay on one line.
+    void schmalGenug_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("umbrochen");
+        const QString pfad = QStringLiteral("/home/nutzer/") + QString(150, u'a') +
+                             QStringLiteral("/") + QString(200, u'b') + QStringLiteral(".wav");
+        QTest::newRow("path") << QStringLiteral("Der Pfad ist zu lang:\n") + pfad << true;
+        QTest::newRow("sentence") << QStringLiteral("Ein Satz, der sich wiederholt. ").repeated(30)
+                                  << true;
+        QTest::newRow("short") << QStringLiteral("Startzeit größer als Endzeit!") << false;
+    }
+    void schmalGenug()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, umbrochen);
+        QMainWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const int bildschirm = main.screen()->availableGeometry().width();
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            QDialog* box = OpenBox();
+            QVERIFY(box);
+            seen = true;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("Text"));
+            QVERIFY(label);
+            QVERIFY2(box->frameGeometry().width() <= bildschirm * 6 / 10,
+                     qPrintable(QString::number(box->frameGeometry().width())));
+            QCOMPARE(label->wordWrap(), umbrochen);
+            // Every line fits: no part of the text lies outside the label.
+            const QRect noetig = label->fontMetrics().boundingRect(
+                QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+            QVERIFY(noetig.width() <= label->width());
+            QVERIFY(noetig.height() <= label->height());
+            QString gezeigt = label->text();
+            QCOMPARE(gezeigt.remove(QChar(0x200B)), text);
+            QTest::keyClick(Focus(box), Qt::Key_Return);
+        });
+        MessageDlg(text, TMsgDlgType::Error);
+        QVERIFY(seen);
+    }
+
     // MessageDlg reaches the real box when no responder is set, and the box's
     // loop serves the window timers.
     void timerRunsWhileBoxIsOpen()

@@ -400,11 +400,10 @@ private slots:
             << "Ausnahmen=2\nAVon0=24.12.\nABis0=morgen\nAAnsage0=/a.wav\nAName0=A\n" + gut
             << QStringList{"- /a.wav A", gutText}
             << QStringList{"Fehler im Datumsformat: 24.12.",
-                           "… und 1 weiterer fehlerhafter Wert im Profil <P>"};
+                           "Außerdem im Profil <P>: 1 Datumsfehler"};
         QTest::newRow("keys missing")
             << QByteArray("Ausnahmen=300\n") << QStringList(300, QStringLiteral("-  "))
-            << QStringList{"Fehler im Datumsformat: ",
-                           "… und 599 weitere fehlerhafte Werte im Profil <P>"};
+            << QStringList{"Fehler im Datumsformat: ", "Außerdem im Profil <P>: 599 Datumsfehler"};
         QTest::newRow("count not a number")
             << "Ausnahmen=zwei\n" + gut << QStringList()
             << QStringList{"Fehler in der Anzahl der Ausnahmen: zwei"};
@@ -421,7 +420,7 @@ private slots:
             << QStringList{"24.12.2026-24.12.2026 /x.wav X jährlich ab 09:05",
                            "24.12.2026-24.12.2026 /x.wav X"}
             << QStringList{"Fehler im Zeitformat: 24:00",
-                           "… und 1 weiterer fehlerhafter Wert im Profil <P>"};
+                           "Außerdem im Profil <P>: 1 Zeitformatfehler"};
         QTest::newRow("count as a real, by hand")
             << QByteArray("ausnahmen = 2,7\navon0 = "
                           "24.12.2026\nABIS0='26.12.2026'\nAAnsage0=/x.wav\nAName0=X\n"
@@ -497,7 +496,7 @@ private slots:
             << "22.12.2026 10:00"
             << ""
             << QStringList{"Fehler im Datumsformat: gestern",
-                           "… und 1 weiterer fehlerhafter Wert in den Einstellungen"}
+                           "Außerdem in den Einstellungen: 1 Datumsfehler"}
             << true;
         QTest::newRow("times without an announcement")
             << QByteArray("SofortSeit=kaputt\nSofortBis=22.12.2026 09:00\n") << ""

@@ -408,14 +408,20 @@ private slots:
         QTest::addColumn<int>("anzahl");
         QTest::newRow("keys missing")
             << QByteArray("[P]\nLines=32767\n")
-            << QStringList{"Fehler im Zeitformat: ", "Fehler im Zeitformat: … und 65533 weitere "
-                                                     "fehlerhafte Werte im Profil <P>"}
+            << QStringList{"Fehler im Zeitformat: ",
+                           "Außerdem im Profil <P>: 65533 Zeitformatfehler"}
             << 32767;
         QTest::newRow("one more") << QByteArray("[P]\nLines=1\nStart0=8\nEnde0=x\n")
                                   << QStringList{"Fehler im Zeitformat: 8",
-                                                 "Fehler im Zeitformat: … und 1 weiterer "
-                                                 "fehlerhafter Wert im Profil <P>"}
+                                                 "Außerdem im Profil <P>: 1 Zeitformatfehler"}
                                   << 1;
+        // Each kind named once, not all of them called the first kind.
+        QTest::newRow("times and dates")
+            << QByteArray("[P]\nLines=2\nStart0=8\nEnde0=x\nStart1=y\nEnde1=09:00\n"
+                          "Ausnahmen=1\nAVon0=gestern\nABis0=morgen\nAAnsage0=/a.wav\nAName0=A\n")
+            << QStringList{"Fehler im Zeitformat: 8",
+                           "Außerdem im Profil <P>: 2 Zeitformat- und 2 Datumsfehler"}
+            << 2;
     }
     void brokenProfileOneReport()
     {
@@ -425,7 +431,8 @@ private slots:
         WriteBytes(m_file, datei);
         TEintragListe liste;
         TScriptedMessages boxes;
-        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P"));
+        TAusnahmeListe ausnahmen;
+        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P"), &ausnahmen);
         QCOMPARE(boxes.Texts(), meldungen);
         QCOMPARE(int(liste.size()), anzahl);
     }
