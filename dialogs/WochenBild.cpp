@@ -2,8 +2,12 @@
 
 #include "platform/HandlerGuard.h"
 
+#include <QAccessible>
+#include <QFileInfo>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
@@ -11,20 +15,56 @@
 
 namespace {
 
-// Distinct, not too dark, so that the tint and the black text stay readable.
-const QRgb Palette[] = {0x4e79a7, 0xf28e2b, 0x59a14f, 0xe15759, 0x76b7b2, 0xedc948,
-                        0xb07aa1, 0xff9da7, 0x9c755f, 0x86bcb6, 0xd4a6c8, 0x8cd17d};
+// The colours of Okabe and Ito without their black: told apart also with
+// red-green colour blindness.
+const QRgb Farben[] = {0xe69f00, 0x56b4e9, 0x009e73, 0xf0e442, 0x0072b2, 0xd55e00, 0xcc79a7};
+const Qt::BrushStyle Schraffuren[] = {Qt::BDiagPattern, Qt::FDiagPattern, Qt::DiagCrossPattern,
+                                      Qt::HorPattern,   Qt::VerPattern,   Qt::CrossPattern};
+constexpr int AnzahlFarben = int(std::size(Farben));
 
-QColor FarbeNr(int i)
+// Qt's raster engine fills with its thread pool from 96 scan lines on;
+// fills are made in bands below that.
+constexpr double Band = 64.0;
+
+void Fuelle(QPainter& p, const QRectF& r, const QBrush& b)
 {
-    const int n = int(std::size(Palette));
-    if (i < n)
-        return QColor(Palette[i]);
-    // Beyond the palette: hues spread by the golden angle.
-    return QColor::fromHsv(int(std::fmod(i * 137.508, 360.0)), 150, 210);
+    for (double y = r.top(); y < r.bottom(); y += Band)
+        p.fillRect(QRectF(r.left(), y, r.width(), std::min(Band, r.bottom() - y)), b);
+}
+
+QString Dateiname(const QString& pfad)
+{
+    const QString n = QFileInfo(pfad).fileName();
+    return n.isEmpty() ? pfad : n;
+}
+
+QString Uhrzeit(int minuteDesTages)
+{
+    return QStringLiteral("%1:%2")
+        .arg(minuteDesTages / 60, 2, 10, QLatin1Char('0'))
+        .arg(minuteDesTages % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
+
+TFarbfolge TFarbfolge::Aus(const TPlanSicht& plan)
+{
+    TFarbfolge f;
+    int n = 0;
+    auto datei = [&](const QString& a) {
+        if (!a.isEmpty() && !f.Datei.contains(a))
+            f.Datei.insert(a, n++);
+    };
+    for (const auto& e : plan.Eintraege())
+        datei(e->Ansage);
+    for (const TAusnahme& a : plan.Ausnahmen()) {
+        f.Ausnahme.push_back(n++);
+        datei(a.Ansage);
+    }
+    f.Sofort = n++;
+    datei(plan.Sofort().Ansage);
+    return f;
+}
 
 QString WochentagName(int spalte)
 {
@@ -37,84 +77,152 @@ TWochenBild::TWochenBild(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
+    setFocusPolicy(Qt::StrongFocus);
     Raender();
 }
 
-void TWochenBild::SetStrecken(std::vector<TStrecke> strecken, QStringList ausnahmeNamen)
+void TWochenBild::SetStrecken(std::vector<TStrecke> strecken, QStringList ausnahmeNamen,
+                              TFarbfolge folge)
 {
     m_strecken = std::move(strecken);
     m_ausnahmeNamen = std::move(ausnahmeNamen);
-    m_ansagen.clear();
-    m_farben.clear();
-    m_ausnahmen.clear();
-    m_ausnahmeFarben.clear();
-    m_sofortFarbe = Qt::white;
-    bool sofort = false;
-    int n = 0;
-    for (const TStrecke& s : m_strecken) {
-        if (s.Grund == TGrund::Ausnahme) {
-            if (std::find(m_ausnahmen.begin(), m_ausnahmen.end(), s.Ausnahme) ==
-                m_ausnahmen.end()) {
-                m_ausnahmen.push_back(s.Ausnahme);
-                m_ausnahmeFarben.push_back(FarbeNr(n++));
+    m_folge = std::move(folge);
+    // Without a plan's order: in the order the stretches show them.
+    if (m_folge.Datei.isEmpty() && m_folge.Ausnahme.empty() && m_folge.Sofort < 0) {
+        int n = 0;
+        for (const TStrecke& s : m_strecken) {
+            if (s.Grund == TGrund::Ausnahme) {
+                if (size_t(s.Ausnahme) >= m_folge.Ausnahme.size())
+                    m_folge.Ausnahme.resize(size_t(s.Ausnahme) + 1, -1);
+                if (m_folge.Ausnahme[size_t(s.Ausnahme)] < 0)
+                    m_folge.Ausnahme[size_t(s.Ausnahme)] = n++;
+            } else if (s.Grund == TGrund::Sofort) {
+                if (m_folge.Sofort < 0)
+                    m_folge.Sofort = n++;
+            } else if (!s.Ansage.isEmpty() && !m_folge.Datei.contains(s.Ansage)) {
+                m_folge.Datei.insert(s.Ansage, n++);
             }
-        } else if (s.Grund == TGrund::Sofort) {
-            if (!sofort) {
-                sofort = true;
-                m_sofortFarbe = FarbeNr(n++);
-            }
-        } else if (!s.Ansage.isEmpty() && !m_ansagen.contains(s.Ansage)) {
-            m_farben.push_back(FarbeNr(n++));
-            m_ansagen << s.Ansage;
         }
     }
+    // What the picture shows, each once, in colour order.
+    QHash<QString, bool> dateien;
+    std::vector<bool> ausnahmen(m_folge.Ausnahme.size());
+    for (const TStrecke& s : m_strecken) {
+        if (s.Grund == TGrund::Ausnahme) {
+            if (size_t(s.Ausnahme) < ausnahmen.size())
+                ausnahmen[size_t(s.Ausnahme)] = true;
+        } else if (s.Grund != TGrund::Sofort && !s.Ansage.isEmpty()) {
+            dateien.insert(s.Ansage, true);
+        }
+    }
+    m_ansagen = dateien.keys();
+    std::sort(m_ansagen.begin(), m_ansagen.end(), [this](const QString& a, const QString& b) {
+        return m_folge.Datei.value(a, INT_MAX) < m_folge.Datei.value(b, INT_MAX);
+    });
+    m_ausnahmen.clear();
+    for (size_t i = 0; i < ausnahmen.size(); ++i)
+        if (ausnahmen[i])
+            m_ausnahmen.push_back(int(i));
+    std::sort(m_ausnahmen.begin(), m_ausnahmen.end(), [this](int a, int b) {
+        return m_folge.Ausnahme[size_t(a)] < m_folge.Ausnahme[size_t(b)];
+    });
     update();
+    ZeigeTeil(m_cursor);
 }
 
 void TWochenBild::SetWoche(const QDate& montag)
 {
     if (montag != m_montag) {
         m_montag = montag;
+        // A tooltip about the week before would name the wrong day.
+        if (QToolTip::isVisible())
+            QToolTip::hideText();
         update();
+        ZeigeTeil(m_cursor);
     }
+}
+
+QRect TWochenBild::JetztBand() const
+{
+    if (m_jetzt.Minute < 0)
+        return QRect();
+    const int tag = (m_jetzt.Minute % MinutenProWoche) / 1440;
+    const double y = Y(m_jetzt.Minute % 1440 + m_jetzt.Sekunde / 60.0);
+    return QRectF(X(tag), y - 1.0, X(tag + 1) - X(tag), 2.0).toAlignedRect().adjusted(-1, -2, 1, 2);
 }
 
 void TWochenBild::SetJetzt(const TMoment& jetzt)
 {
     if (jetzt.Minute != m_jetzt.Minute || jetzt.Sekunde != m_jetzt.Sekunde) {
+        update(JetztBand());
         m_jetzt = jetzt;
-        update();
+        update(JetztBand());
     }
+}
+
+QColor TWochenBild::Palette(int n)
+{
+    return QColor(Farben[((n % AnzahlFarben) + AnzahlFarben) % AnzahlFarben]);
+}
+
+Qt::BrushStyle TWochenBild::Schraffur(int n)
+{
+    const int runde = std::max(0, n) / AnzahlFarben;
+    return runde == 0 ? Qt::SolidPattern : Schraffuren[(runde - 1) % int(std::size(Schraffuren))];
+}
+
+int TWochenBild::PaletteGroesse()
+{
+    return AnzahlFarben;
+}
+
+int TWochenBild::FarbNr(const TStrecke& s) const
+{
+    switch (s.Grund) {
+    case TGrund::Eintrag:
+    case TGrund::Bleibt:
+        return m_folge.Datei.value(s.Ansage, -1);
+    case TGrund::Ausnahme:
+        return size_t(s.Ausnahme) < m_folge.Ausnahme.size() ? m_folge.Ausnahme[size_t(s.Ausnahme)]
+                                                            : -1;
+    case TGrund::Sofort:
+        return m_folge.Sofort;
+    case TGrund::Leer:
+        break;
+    }
+    return -1;
 }
 
 QColor TWochenBild::Farbe(const QString& ansage) const
 {
-    const qsizetype i = m_ansagen.indexOf(ansage);
-    return i < 0 ? QColor(Qt::white) : m_farben[size_t(i)];
+    const int n = m_folge.Datei.value(ansage, -1);
+    return n < 0 ? QColor(Qt::white) : Palette(n);
 }
 
 QColor TWochenBild::AusnahmeFarbe(int ausnahme) const
 {
-    const auto it = std::find(m_ausnahmen.begin(), m_ausnahmen.end(), ausnahme);
-    return it == m_ausnahmen.end() ? QColor(Qt::white)
-                                   : m_ausnahmeFarben[size_t(it - m_ausnahmen.begin())];
+    const int n =
+        size_t(ausnahme) < m_folge.Ausnahme.size() ? m_folge.Ausnahme[size_t(ausnahme)] : -1;
+    return n < 0 ? QColor(Qt::white) : Palette(n);
+}
+
+QColor TWochenBild::SofortFarbe() const
+{
+    return m_folge.Sofort < 0 ? QColor(Qt::white) : Palette(m_folge.Sofort);
 }
 
 QColor TWochenBild::Farbe(const TStrecke& s) const
 {
-    switch (s.Grund) {
-    case TGrund::Eintrag:
-        return Farbe(s.Ansage);
-    case TGrund::Ausnahme:
-        return AusnahmeFarbe(s.Ausnahme);
-    case TGrund::Sofort:
-        return m_sofortFarbe;
-    case TGrund::Bleibt:
-        return Hell(Farbe(s.Ansage));
-    case TGrund::Leer:
-        break;
-    }
-    return Qt::white;
+    const int n = FarbNr(s);
+    if (n < 0)
+        return Qt::white;
+    return s.Grund == TGrund::Bleibt ? Hell(Palette(n)) : Palette(n);
+}
+
+QBrush TWochenBild::Muster(const TStrecke& s) const
+{
+    const int n = FarbNr(s);
+    return n < 0 ? QBrush() : QBrush(QColor(0, 0, 0, 120), Schraffur(n));
 }
 
 QColor TWochenBild::Hell(const QColor& c)
@@ -128,6 +236,14 @@ void TWochenBild::Raender()
     const QFontMetrics fm(font());
     m_links = fm.horizontalAdvance(QStringLiteral("00:00")) + 8;
     m_oben = fm.height() + 6;
+}
+
+QSize TWochenBild::minimumSizeHint() const
+{
+    // Each day keeps its date in the header, whatever the font.
+    const QFontMetrics fm(font());
+    const int tag = fm.horizontalAdvance(QStringLiteral("28.12.")) + 6;
+    return {int(m_links) + 7 * tag + 2, std::max(200, int(m_oben) + 12 * fm.height())};
 }
 
 QRectF TWochenBild::Flaeche() const
@@ -157,14 +273,16 @@ QPointF TWochenBild::Punkt(int minute, double sekunde) const
 int TWochenBild::MinuteAn(const QPoint& p) const
 {
     const QRectF f = Flaeche();
-    if (p.x() < f.left() || p.y() < f.top() || p.y() >= f.bottom())
+    // A pixel shows the fill that covers its centre.
+    const double y = p.y() + 0.5;
+    if (p.x() < f.left() || y < f.top() || y >= f.bottom())
         return -1;
     int tag = 0;
     while (tag < 7 && p.x() >= X(tag + 1))
         ++tag;
     if (tag >= 7)
         return -1;
-    const int m = int((p.y() - f.top()) * 1440.0 / f.height());
+    const int m = int(std::floor((y - f.top()) * 1440.0 / f.height()));
     return tag * 1440 + std::clamp(m, 0, 1439);
 }
 
@@ -201,27 +319,139 @@ QString TWochenBild::Beschreibung(int minute) const
     return t;
 }
 
-void TWochenBild::paintEvent(QPaintEvent*)
+TWochenBild::TTeil TWochenBild::TeilBei(int minute) const
 {
-    Guarded([this] {
+    TTeil t;
+    t.Tag = minute / 1440;
+    const TStrecke* s = StreckeBei(minute);
+    const int anfang = t.Tag * 1440;
+    t.Von = s ? std::max(s->Von, anfang) - anfang : minute % 1440;
+    t.Bis = s ? std::min(s->Bis, anfang + 1439) - anfang : minute % 1440;
+    return t;
+}
+
+QRectF TWochenBild::Rechteck(const TTeil& t) const
+{
+    return QRectF(X(t.Tag), Y(t.Von), X(t.Tag + 1) - X(t.Tag), Y(t.Bis + 1) - Y(t.Von));
+}
+
+void TWochenBild::SetCursor(int minute)
+{
+    minute = std::clamp(minute, 0, MinutenProWoche - 1);
+    if (m_cursor >= 0)
+        update(Rechteck(TeilBei(m_cursor)).toAlignedRect().adjusted(-3, -3, 3, 3));
+    m_cursor = minute;
+    update(Rechteck(TeilBei(m_cursor)).toAlignedRect().adjusted(-3, -3, 3, 3));
+    ZeigeTeil(m_cursor);
+}
+
+QString TWochenBild::CursorBeschreibung() const
+{
+    if (m_cursor < 0)
+        return QString();
+    const TTeil t = TeilBei(m_cursor);
+    QString text = WochentagName(t.Tag);
+    if (m_montag.isValid())
+        text += m_montag.addDays(t.Tag).toString(QStringLiteral(" dd.MM."));
+    text += QStringLiteral(", ") + Uhrzeit(t.Von) + u'-' + Uhrzeit(t.Bis) + QStringLiteral(": ");
+    const TStrecke* s = StreckeBei(m_cursor);
+    if (!s || s->Grund == TGrund::Leer)
+        return text + QStringLiteral("noch nichts kopiert");
+    text += s->Ansage;
+    switch (s->Grund) {
+    case TGrund::Eintrag:
+        return text + QStringLiteral(" (Eintrag)");
+    case TGrund::Bleibt:
+        return text + QStringLiteral(" (bleibt)");
+    case TGrund::Ausnahme:
+        return text + QStringLiteral(" (Ausnahme %1)").arg(m_ausnahmeNamen.value(s->Ausnahme));
+    case TGrund::Sofort:
+        return text + QStringLiteral(" (Sofortansage)");
+    case TGrund::Leer:
+        break;
+    }
+    return text;
+}
+
+void TWochenBild::ZeigeTeil(int minute)
+{
+    if (minute < 0)
+        return;
+    const QString text = CursorBeschreibung();
+    if (accessibleDescription() != text) {
+        setAccessibleDescription(text);
+        if (QAccessible::isActive()) {
+            QAccessibleEvent ev(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&ev);
+        }
+    }
+    if (OnCursor)
+        OnCursor();
+}
+
+void TWochenBild::Oeffne(const TStrecke* s)
+{
+    // The callback may hand this picture new stretches: take the index first.
+    const int eintrag = s && s->Grund == TGrund::Eintrag ? s->Eintrag : -1;
+    if (eintrag >= 0 && OnEintrag)
+        OnEintrag(eintrag);
+}
+
+QString TWochenBild::Kopf(int tag, const QFontMetrics& fm, int breite) const
+{
+    const QString name = WochentagName(tag);
+    if (!m_montag.isValid())
+        return fm.elidedText(name, Qt::ElideRight, breite);
+    // Narrow columns keep the date and shorten the day.
+    const QString datum = m_montag.addDays(tag).toString(QStringLiteral("dd.MM."));
+    for (const QString& k : {name + u' ' + datum, name.left(2) + u' ' + datum, datum})
+        if (fm.horizontalAdvance(k) <= breite)
+            return k;
+    return datum;
+}
+
+QString TWochenBild::Kopf(int tag) const
+{
+    return Kopf(tag, QFontMetrics(font()), int(X(tag + 1) - X(tag)) - 2);
+}
+
+void TWochenBild::paintEvent(QPaintEvent* e)
+{
+    Guarded([&] {
         QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Window));
+        const QRectF neu = e->rect();
+        Fuelle(p, neu, palette().color(QPalette::Window));
         const QRectF f = Flaeche();
-        p.fillRect(f, Qt::white);
+        Fuelle(p, f & neu, Qt::white);
+        const QFontMetrics fm(font());
 
         for (const TStrecke& s : m_strecken) {
             if (s.Grund == TGrund::Leer)
                 continue;
             const QColor c = Farbe(s);
+            const QBrush muster = Muster(s);
             for (int tag = s.Von / 1440; tag <= s.Bis / 1440; ++tag) {
                 const int von = std::max(s.Von, tag * 1440) - tag * 1440;
                 const int bis = std::min(s.Bis, tag * 1440 + 1439) - tag * 1440;
-                p.fillRect(QRectF(X(tag), Y(von), X(tag + 1) - X(tag), Y(bis + 1) - Y(von)), c);
+                const QRectF r = Rechteck(TTeil{tag, von, bis});
+                const QRectF sichtbar = r & neu;
+                if (sichtbar.isEmpty())
+                    continue;
+                Fuelle(p, sichtbar, c);
+                if (muster.style() != Qt::SolidPattern && muster.style() != Qt::NoBrush)
+                    Fuelle(p, sichtbar, muster);
+                // Tall enough: the file's name, in black or white as reads better.
+                if (r.height() >= fm.height() + 2 && r.width() > 12) {
+                    const bool dunkel = c.lightnessF() < 0.45;
+                    p.setPen(dunkel ? Qt::white : Qt::black);
+                    p.drawText(
+                        r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop,
+                        fm.elidedText(Dateiname(s.Ansage), Qt::ElideMiddle, int(r.width()) - 5));
+                }
             }
         }
 
         // Hour lines, labelled as often as the height leaves room.
-        const QFontMetrics fm(font());
         const double stunde = f.height() / 24.0;
         int schritt = 1;
         while (schritt < 12 && stunde * schritt < fm.height())
@@ -229,28 +459,24 @@ void TWochenBild::paintEvent(QPaintEvent*)
         for (int h = 0; h <= 24; ++h) {
             const double y = std::round(Y(h * 60.0));
             // Lines as one-pixel rectangles: far cheaper than stroked lines.
-            p.fillRect(QRectF(f.left(), y, f.width(), 1.0), QColor(0, 0, 0, h % 6 == 0 ? 110 : 45));
+            const QRectF linie(f.left(), y, f.width(), 1.0);
+            if (linie.intersects(neu))
+                p.fillRect(linie, QColor(0, 0, 0, h % 6 == 0 ? 110 : 45));
             if (h % schritt == 0 && h < 24) {
-                p.setPen(palette().color(QPalette::WindowText));
-                p.drawText(QRectF(0, y - fm.height() / 2.0, f.left() - 4, fm.height()),
-                           Qt::AlignRight | Qt::AlignVCenter,
-                           QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')));
+                const QRectF r(0, y - fm.height() / 2.0, f.left() - 4, fm.height());
+                if (r.intersects(neu)) {
+                    p.setPen(palette().color(QPalette::WindowText));
+                    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter,
+                               QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')));
+                }
             }
         }
         for (int tag = 0; tag <= 7; ++tag) {
-            p.fillRect(QRectF(X(tag), f.top(), 1.0, f.height()), QColor(0, 0, 0, 110));
-            if (tag < 7) {
+            Fuelle(p, QRectF(X(tag), f.top(), 1.0, f.height()) & neu, QColor(0, 0, 0, 110));
+            const QRectF kopf(X(tag), 0, X(tag + 1) - X(tag), f.top());
+            if (tag < 7 && kopf.intersects(neu)) {
                 p.setPen(palette().color(QPalette::WindowText));
-                const int breite = int(X(tag + 1) - X(tag)) - 2;
-                QString kopf = WochentagName(tag);
-                if (m_montag.isValid()) {
-                    const QString datum = m_montag.addDays(tag).toString(QStringLiteral(" dd.MM."));
-                    // Narrow columns keep the date and shorten the day.
-                    kopf = fm.horizontalAdvance(kopf + datum) <= breite ? kopf + datum
-                                                                        : kopf.left(2) + datum;
-                }
-                p.drawText(QRectF(X(tag), 0, X(tag + 1) - X(tag), f.top()), Qt::AlignCenter,
-                           fm.elidedText(kopf, Qt::ElideRight, breite));
+                p.drawText(kopf, Qt::AlignCenter, Kopf(tag, fm, int(kopf.width()) - 2));
             }
         }
 
@@ -259,24 +485,95 @@ void TWochenBild::paintEvent(QPaintEvent*)
             const double y = Y(m_jetzt.Minute % 1440 + m_jetzt.Sekunde / 60.0);
             p.fillRect(QRectF(X(tag), y - 1.0, X(tag + 1) - X(tag), 2.0), Qt::black);
         }
+
+        if (m_cursor >= 0 && hasFocus()) {
+            // Inside the stretch, clear of its last pixel column.
+            const QRectF r = Rechteck(TeilBei(m_cursor)).adjusted(3, 2, -4, -2);
+            p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        }
     });
 }
 
 void TWochenBild::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    Guarded([&] { Oeffne(StreckeAn(e->position().toPoint())); });
+}
+
+void TWochenBild::mousePressEvent(QMouseEvent* e)
+{
+    const int m = MinuteAn(e->position().toPoint());
+    if (m >= 0)
+        Guarded([&] { SetCursor(m); });
+    QWidget::mousePressEvent(e);
+}
+
+void TWochenBild::keyPressEvent(QKeyEvent* e)
+{
+    if (e->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
     Guarded([&] {
-        const TStrecke* s = StreckeAn(e->position().toPoint());
-        // The callback may hand this picture new stretches: take the index first.
-        const int eintrag = s && s->Grund == TGrund::Eintrag ? s->Eintrag : -1;
-        if (eintrag >= 0 && OnEintrag)
-            OnEintrag(eintrag);
+        const int c = m_cursor < 0 ? 0 : m_cursor;
+        const TTeil t = TeilBei(c);
+        const int anfang = t.Tag * 1440;
+        switch (e->key()) {
+        case Qt::Key_Left:
+            SetCursor(t.Tag > 0 ? c - 1440 : c);
+            break;
+        case Qt::Key_Right:
+            SetCursor(t.Tag < 6 ? c + 1440 : c);
+            break;
+        case Qt::Key_Up:
+            SetCursor(t.Von > 0 ? anfang + TeilBei(anfang + t.Von - 1).Von : c);
+            break;
+        case Qt::Key_Down:
+            SetCursor(t.Bis < 1439 ? anfang + t.Bis + 1 : c);
+            break;
+        case Qt::Key_Home:
+            SetCursor(anfang);
+            break;
+        case Qt::Key_End:
+            SetCursor(anfang + TeilBei(anfang + 1439).Von);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Oeffne(StreckeBei(c));
+            break;
+        default:
+            e->ignore();
+            return;
+        }
+        e->accept();
     });
+    if (!e->isAccepted())
+        QWidget::keyPressEvent(e);
+}
+
+void TWochenBild::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    if (m_cursor < 0)
+        SetCursor(m_jetzt.Minute >= 0 ? m_jetzt.Minute % MinutenProWoche : 0);
+    else
+        SetCursor(m_cursor);
+}
+
+void TWochenBild::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    if (m_cursor >= 0)
+        update(Rechteck(TeilBei(m_cursor)).toAlignedRect().adjusted(-3, -3, 3, 3));
 }
 
 bool TWochenBild::event(QEvent* e)
 {
-    if (e->type() == QEvent::FontChange)
+    if (e->type() == QEvent::FontChange) {
         Raender();
+        updateGeometry();
+    }
     if (e->type() == QEvent::ToolTip) {
         Guarded([&] {
             auto* h = static_cast<QHelpEvent*>(e);

@@ -5,12 +5,35 @@
 // where nothing has been copied yet; each exception and the switch-now in
 // colours of their own), hour lines and a line at the present moment. It
 // works out nothing itself: the stretches come from the caller.
+//
+// Colours belong to what they stand for, not to the week shown (TFarbfolge),
+// from a palette that colour-blind eyes tell apart; once it runs out the
+// colours come again with hatching. Keyboard: the arrow keys move a cursor
+// over the days and the stretches, Enter opens the cursor's entry as a
+// double-click does; Beschreibung of the cursor says what lies under it.
+//
+// Painting keeps every fill below the height from which Qt's raster engine
+// hands fills to its thread pool, so that a repaint never wakes threads.
 #include "schedule/Entscheidung.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+// Colour numbers: the plan's files in the order the plan first names them,
+// then each exception (and its file, when new), then the switch-now (and
+// its file, when new). The same plan gives the same colours in every week,
+// with or without a switch-now.
+struct TFarbfolge
+{
+    QHash<QString, int> Datei;
+    std::vector<int> Ausnahme; // by the exception's index
+    int Sofort = -1;
+    static TFarbfolge Aus(const TPlanSicht& plan);
+};
 
 class TWochenBild : public QWidget
 {
@@ -19,30 +42,36 @@ public:
     explicit TWochenBild(QWidget* parent = nullptr);
 
     // Stretches covering minutes 0 to 10079 of the week, in order, and the
-    // names of the exceptions they refer to by index. Colours go to the
-    // announcements, exceptions and the switch-now in the order they first
-    // appear.
-    void SetStrecken(std::vector<TStrecke> strecken, QStringList ausnahmeNamen = {});
+    // names of the exceptions they refer to by index.
+    void SetStrecken(std::vector<TStrecke> strecken, QStringList ausnahmeNamen = {},
+                     TFarbfolge folge = {});
     const std::vector<TStrecke>& Strecken() const { return m_strecken; }
     // The Monday of the calendar week shown; null: the week of the plan alone.
     void SetWoche(const QDate& montag);
     const QDate& Montag() const { return m_montag; }
-    // The present moment; Minute < 0 draws no line.
+    // The present moment; Minute < 0 draws no line. Repaints only the
+    // bands of the old and the new line.
     void SetJetzt(const TMoment& jetzt);
 
-    // The announcements in colour order, and their colours.
+    // The announcements drawn, in colour order, and their colours.
     const QStringList& Ansagen() const { return m_ansagen; }
     QColor Farbe(const QString& ansage) const;
     // The exceptions drawn (their indexes, in colour order) and their colours.
     const std::vector<int>& Ausnahmen() const { return m_ausnahmen; }
     QColor AusnahmeFarbe(int ausnahme) const;
-    QColor SofortFarbe() const { return m_sofortFarbe; }
+    QColor SofortFarbe() const;
     QColor Farbe(const TStrecke& s) const;
+    // The colour with its hatching, as the picture and the legend draw it.
+    QBrush Muster(const TStrecke& s) const;
     static QColor Hell(const QColor& c);
+    // Colour number n of the palette (without hatching), and its hatching.
+    static QColor Palette(int n);
+    static Qt::BrushStyle Schraffur(int n);
+    static int PaletteGroesse();
 
     // Where a moment of the week is drawn (the middle of its column; by
     // default the middle of the minute), and the minute at a point (-1
-    // outside the days).
+    // outside the days): the minute whose colour the pixel shows.
     QPointF Punkt(int minute, double sekunde = 30.0) const;
     int MinuteAn(const QPoint& p) const;
     // The stretch at a point or a minute of the week, nullptr outside.
@@ -52,32 +81,59 @@ public:
     // target holds then, with the full path.
     QString Beschreibung(int minute) const;
 
-    // Double-click on a stretch that an entry causes: that entry's index.
+    // The header of a day column as drawn: the date stays, the day's name
+    // is shortened or left out when the column is narrow.
+    QString Kopf(int tag) const;
+
+    // The keyboard cursor: a minute of the week; the part of its stretch on
+    // its day is what the arrow keys step over.
+    int Cursor() const { return m_cursor; }
+    void SetCursor(int minute);
+    // "Mittwoch 23.12., 12:00-12:59: /pfad/mittag.wav (Eintrag)".
+    QString CursorBeschreibung() const;
+    std::function<void()> OnCursor;
+
+    // Double-click or Enter on a stretch that an entry causes: that entry's
+    // index.
     std::function<void(int)> OnEintrag;
 
     QSize sizeHint() const override { return {560, 480}; }
-    QSize minimumSizeHint() const override { return {280, 200}; }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
 
 private:
+    struct TTeil
+    {
+        int Tag = 0, Von = 0, Bis = 0; // minutes of the day, both included
+    };
+    TTeil TeilBei(int minute) const;
+    QRectF Rechteck(const TTeil& t) const;
+    QRect JetztBand() const;
+    void Oeffne(const TStrecke* s);
+    void ZeigeTeil(int minute);
     void Raender();
     QRectF Flaeche() const;
     double X(int tag) const;
     double Y(double minuteDesTages) const;
+    QString Kopf(int tag, const QFontMetrics& fm, int breite) const;
+    int FarbNr(const TStrecke& s) const;
 
     std::vector<TStrecke> m_strecken;
+    TFarbfolge m_folge;
     QStringList m_ansagen;
-    std::vector<QColor> m_farben;
     std::vector<int> m_ausnahmen;
-    std::vector<QColor> m_ausnahmeFarben;
     QStringList m_ausnahmeNamen;
-    QColor m_sofortFarbe{Qt::white};
     QDate m_montag;
     TMoment m_jetzt{-1, 0.0, QDate()};
+    int m_cursor = -1;
     double m_links = 0, m_oben = 0; // room for the hour and day labels
 };
 

@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <cmath>
 
 namespace {
 
@@ -20,12 +24,55 @@ QString Name(const QString& pfad)
     return n.isEmpty() ? pfad : n;
 }
 
-QIcon Muster(const QColor& c)
+QIcon Muster(const QColor& c, const QBrush& schraffur = QBrush())
 {
     QPixmap p(16, 16);
     p.fill(c);
-    QPainter(&p).drawRect(0, 0, 15, 15);
+    QPainter maler(&p);
+    if (schraffur.style() != Qt::NoBrush && schraffur.style() != Qt::SolidPattern)
+        maler.fillRect(0, 0, 16, 16, schraffur);
+    maler.drawRect(0, 0, 15, 15);
     return QIcon(p);
+}
+
+// A "bleibt" stretch shorter than this is no line of its own in the legend.
+constexpr int KurzBleibt = 5;
+
+// The stretches depend on the second of the tick only through the times
+// that fall inside a minute: the entries' start and end, the switch-now's
+// moments, the exceptions' times of day. Ticks at seconds with the same place among them give the
+// same week.
+std::vector<int> SekundenLage(const TEintragListe& eintraege, const TAusnahmeListe& ausnahmen,
+                              const TSofortansage& sofort, double sekunde)
+{
+    const qint64 s = std::clamp(qint64(std::llround(sekunde * 1000.0)), qint64(0), qint64(59999));
+    int vor = 0, bis = 0;
+    auto zaehle = [&](qint64 o) {
+        vor += o < s;
+        bis += o <= s;
+    };
+    auto zeit = [&](double t) {
+        if (std::isfinite(t))
+            zaehle(std::llround(t * MSecsPerDay) % 60000);
+    };
+    for (const auto& e : eintraege) {
+        zeit(e->Start);
+        zeit(e->Ende);
+    }
+    for (const QDateTime& t : {sofort.Seit, sofort.Bis})
+        if (t.isValid())
+            zaehle(t.time().msecsSinceStartOfDay() % 60000);
+    for (const TAusnahme& a : ausnahmen)
+        for (const QTime& t : {a.VonZeit, a.BisZeit})
+            if (t.isValid())
+                zaehle(t.msecsSinceStartOfDay() % 60000);
+    return {vor, bis};
+}
+
+bool Gleich(const TEintragListe& a, const TEintragListe& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return *x == *y; });
 }
 
 } // namespace
@@ -40,6 +87,8 @@ TWochenForm::TWochenForm(QWidget* parent, TIniEditor& Ini)
         if (OnEintrag)
             OnEintrag(i);
     };
+    ui->Bild->OnCursor = [this] { ZeigeCursor(); };
+    ui->Legende->viewport()->installEventFilter(this);
     connect(ui->BVorher, &QPushButton::clicked, this,
             [this] { Guarded([this] { GeheZuWoche(m_versatz - 1); }); });
     connect(ui->BNachher, &QPushButton::clicked, this,
@@ -78,43 +127,58 @@ void TWochenForm::Zeige(const TEintragListe& Eintraege, const QString& Ziel,
 
 void TWochenForm::Zeige(const TPlanSicht& plan, const TClockSample& jetzt)
 {
-    m_eintraege.clear();
-    m_eintraege.reserve(plan.Eintraege().size());
-    for (const auto& e : plan.Eintraege())
-        m_eintraege.push_back(std::make_unique<TEintrag>(*e));
-    m_ziel = plan.Ziel();
-    m_ausnahmen = plan.Ausnahmen();
-    m_sofort = plan.Sofort();
+    const bool gleich = m_gezeichnet && m_ziel == plan.Ziel() && m_ausnahmen == plan.Ausnahmen() &&
+                        m_sofort == plan.Sofort() && Gleich(m_eintraege, plan.Eintraege());
+    if (!gleich) {
+        m_eintraege.clear();
+        m_eintraege.reserve(plan.Eintraege().size());
+        for (const auto& e : plan.Eintraege())
+            m_eintraege.push_back(std::make_unique<TEintrag>(*e));
+        m_ziel = plan.Ziel();
+        m_ausnahmen = plan.Ausnahmen();
+        m_sofort = plan.Sofort();
+    }
     m_jetzt = jetzt;
-    Zeichne();
+    Zeichne(!gleich);
 }
 
 void TWochenForm::GeheZuWoche(int versatz)
 {
     m_versatz = versatz;
-    Zeichne();
+    Zeichne(false);
 }
 
-void TWochenForm::Zeichne()
+void TWochenForm::Zeichne(bool neu)
 {
     const TMoment m = MomentAus(m_jetzt);
     const bool datiert = m.Woche.isValid();
     const QDate montag = datiert ? m.Woche.addDays(qint64(m_versatz) * 7) : QDate();
-    QStringList namen;
-    for (const TAusnahme& a : m_ausnahmen)
-        namen << a.Name;
-    // The picture at the second the ticks come, as the status line counts.
-    ui->Bild->SetStrecken(
-        Woche(TPlanSicht(m_eintraege, m_ziel, &m_ausnahmen, &m_sofort), m.Sekunde, montag),
-        std::move(namen));
-    ui->Bild->SetWoche(montag);
+    std::vector<int> lage = SekundenLage(m_eintraege, m_ausnahmen, m_sofort, m.Sekunde);
+    if (neu || !m_gezeichnet || montag != m_montag || lage != m_sekundenLage) {
+        m_gezeichnet = true;
+        m_montag = montag;
+        m_sekundenLage = std::move(lage);
+        QStringList namen;
+        for (const TAusnahme& a : m_ausnahmen)
+            namen << a.Name;
+        const TPlanSicht plan(m_eintraege, m_ziel, &m_ausnahmen, &m_sofort);
+        // The picture at the second the ticks come, as the status line counts.
+        ui->Bild->SetStrecken(Woche(plan, m.Sekunde, montag), std::move(namen),
+                              TFarbfolge::Aus(plan));
+        ui->Bild->SetWoche(montag);
+        ui->WocheText->setText(datiert ? QStringLiteral("Woche vom ") + DatumAlsText(montag)
+                                       : QString());
+        ui->BVorher->setEnabled(datiert);
+        ui->BNachher->setEnabled(datiert);
+        ui->BHeute->setEnabled(datiert && m_versatz != 0);
+        ZeigeLegende();
+    }
     ui->Bild->SetJetzt(!datiert || m_versatz == 0 ? m : TMoment{-1, 0.0, QDate()});
-    ui->WocheText->setText(datiert ? QStringLiteral("Woche vom ") + DatumAlsText(montag)
-                                   : QString());
-    ui->BVorher->setEnabled(datiert);
-    ui->BNachher->setEnabled(datiert);
-    ui->BHeute->setEnabled(datiert && m_versatz != 0);
-    ZeigeLegende();
+}
+
+void TWochenForm::ZeigeCursor()
+{
+    ui->StreckeText->setText(ui->Bild->CursorBeschreibung());
 }
 
 void TWochenForm::ZeigeLegende()
@@ -127,38 +191,97 @@ void TWochenForm::ZeigeLegende()
     for (const TStrecke& s : b->Strecken()) {
         if (s.Grund == TGrund::Leer)
             leer = true;
-        else if (s.Grund == TGrund::Bleibt)
+        else if (s.Grund == TGrund::Bleibt && s.Bis - s.Von + 1 >= KurzBleibt)
             bleibt.insert(s.Ansage);
         else if (s.Grund == TGrund::Eintrag)
             eintrag.insert(s.Ansage);
         else if (s.Grund == TGrund::Sofort)
             sofort = true;
     }
+    auto zeile = [&](TGrund grund, const QString& ansage, int ausnahme, const QString& text,
+                     const QString& tipp) {
+        TStrecke probe;
+        probe.Grund = grund;
+        probe.Ansage = ansage;
+        probe.Ausnahme = ausnahme;
+        auto* item = new QListWidgetItem(Muster(b->Farbe(probe), b->Muster(probe)), text, l);
+        item->setData(Qt::UserRole, text);
+        item->setToolTip(tipp);
+    };
     for (const QString& a : b->Ansagen()) {
-        if (eintrag.contains(a)) {
-            auto* item = new QListWidgetItem(Muster(b->Farbe(a)), Name(a), l);
-            item->setToolTip(a);
-        }
-        if (bleibt.contains(a)) {
-            auto* hell = new QListWidgetItem(Muster(TWochenBild::Hell(b->Farbe(a))),
-                                             Name(a) + QStringLiteral(" (bleibt)"), l);
-            hell->setToolTip(a + QStringLiteral("\nkein Eintrag gilt, die Zieldatei behält sie"));
-        }
+        if (eintrag.contains(a))
+            zeile(TGrund::Eintrag, a, -1, Name(a), a);
+        if (bleibt.contains(a))
+            zeile(TGrund::Bleibt, a, -1, Name(a) + QStringLiteral(" (bleibt)"),
+                  a + QStringLiteral("\nkein Eintrag gilt, die Zieldatei behält sie"));
     }
     for (const int i : b->Ausnahmen()) {
         const TAusnahme& a = m_ausnahmen[size_t(i)];
-        auto* item = new QListWidgetItem(Muster(b->AusnahmeFarbe(i)),
-                                         a.Name + QStringLiteral(": ") + Name(a.Ansage), l);
-        item->setToolTip(QStringLiteral("Ausnahme %1, %2 bis %3\n%4")
-                             .arg(a.Name, DatumAlsText(a.Von), DatumAlsText(a.Bis), a.Ansage));
+        zeile(TGrund::Ausnahme, a.Ansage, i, a.Name + QStringLiteral(": ") + Name(a.Ansage),
+              QStringLiteral("Ausnahme %1, %2 bis %3\n%4")
+                  .arg(a.Name, DatumAlsText(a.Von), DatumAlsText(a.Bis), a.Ansage));
     }
-    if (sofort) {
-        auto* item = new QListWidgetItem(
-            Muster(b->SofortFarbe()), QStringLiteral("Sofortansage: ") + Name(m_sofort.Ansage), l);
-        item->setToolTip(QStringLiteral("Sofortansage\n") + m_sofort.Ansage);
-    }
+    if (sofort)
+        zeile(TGrund::Sofort, m_sofort.Ansage, -1,
+              QStringLiteral("Sofortansage: ") + Name(m_sofort.Ansage),
+              QStringLiteral("Sofortansage\n") + m_sofort.Ansage);
     if (leer)
-        new QListWidgetItem(Muster(Qt::white), QStringLiteral("noch nichts kopiert"), l);
+        zeile(TGrund::Leer, QString(), -1, QStringLiteral("noch nichts kopiert"), QString());
+    // Wide enough for the names, up to a quarter of the screen; beyond that
+    // they are shortened in the middle (the full path is the tooltip).
+    int breite = 0;
+    for (int i = 0; i < l->count(); ++i)
+        breite = std::max(breite, l->fontMetrics().horizontalAdvance(l->item(i)->text()));
+    const QScreen* s = screen();
+    const int hoechstens = s ? s->availableGeometry().width() / 4 : 320;
+    const int rand = l->iconSize().width() + 4 * l->frameWidth() + 16 +
+                     l->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    l->setMinimumWidth(std::clamp(breite + rand, 120, hoechstens));
+    KuerzeLegende();
+}
+
+void TWochenForm::KuerzeLegende()
+{
+    // The list would cut what does not fit; shortened in the middle the
+    // file name's end stays.
+    QListWidget* l = ui->Legende;
+    const int platz = std::max(20, l->viewport()->width() - l->iconSize().width() - 12);
+    for (int i = 0; i < l->count(); ++i) {
+        QListWidgetItem* item = l->item(i);
+        const QString ganz = item->data(Qt::UserRole).toString();
+        const QString text =
+            l->isVisible() ? l->fontMetrics().elidedText(ganz, Qt::ElideMiddle, platz) : ganz;
+        if (item->text() != text)
+            item->setText(text);
+    }
+}
+
+bool TWochenForm::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == ui->Legende->viewport() && e->type() == QEvent::Resize)
+        Guarded([this] { KuerzeLegende(); });
+    return QDialog::eventFilter(o, e);
+}
+
+void TWochenForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Fully on the screen, whatever was stored or the font asks for.
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect frei = s->availableGeometry();
+    const QRect rahmen = frameGeometry();
+    const QSize extra = rahmen.size() - size();
+    const QSize groesse = size().boundedTo(frei.size() - extra);
+    if (groesse != size())
+        resize(groesse);
+    const QSize ganz = groesse + extra;
+    const QPoint ecke(
+        std::max(frei.left(), std::min(rahmen.left(), frei.right() + 1 - ganz.width())),
+        std::max(frei.top(), std::min(rahmen.top(), frei.bottom() + 1 - ganz.height())));
+    if (ecke != rahmen.topLeft())
+        move(ecke);
 }
 
 void TWochenForm::SpeichereLage()

@@ -1,9 +1,13 @@
 #pragma once
 // The week as the target would hold it, beside the main window: the picture,
-// a legend of colours and file names, and its own place on the screen in the
+// a legend of colours and file names, a line that describes the stretch
+// under the keyboard cursor, and its own place on the screen in the
 // settings. The caller hands it the plan whenever the plan, the target or
 // the minute changes; it keeps a copy of its own (nothing of the caller's),
-// so that its buttons can go to the weeks before and after.
+// so that its buttons can go to the weeks before and after. The stretches
+// and the legend are worked out again only when the plan, the exceptions,
+// the switch-now or the week shown changed: a quiet minute moves the
+// present moment's line and nothing else.
 #include "schedule/Entscheidung.h"
 
 #include <QDialog>
@@ -42,10 +46,16 @@ public:
 
     void done(int r) override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void SpeichereLage();
-    void Zeichne();
+    void Zeichne(bool neu);
     void ZeigeLegende();
+    void KuerzeLegende();
+    void ZeigeCursor();
     std::unique_ptr<Ui::WochenForm> ui;
     TIniEditor& m_ini;
     TEintragListe m_eintraege;
@@ -54,4 +64,8 @@ private:
     TSofortansage m_sofort;
     TClockSample m_jetzt;
     int m_versatz = 0;
+    // What the stretches shown were worked out for.
+    QDate m_montag;
+    std::vector<int> m_sekundenLage;
+    bool m_gezeichnet = false;
 };

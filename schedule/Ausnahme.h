@@ -110,6 +110,7 @@ struct TSofortansage
     // been wrong then).
     bool EndeUnbestaetigt = false;
 
+    bool operator==(const TSofortansage&) const = default;
     bool Aktiv() const { return !Ansage.isEmpty(); }
     bool BisPlanwechsel() const { return !Bis.isValid(); }
     // A fixed end that has come; "until the plan's next change" is decided by

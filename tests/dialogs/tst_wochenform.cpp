@@ -3,17 +3,77 @@
 #include "dialogs/WochenForm.h"
 #include "ui_WochenForm.h"
 
+#include <QDir>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QToolTip>
 #include <QtTest>
+#include <cmath>
+#include <ctime>
 
 namespace {
 
 constexpr int Mo = 0, Di = 1, Mi = 2, Do = 3, Fr = 4, Sa = 5;
 
+constexpr int So = 6;
+
 int Minute(int tag, int h, int m)
 {
     return tag * 1440 + h * 60 + m;
 }
+
+// CIELAB of a colour as one with deuteranopia sees it (Machado et al. 2009,
+// severity 1, on linear RGB).
+std::array<double, 3> DeuteranLab(const QColor& c)
+{
+    auto lin = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double r = lin(c.redF()), g = lin(c.greenF()), b = lin(c.blueF());
+    const double R = 0.367322 * r + 0.860646 * g - 0.227968 * b;
+    const double G = 0.280085 * r + 0.672501 * g + 0.047413 * b;
+    const double B = -0.011820 * r + 0.042940 * g + 0.968881 * b;
+    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047;
+    const double Y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
+    const double Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+
+double Abstand(const QColor& a, const QColor& b)
+{
+    const auto x = DeuteranLab(a), y = DeuteranLab(b);
+    return std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]);
+}
+
+// Threads of Qt's pool in this process (they stay 30 s after their work).
+int PoolThreads()
+{
+    int n = 0;
+    for (const QString& t :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(t));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
+            ++n;
+    }
+    return n;
+}
+
+// The parts of a widget that get painted.
+class TPaintRects : public QObject
+{
+public:
+    explicit TPaintRects(QWidget* w) { w->installEventFilter(this); }
+    QList<QRect> Rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Rects << static_cast<QPaintEvent*>(e)->rect();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -43,9 +103,14 @@ class TstWochenForm : public QObject
         f.Bild()->render(&img);
         return img;
     }
+    // The colour at a minute, beside the file names written into the stretches.
     static QColor An(const QImage& img, const TWochenBild* b, int minute)
     {
-        return img.pixelColor(b->Punkt(minute).toPoint());
+        const QPoint p = b->Punkt(minute).toPoint();
+        int x = p.x();
+        while (b->MinuteAn(QPoint(x + 1, p.y())) == b->MinuteAn(p))
+            ++x;
+        return img.pixelColor(x, p.y());
     }
 
 private slots:
@@ -92,10 +157,10 @@ private slots:
 
         // The legend: one line per announcement and one for the kept one,
         // each with the colour the picture shows.
-        const QList<QPair<QString, int>> legende = {{"abend.wav", Minute(Mi, 19, 30)},
-                                                    {"abend.wav (bleibt)", Minute(Mi, 23, 30)},
-                                                    {"buero.wav", Minute(Mi, 10, 30)},
-                                                    {"mittag.wav", Minute(Mi, 12, 30)}};
+        const QList<QPair<QString, int>> legende = {{"buero.wav", Minute(Mi, 10, 30)},
+                                                    {"mittag.wav", Minute(Mi, 12, 30)},
+                                                    {"abend.wav", Minute(Mi, 19, 30)},
+                                                    {"abend.wav (bleibt)", Minute(Mi, 23, 30)}};
         QCOMPARE(f.Controls()->Legende->count(), legende.size());
         for (int i = 0; i < legende.size(); ++i) {
             const QListWidgetItem* it = f.Controls()->Legende->item(i);
@@ -108,7 +173,8 @@ private slots:
                  QStringLiteral("Mittwoch 23:30\n") + Pfad("abend.wav") + " (bleibt)");
         QCOMPARE(b->Beschreibung(Minute(Mi, 12, 5)),
                  QStringLiteral("Mittwoch 12:05\n") + Pfad("mittag.wav"));
-        const QPoint p = b->Punkt(Minute(Mi, 12, 30)).toPoint();
+        const QPointF mitte = b->Punkt(Minute(Mi, 12, 30));
+        const QPoint p(int(mitte.x()), int(std::floor(mitte.y())));
         QVERIFY(qAbs(b->MinuteAn(p) - Minute(Mi, 12, 30)) <= 1);
         QHelpEvent hilfe(QEvent::ToolTip, p, b->mapToGlobal(p));
         QApplication::sendEvent(f.Bild(), &hilfe);
@@ -168,10 +234,10 @@ private slots:
 
         // Announcements first, then the exceptions, then the switch-now.
         const QList<QPair<QString, int>> legende = {
-            {"abend.wav", Minute(Mo, 19, 30)},
-            {"abend.wav (bleibt)", Minute(Mo, 3, 30)},
             {"buero.wav", Minute(Mo, 10, 30)},
             {"mittag.wav", Minute(Mi, 12, 30)},
+            {"abend.wav", Minute(Mo, 19, 30)},
+            {"abend.wav (bleibt)", Minute(Mo, 3, 30)},
             {"heiligabend.wav (bleibt)", Minute(Fr, 3, 30)},
             {"Heiligabend: heiligabend.wav", Minute(Do, 12, 30)},
             {"Sofortansage: urlaub.wav", Minute(Di, 12, 30)}};
@@ -269,6 +335,339 @@ private slots:
         QCOMPARE(erhalten, eintrag);
     }
 
+    // Colours stay with what they stand for: the same file has the same
+    // colour in the next week and with a switch-now, also where a switch-now
+    // or an exception comes first in the week shown.
+    void farbenBleiben()
+    {
+        TAusnahme fest;
+        fest.Von = fest.Bis = QDate(2026, 12, 28);
+        fest.Ansage = Pfad("fest.wav");
+        fest.Name = "Fest";
+        const TAusnahmeListe ausnahmen = {fest};
+        TSofortansage sofort;
+        sofort.Ansage = Pfad("urlaub.wav");
+        sofort.Seit = QDateTime(QDate(2026, 12, 21), QTime(0, 0));
+        sofort.Bis = QDateTime(QDate(2026, 12, 22), QTime(9, 0));
+        const TClockSample jetzt{740 / 1440.0, 4, QDate(2026, 12, 23)};
+        TWochenForm f(nullptr, m_ini);
+        f.resize(900, 760);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const TWochenBild* b = f.Bild();
+        auto farben = [&] {
+            const QImage img = Bild(f);
+            return QList<QColor>{An(img, b, Minute(Mi, 10, 30)), An(img, b, Minute(Mi, 12, 30)),
+                                 An(img, b, Minute(Mi, 19, 30))};
+        };
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen), jetzt);
+        const QList<QColor> ohne = farben();
+        QCOMPARE(QSet<QRgb>({ohne[0].rgb(), ohne[1].rgb(), ohne[2].rgb()}).size(), 3);
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen, &sofort), jetzt);
+        QCOMPARE(An(Bild(f), b, Minute(Mo, 3, 30)), b->SofortFarbe());
+        QCOMPARE(farben(), ohne);
+        // The next week starts with the exception's day.
+        QTest::mouseClick(f.Controls()->BNachher, Qt::LeftButton);
+        QCOMPARE(An(Bild(f), b, Minute(Mo, 10, 30)), b->AusnahmeFarbe(0));
+        QCOMPARE(farben(), ohne);
+        QCOMPARE(f.Controls()->Legende->item(0)->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
+                 ohne[0]);
+    }
+
+    // The palette: every pair of its colours, white (nothing copied) and the
+    // black of the present moment stay apart for deuteranopia by a clear
+    // margin, as the picture draws them; beyond it hatching tells them apart.
+    void paletteFuerFarbenblinde()
+    {
+        const int n = TWochenBild::PaletteGroesse();
+        m_plan.clear();
+        for (int i = 0; i < n; ++i)
+            Neu("0100000", qPrintable(QStringLiteral("%1:00").arg(i * 2, 2, 10, QChar(u'0'))),
+                qPrintable(QStringLiteral("%1:59").arg(i * 2 + 1, 2, 10, QChar(u'0'))),
+                Pfad(QStringLiteral("a%1.wav").arg(i)));
+        TWochenForm f(nullptr, m_ini);
+        f.resize(800, 760);
+        f.Zeige(m_plan, Pfad("ziel.wav"), TClockSample{0.99, 7});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QImage img = Bild(f);
+        QList<QColor> farben{Qt::white, Qt::black};
+        for (int i = 0; i < n; ++i)
+            farben << An(img, f.Bild(), Minute(Mo, i * 2, 30));
+        for (int i = 0; i < farben.size(); ++i)
+            for (int j = i + 1; j < farben.size(); ++j)
+                QVERIFY2(Abstand(farben[i], farben[j]) >= 15.0,
+                         qPrintable(QStringLiteral("%1 %2: %3")
+                                        .arg(farben[i].name(), farben[j].name())
+                                        .arg(Abstand(farben[i], farben[j]))));
+        QSet<QPair<QRgb, int>> muster;
+        for (int i = 0; i < 7 * n; ++i)
+            muster.insert({TWochenBild::Palette(i).rgb(), int(TWochenBild::Schraffur(i))});
+        QCOMPARE(muster.size(), 7 * n);
+    }
+
+    // A stretch tall enough carries its file's name; a short one does not.
+    void dateinameImStreifen_data()
+    {
+        QTest::addColumn<int>("hoehe");
+        QTest::addColumn<bool>("schrift");
+        QTest::newRow("tall") << 1500 << true;
+        QTest::newRow("short") << 300 << false;
+    }
+    void dateinameImStreifen()
+    {
+        QFETCH(int, hoehe);
+        QFETCH(bool, schrift);
+        TWochenBild b;
+        b.resize(700, hoehe);
+        b.SetStrecken(Woche(TPlanSicht(m_plan, Pfad("ziel.wav"))));
+        QImage img(b.size(), QImage::Format_RGB32);
+        b.render(&img);
+        // Wednesday's lunch hour, clear of the hour lines: pixels far from the fill.
+        const QColor fuellung = An(img, &b, Minute(Mi, 12, 30));
+        const QPointF mitte = b.Punkt(Minute(Mi, 12, 0), 0);
+        int n = 0;
+        for (int y = int(mitte.y()) + 2; y < int(b.Punkt(Minute(Mi, 13, 0), 0).y()) - 2; ++y)
+            for (int x = int(mitte.x()) - 40; x < int(mitte.x()) + 40; ++x)
+                n += qAbs(img.pixelColor(x, y).lightness() - fuellung.lightness()) > 60;
+        QCOMPARE(n > 20, schrift);
+    }
+
+    // A "bleibt" stretch under five minutes is no line of the legend on its own.
+    void kurzesBleibt_data()
+    {
+        QTest::addColumn<QString>("zweiterStart");
+        QTest::addColumn<bool>("zeile");
+        QTest::newRow("4 minutes") << "08:15" << false;
+        QTest::newRow("5 minutes") << "08:16" << true;
+    }
+    void kurzesBleibt()
+    {
+        QFETCH(QString, zweiterStart);
+        QFETCH(bool, zeile);
+        m_plan.clear();
+        Neu("0100000", "08:00", "08:10", Pfad("kurz.wav"));
+        Neu("0100000", qPrintable(zweiterStart), "23:59", Pfad("lang.wav"));
+        TWochenForm f(nullptr, m_ini);
+        f.Zeige(m_plan, Pfad("ziel.wav"), TClockSample{0.25, 5});
+        const QListWidget* l = f.Controls()->Legende;
+        QCOMPARE(l->findItems("kurz.wav", Qt::MatchExactly).size(), 1);
+        QCOMPARE(l->findItems("kurz.wav (bleibt)", Qt::MatchExactly).size(), zeile ? 1 : 0);
+        QCOMPARE(l->findItems("lang.wav (bleibt)", Qt::MatchExactly).size(), 1);
+    }
+
+    // Without a mouse: the arrow keys move over days and stretches, the
+    // line below the picture (and the picture's description, which a screen
+    // reader reads) says what lies under the cursor, Enter opens its entry.
+    void tastatur()
+    {
+        TWochenForm f(nullptr, m_ini);
+        f.resize(800, 600);
+        f.Zeige(m_plan, Pfad("ziel.wav"), TClockSample{380 / 1440.0, 5}); // Thursday 06:20
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        TWochenBild* b = f.Bild();
+        const QLabel* text = f.Controls()->StreckeText;
+        QList<int> geoeffnet;
+        f.OnEintrag = [&](int i) { geoeffnet << i; };
+        b->setFocus();
+        QTRY_VERIFY(b->hasFocus());
+        const QString abend = Pfad("abend.wav"), buero = Pfad("buero.wav"),
+                      mittag = Pfad("mittag.wav");
+        QCOMPARE(text->text(), "Donnerstag, 00:00-07:59: " + abend + " (bleibt)");
+        const QList<QPair<Qt::Key, QString>> schritte = {
+            {Qt::Key_Down, "Donnerstag, 08:00-17:59: " + buero + " (Eintrag)"},
+            {Qt::Key_Return, ""},
+            {Qt::Key_Down, "Donnerstag, 18:00-21:59: " + abend + " (Eintrag)"},
+            {Qt::Key_Left, "Mittwoch, 18:00-21:59: " + abend + " (Eintrag)"},
+            {Qt::Key_Up, "Mittwoch, 13:00-17:59: " + buero + " (Eintrag)"},
+            {Qt::Key_Up, "Mittwoch, 12:00-12:59: " + mittag + " (Eintrag)"},
+            {Qt::Key_Enter, ""},
+            {Qt::Key_Home, "Mittwoch, 00:00-07:59: " + abend + " (bleibt)"},
+            {Qt::Key_Up, "Mittwoch, 00:00-07:59: " + abend + " (bleibt)"},
+            {Qt::Key_Return, ""},
+            {Qt::Key_Right, "Donnerstag, 00:00-07:59: " + abend + " (bleibt)"},
+            {Qt::Key_End, "Donnerstag, 22:00-23:59: " + abend + " (bleibt)"},
+        };
+        for (const auto& [taste, erwartet] : schritte) {
+            QTest::keyClick(b, taste);
+            if (!erwartet.isEmpty())
+                QCOMPARE(text->text(), erwartet);
+            QCOMPARE(b->accessibleDescription(), text->text());
+        }
+        QCOMPARE(geoeffnet, QList<int>({0, 1}));
+        // Escape still closes the window from the picture.
+        QTest::keyClick(b, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+    }
+
+    // A quiet minute works nothing out again and repaints only the bands of
+    // the old and the new line; a changed plan rebuilds the legend.
+    void ruhigeMinute()
+    {
+        TWochenForm f(nullptr, m_ini);
+        f.resize(800, 600);
+        TClockSample jetzt{380 / 1440.0, 5};
+        f.Zeige(m_plan, Pfad("ziel.wav"), jetzt);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::qWait(50);
+        const QListWidgetItem* zeile = f.Controls()->Legende->item(0);
+        const TStrecke* strecken = f.Bild()->Strecken().data();
+        TPaintRects gemalt(f.Bild());
+        jetzt.Time += 1 / 1440.0;
+        f.Zeige(m_plan, Pfad("ziel.wav"), jetzt);
+        QTRY_VERIFY(!gemalt.Rects.isEmpty());
+        QTest::qWait(50);
+        for (const QRect& r : gemalt.Rects)
+            QVERIFY2(r.height() <= 12, qPrintable(QString::number(r.height())));
+        QCOMPARE(f.Controls()->Legende->item(0), zeile);
+        QCOMPARE(f.Bild()->Strecken().data(), strecken);
+        m_plan[1]->Ansage = Pfad("pause.wav");
+        f.Zeige(m_plan, Pfad("ziel.wav"), jetzt);
+        QVERIFY(f.Controls()->Legende->findItems("pause.wav", Qt::MatchExactly).size() == 1);
+    }
+
+    // Painting wakes no thread of Qt's pool, however large the picture.
+    void keineThreads()
+    {
+        TAusnahme fest;
+        fest.Von = fest.Bis = QDate(2026, 12, 24);
+        fest.Ansage = Pfad("fest.wav");
+        fest.Name = "Fest";
+        const TAusnahmeListe ausnahmen = {fest};
+        TWochenForm f(nullptr, m_ini);
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen),
+                TClockSample{740 / 1440.0, 4, QDate(2026, 12, 23)});
+        const int vorher = PoolThreads();
+        f.Bild()->resize(1800, 1500);
+        QImage img(f.Bild()->size(), QImage::Format_ARGB32_Premultiplied);
+        f.Bild()->render(&img);
+        QCOMPARE(PoolThreads(), vorher);
+    }
+
+    // Across the autumn clock change the buttons go to the Mondays before
+    // and after, with the dates in the headers and the week's own picture.
+    void herbstUmstellung_data()
+    {
+        QTest::addColumn<QDate>("heute");
+        QTest::addColumn<double>("zeit");
+        QTest::newRow("Sunday of the change, late") << QDate(2026, 10, 25) << 23.5 / 24;
+        QTest::newRow("Monday after, early") << QDate(2026, 10, 26) << 0.5 / 24;
+        QTest::newRow("Saturday before") << QDate(2026, 10, 24) << 12.0 / 24;
+    }
+    void herbstUmstellung()
+    {
+        QFETCH(QDate, heute);
+        QFETCH(double, zeit);
+        QCOMPARE(QDateTime(QDate(2026, 10, 25), QTime(12, 0)).offsetFromUtc(), 3600);
+        TAusnahme fest;
+        fest.Von = fest.Bis = QDate(2026, 10, 27);
+        fest.Ansage = Pfad("fest.wav");
+        fest.Name = "Fest";
+        const TAusnahmeListe ausnahmen = {fest};
+        TWochenForm f(nullptr, m_ini);
+        f.resize(900, 600);
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen),
+                TClockSample{zeit, heute.dayOfWeek() % 7 + 1, heute});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QDate montag = heute.addDays(1 - heute.dayOfWeek());
+        Ui::WochenForm* c = f.Controls();
+        const TWochenBild* b = f.Bild();
+        auto pruefe = [&](const QDate& m) {
+            QCOMPARE(b->Montag(), m);
+            QCOMPARE(c->WocheText->text(), "Woche vom " + DatumAlsText(m));
+            for (int tag = 0; tag < 7; ++tag)
+                QVERIFY2(b->Kopf(tag).endsWith(m.addDays(tag).toString("dd.MM.")),
+                         qPrintable(b->Kopf(tag)));
+            // The exception's day is drawn in the week that holds it only.
+            const bool festWoche = m == QDate(2026, 10, 26);
+            QCOMPARE(An(Bild(f), b, Minute(Di, 10, 30)),
+                     festWoche ? b->AusnahmeFarbe(0) : b->Farbe(Pfad("buero.wav")));
+        };
+        pruefe(montag);
+        QTest::mouseClick(c->BNachher, Qt::LeftButton);
+        pruefe(montag.addDays(7));
+        QTest::mouseClick(c->BVorher, Qt::LeftButton);
+        QTest::mouseClick(c->BVorher, Qt::LeftButton);
+        pruefe(montag.addDays(-7));
+    }
+
+    // Hover text and double-click on the last minute of each stretch of an
+    // entry, and on Sunday 23:59, name that stretch's entry.
+    void letzteMinute()
+    {
+        Neu("1000000", "20:00", "23:59", Pfad("sonntag.wav"));
+        TWochenBild b;
+        b.resize(700, 1440 * 2 + 40); // two pixels a minute
+        b.SetStrecken(Woche(TPlanSicht(m_plan, Pfad("ziel.wav"))));
+        int geoeffnet = -1;
+        b.OnEintrag = [&](int i) { geoeffnet = i; };
+        QImage img(b.size(), QImage::Format_RGB32);
+        b.render(&img);
+        QList<int> minuten;
+        for (const TStrecke& s : b.Strecken())
+            if (s.Grund == TGrund::Eintrag)
+                minuten << s.Bis;
+        QVERIFY(minuten.contains(Minute(So, 23, 59)));
+        const int letzteZeile = int(std::ceil(b.Punkt(Minute(So, 23, 59), 60.0).y())) - 1;
+        for (const int m : minuten)
+            for (const int y : {int(std::floor(b.Punkt(m).y())), letzteZeile}) {
+                if (y == letzteZeile && m != Minute(So, 23, 59))
+                    continue;
+                const TStrecke* s = b.StreckeBei(m);
+                const QPoint p(int(b.Punkt(m).x()), y);
+                QCOMPARE(b.MinuteAn(p), m);
+                // The pixel shows the stretch's colour.
+                QCOMPARE(An(img, &b, b.MinuteAn(p)), b.Farbe(*s));
+                QHelpEvent hilfe(QEvent::ToolTip, p, b.mapToGlobal(p));
+                QApplication::sendEvent(&b, &hilfe);
+                QVERIFY2(QToolTip::text().endsWith("\n" + s->Ansage), qPrintable(QToolTip::text()));
+                geoeffnet = -1;
+                QTest::mouseDClick(&b, Qt::LeftButton, {}, p);
+                QCOMPARE(geoeffnet, s->Eintrag);
+            }
+    }
+
+    // With a large font the headers keep their dates and the legend its
+    // names; the window opens on the screen; a tooltip goes with its week.
+    void grosseSchrift()
+    {
+        TWochenForm f(nullptr, m_ini);
+        QFont gross = f.font();
+        gross.setPointSizeF(gross.pointSizeF() * 1.5);
+        f.setFont(gross);
+        f.Zeige(m_plan, Pfad("ziel.wav"), TClockSample{740 / 1440.0, 4, QDate(2026, 12, 23)});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const TWochenBild* b = f.Bild();
+        for (int tag = 0; tag < 7; ++tag) {
+            const QString kopf = b->Kopf(tag);
+            QVERIFY2(kopf.endsWith(QDate(2026, 12, 21 + tag).toString("dd.MM.")), qPrintable(kopf));
+            QVERIFY(b->fontMetrics().horizontalAdvance(kopf) <= b->width() / 7);
+        }
+        const QListWidget* l = f.Controls()->Legende;
+        for (int i = 0; i < l->count(); ++i)
+            QVERIFY2(l->visualItemRect(l->item(i)).right() <= l->viewport()->width(),
+                     qPrintable(l->item(i)->text()));
+        QVERIFY2(f.screen()->availableGeometry().contains(f.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 min %5x%6")
+                                .arg(f.frameGeometry().x())
+                                .arg(f.frameGeometry().y())
+                                .arg(f.frameGeometry().width())
+                                .arg(f.frameGeometry().height())
+                                .arg(f.minimumSizeHint().width())
+                                .arg(f.minimumSizeHint().height())));
+
+        const QPoint p = b->Punkt(Minute(Mi, 10, 30)).toPoint();
+        QHelpEvent hilfe(QEvent::ToolTip, p, b->mapToGlobal(p));
+        QApplication::sendEvent(f.Bild(), &hilfe);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTest::mouseClick(f.Controls()->BNachher, Qt::LeftButton);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
     // Escape closes it; size and position are kept and come back.
     void escapeUndLage()
     {
@@ -299,5 +698,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstWochenForm)
+int main(int argc, char** argv)
+{
+    // The calendar weeks around the clock changes of central Europe,
+    // whatever the machine's own zone.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QApplication app(argc, argv);
+    TstWochenForm t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_wochenform.moc"
