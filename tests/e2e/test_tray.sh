@@ -6,7 +6,7 @@
 # fails: one notification in the hour that follows, and one more when the
 # file is there and the copy works again; that file is not in the format the
 # answering machine plays, which is told once more. "Beenden" in the tray's
-# menu runs the close sequence.
+# menu runs the close sequence. A second run tells the end of a switch-now.
 set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -97,5 +97,16 @@ wait "$APP_PID" || true
 APP_PID=
 [ -n "$(ini_get "$WORK/Sagotron.INI" System Width0)" ] || fail "no close sequence"
 echo "tray click raises the window; Beenden runs the close sequence"
+
+# A switch-now whose end comes a few minutes after the start is told of when
+# the tick ends it.
+printf 'FEIER' >"$WORK/feier.wav"
+sed -i "/^\[System\]/a SofortAnsage=\"$WORK/feier.wav\"\nSofortSeit=23.12.2026 12:00\nSofortBis=23.12.2026 12:03" \
+    "$WORK/Sagotron.INI"
+faketime -f "@2026-12-23 12:00:30 x120" "$WORK/sagotron" >>"$WORK/out.log" 2>&1 &
+APP_PID=$!
+wait_for grep -qxF "notify Sofortansage feier.wav beendet – der Plan schaltet wieder" "$WORK/bus.log" ||
+    fail "no notification of the switch-now's end"
+echo "the end of a switch-now is told"
 sed -n "s/^notify /notification: /p" "$WORK/bus.log"
 echo "1 passed, 0 failed"
