@@ -1,81 +1,111 @@
 #!/usr/bin/env bash
-# Idle cost of the real program with a loaded plan, next to a shell loop that
-# sleeps and copies a file once a minute, over the same time.
-#   bench/idle_cost.sh BUILD_DIR [SECONDS]   (default 600)
-# Prints CPU time per hour (from /proc/PID/schedstat, nanoseconds), wake-ups
-# per minute (context switches in /proc/PID/task/*/status) and resident memory.
+# Idle cost of the real program with a 20-entry plan, once with the main
+# window alone and once with the week view open, each next to a shell loop
+# that only sleeps a minute at a time, over the same time.
+#   bench/idle_cost.sh BUILD_DIR [SECONDS]   (default 600 per case)
+# Counts CPU time and context switches of every thread and child, also of
+# threads that come and go: with `perf stat` when it can attach, otherwise
+# from /proc totals at the start and the end (CPU of the whole process and
+# its waited-for children; switches of the threads alive at the end).
+# Prints per case the reference, the figure and the ratio.
 set -euo pipefail
 BUILD=${1:?build directory}
 SECS=${2:-600}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../tests/e2e/lib.sh"
 
-WORK=$(mktemp -d)
-cleanup() {
-    kill "${APP:-}" "${LOOP:-}" "${XVFB_PID:-}" 2>/dev/null || true
-    rm -rf "$WORK"
+make_work APP_PID LOOP_PID
+cleanup_more() { stop_app; }
+# The close sequence saves the plan: wait for it before the folder goes.
+stop_app() {
+    if [ -n "${APP_PID:-}" ] && kill -0 "$APP_PID" 2>/dev/null; then
+        kill "$APP_PID" 2>/dev/null || true
+        WAIT_MAX=30 wait_for app_gone || kill -9 "$APP_PID" 2>/dev/null || true
+    fi
+    APP_PID=
 }
-trap cleanup EXIT
+app_gone() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
 cp "$BUILD/sagotron" "$WORK/sagotron"
-head -c 200000 /dev/urandom >"$WORK/a.wav"
-head -c 200000 /dev/urandom >"$WORK/b.wav"
-{
-    printf '[System]\nFirst=1\nAktProfil=Plan\nZiel=%s\n\n[Plan]\nLines=2\n' "$WORK/ziel.wav"
-    printf 'Tag0="1111111"\nStart0="00:00"\nEnde0="11:59"\nAnsage0="%s"\n' "$WORK/a.wav"
-    printf 'Tag1="1111111"\nStart1="12:00"\nEnde1="23:59"\nAnsage1="%s"\n' "$WORK/b.wav"
-} >"$WORK/Sagotron.INI"
+write_ini() {
+    local i
+    {
+        printf '[System]\nFirst=1\nAktProfil=Plan\nZiel=%s\n\n[Plan]\nLines=20\n' "$WORK/ziel.wav"
+        for i in $(seq 0 19); do
+            # Days and hours spread over the week, each with its own file.
+            printf 'Tag%d="%s"\nStart%d="%02d:00"\nEnde%d="%02d:59"\nAnsage%d="%s"\n' \
+                "$i" "$(printf '%07d' $(( (i % 2) ? 111110 : 1000001 )))" "$i" "$i" "$i" "$i" \
+                "$i" "$WORK/a$i.wav"
+        done
+    } >"$WORK/Sagotron.INI"
+}
+for i in $(seq 0 19); do head -c 20000 /dev/urandom >"$WORK/a$i.wav"; done
+
+use_perf=0
+if command -v perf >/dev/null; then
+    sleep 30 &
+    probe=$!
+    perf stat -x, -e task-clock -p "$probe" -- sleep 0.2 >/dev/null 2>&1 && use_perf=1
+    kill "$probe" 2>/dev/null || true
+fi
+
+# Prints "CPU_NS SWITCHES" of process $1 over $SECS seconds.
+measure() {
+    local pid=$1 out
+    if [ "$use_perf" = 1 ]; then
+        out=$(perf stat -x, -e task-clock,context-switches -p "$pid" -- sleep "$SECS" 2>&1 >/dev/null)
+        awk -F, '/task-clock/ {ns = $1 * 1e6} /context-switches/ {sw = $1}
+                 END {printf "%.0f %d\n", ns, sw}' <<<"$out"
+        return
+    fi
+    local hz c0 c1 s0 s1
+    hz=$(getconf CLK_TCK)
+    cpu() { awk -v hz="$hz" '{printf "%.0f", ($14 + $15 + $16 + $17) * 1e9 / hz}' /proc/"$pid"/stat; }
+    sw() { cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+    c0=$(cpu) s0=$(sw)
+    sleep "$SECS"
+    c1=$(cpu) s1=$(sw)
+    echo "$((c1 - c0)) $((s1 - s0))"
+}
+
+report() { # case ref_ns ref_sw ns sw threads
+    awk -v n="$1" -v rc="$2" -v rw="$3" -v c="$4" -v w="$5" -v t="$6" -v s="$SECS" 'BEGIN {
+        printf "%-22s CPU %9.3f ms/h (shell loop %8.3f, ratio %6.2f)   wake-ups %7.2f /min (shell loop %5.2f, ratio %6.2f)   threads created %d\n",
+            n, c / 1e6 * 3600 / s, rc / 1e6 * 3600 / s, (rc > 0 ? c / rc : 0),
+            w * 60 / s, rw * 60 / s, (rw > 0 ? w / rw : 0), t }'
+}
 
 start_xvfb
-XDG_CONFIG_HOME="$WORK/config" "$WORK/sagotron" >/dev/null 2>&1 &
-APP=$!
-bash -c "while sleep 60; do cp '$WORK/a.wav' '$WORK/loop.wav'; done" &
-LOOP=$!
-sleep 5 # past start-up
-
-# Threads may come and go (a helper thread of Qt's that ends): every thread
-# counts from its first to its last sample, sampled every 10 s.
-declare -A first_ns last_ns first_sw last_sw
-sample() { # pid prefix
-    local pid=$1 p=$2 t ns sw
-    for t in /proc/"$pid"/task/*; do
-        ns=$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null) || continue
-        sw=$(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status" 2>/dev/null) || continue
-        t="$p${t##*/}"
-        [ -z "${first_ns[$t]:-}" ] && first_ns[$t]=$ns first_sw[$t]=$sw
-        last_ns[$t]=$ns last_sw[$t]=$sw
-    done
-}
-total() { # prefix field(ns|sw)
-    local t sum=0
-    for t in "${!first_ns[@]}"; do
-        [[ $t == "$1"* ]] || continue
-        if [ "$2" = ns ]; then sum=$((sum + last_ns[$t] - first_ns[$t]))
-        else sum=$((sum + last_sw[$t] - first_sw[$t])); fi
-    done
-    echo $sum
-}
-# The shell loop's children (sleep, cp) are waited for: their CPU time is in
-# the loop's own /proc/PID/stat (clock ticks).
-child_ns() { awk -v hz="$(getconf CLK_TCK)" '{print ($16 + $17) * 1000000000 / hz}' /proc/"$1"/stat; }
-rss_kb() { awk '/VmRSS/ {print $2}' /proc/"$1"/status; }
-
-c0=$(child_ns $LOOP)
-end=$(( $(date +%s) + SECS ))
-while :; do
-    sample $APP a; sample $LOOP l
-    [ "$(date +%s)" -ge "$end" ] && break
-    sleep 10
+declare -A fig
+for fall in alone week; do
+    write_ini
+    XDG_CONFIG_HOME="$WORK/config" "$WORK/sagotron" >/dev/null 2>&1 &
+    APP_PID=$!
+    find_window "Sagotron  -  Profil" --pid "$APP_PID"
+    if [ "$fall" = week ]; then
+        menu_key e w
+        find_window "Wochenübersicht" --pid "$APP_PID"
+    fi
+    bash -c 'while sleep 60; do :; done' &
+    LOOP_PID=$!
+    sleep 5 # past start-up
+    tasks0=$(ls /proc/"$APP_PID"/task | sort)
+    measure "$LOOP_PID" >"$WORK/loop.txt" &
+    m=$!
+    read -r ns sw < <(measure "$APP_PID")
+    wait "$m"
+    read -r rns rsw <"$WORK/loop.txt"
+    # Threads alive now that were not at the start (pool threads stay 30 s).
+    new=$(comm -13 <(echo "$tasks0") <(ls /proc/"$APP_PID"/task | sort) | wc -l)
+    report "sagotron ($fall)" "$rns" "$rsw" "$ns" "$sw" "$new"
+    fig[$fall]="$ns $sw"
+    kill "$LOOP_PID" 2>/dev/null || true
+    LOOP_PID=
+    stop_app
 done
-c1=$(child_ns $LOOP)
-
-report() { # name ns0 ns1 w0 w1 rss
-    awk -v n="$1" -v c=$(( $3 - $2 )) -v w=$(( $5 - $4 )) -v s="$SECS" -v r="$6" 'BEGIN {
-        printf "%-12s CPU %8.3f ms/hour   wake-ups %6.2f /min   RSS %6.1f MB\n",
-            n, c / 1e6 * 3600 / s, w * 60 / s, r / 1024 }'
-}
-echo "measured over $SECS s"
-report sagotron 0 "$(total a ns)" 0 "$(total a sw)" "$(rss_kb $APP)"
-report shell-loop 0 "$(( $(total l ns) + ${c1%.*} - ${c0%.*} ))" 0 "$(total l sw)" "$(rss_kb $LOOP)"
-echo "threads seen: $(printf '%s\n' "${!first_ns[@]}" | grep -c '^a')"
-echo "(shell loop: CPU of bash plus its sleep and cp children; wake-ups of bash itself)"
+read -r a_ns a_sw <<<"${fig[alone]}"
+read -r w_ns w_sw <<<"${fig[week]}"
+awk -v an="$a_ns" -v aw="$a_sw" -v wn="$w_ns" -v ww="$w_sw" -v s="$SECS" 'BEGIN {
+    printf "week view open against the main window alone: CPU ratio %.2f, wake-ups %.2f /min against %.2f (ratio %.2f)\n",
+        (an > 0 ? wn / an : 0), ww * 60 / s, aw * 60 / s, (aw > 0 ? ww / aw : 0) }'
+echo "(counted with $([ "$use_perf" = 1 ] && echo "perf stat" || echo "/proc totals"); shell loop: bash and its sleep children)"
