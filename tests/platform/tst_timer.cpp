@@ -30,24 +30,32 @@ private slots:
     }
 
     // Disabling then enabling starts the interval afresh: the next tick is a
-    // whole interval away, not where the old phase would have put it.
+    // whole interval away, not where the old phase would have put it. A
+    // precise reference due in between tells the two apart by the order in
+    // which the event loop fires them (by due time, however late it runs).
     void disableEnableRestarts()
     {
         TTimer t;
         t.SetInterval(600);
-        QElapsedTimer clock;
-        qint64 tickAt = -1;
-        t.OnTimer = [&] {
-            if (tickAt < 0)
-                tickAt = clock.elapsed();
-        };
         QTest::qWait(300);
+        // The old phase is due at most 300 ms from here, a restarted coarse
+        // interval at least 570 ms (5 % early).
+        bool referenzFaellig = false;
+        QTimer referenz;
+        referenz.setTimerType(Qt::PreciseTimer);
+        referenz.setSingleShot(true);
+        connect(&referenz, &QTimer::timeout, [&] { referenzFaellig = true; });
+        referenz.start(450);
+        int ticks = 0;
+        bool nachReferenz = false;
+        t.OnTimer = [&] {
+            if (ticks++ == 0)
+                nachReferenz = referenzFaellig;
+        };
         t.SetEnabled(false);
         t.SetEnabled(true);
-        clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(tickAt >= 0, 20000);
-        // A coarse timer fires at most 5 % early.
-        QVERIFY2(tickAt >= 570, qPrintable(QString::number(tickAt)));
+        QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 20000);
+        QVERIFY(nachReferenz);
     }
 
     void exceptionInHandlerKeepsRunning()
