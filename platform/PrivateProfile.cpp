@@ -228,6 +228,14 @@ void RemoveStaleTemps(const QString& target)
     ::closedir(d);
 }
 
+void (*ReplaceHook)(TReplaceStep) = nullptr;
+
+void Reached(TReplaceStep step)
+{
+    if (ReplaceHook)
+        ReplaceHook(step);
+}
+
 // Writes an unnamed temporary file beside the target and renames it over
 // the target (QSaveFile does both; a kill leaves no temporary file behind).
 // The new file gets the old one's mode and, where we may, its owner. On
@@ -256,8 +264,10 @@ bool AtomicReplace(const QString& target, const QByteArray& bytes, const struct 
         f.commit();
         return false;
     }
+    Reached(TReplaceStep::TempWritten);
     if (!f.commit())
         return false;
+    Reached(TReplaceStep::Replaced);
     // The rename changed the change time; a file that is not ours any more
     // leaves `written` unset.
     written = temp;
@@ -293,6 +303,7 @@ bool Commit(const std::string& path)
         e.Exists ? ::access(native.c_str(), W_OK) == 0 : EnsureDirectory(QFileInfo(target).path());
     if (ok) {
         RemoveStaleTemps(target);
+        Reached(TReplaceStep::Begins);
         ok = AtomicReplace(target, bytes, e.Exists ? &old : nullptr, written);
     }
     if (!ok) {
@@ -436,6 +447,11 @@ QStringList GetPrivateProfileKeyNames(const QString& section, const QString& fil
     if (p.isEmpty())
         return {};
     return Load(Native(p)).Doc.KeyNames(CutAtNul(section));
+}
+
+void SetProfileReplaceHook(void (*hook)(TReplaceStep))
+{
+    ReplaceHook = hook;
 }
 
 void FlushPrivateProfileCache()

@@ -91,6 +91,18 @@ QString ProfileFilePath(const QString& file);
 // Drops every cached file (tests).
 void FlushPrivateProfileCache();
 
+// The moments of replacing a settings file, where a kill test stops the
+// writer: nothing written yet, the new content complete in the unnamed
+// temporary file but not in place, the file replaced.
+enum class TReplaceStep
+{
+    Begins,
+    TempWritten,
+    Replaced
+};
+// Called at each of them (tests); null, the default, for none.
+void SetProfileReplaceHook(void (*hook)(TReplaceStep));
+
 // Makes a missing folder of the configuration folder, for the user alone, as
 // the first write to a settings file there does. False when it is not there.
 bool EnsureDirectory(const QString& dir);

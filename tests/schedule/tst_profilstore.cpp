@@ -9,16 +9,14 @@
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <QtTest>
 
-#include <chrono>
-#include <thread>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -73,15 +71,27 @@ TEintragListe GrosserPlan(int n)
 
 constexpr int GrosseZahl = 20000;
 
-int SpeicherKind(const char* file)
+int HaltBei = -1;
+
+// The saving child waits at the step asked for until it is killed.
+void Halt(TReplaceStep schritt)
+{
+    if (int(schritt) != HaltBei)
+        return;
+    fputs("halt\n", stdout);
+    fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+int SpeicherKind(const char* file, int haltBei)
 {
     TIniEditor ini;
     ini.SetFileLocation(TIniEditor::PathInFileName);
     ini.SetFileName(QFile::decodeName(file));
     const TEintragListe liste = GrosserPlan(GrosseZahl);
-    // Start-up is over: the parent's delay falls into the save.
-    fputs("ready\n", stdout);
-    fflush(stdout);
+    HaltBei = haltBei;
+    SetProfileReplaceHook(Halt);
     SpeichereProfil(liste, ini, QStringLiteral("Plan"));
     fputs("done\n", stdout);
     fflush(stdout);
@@ -341,10 +351,23 @@ private slots:
                  QStringLiteral("/tmp/gut"));
     }
 
-    // A save killed at any moment leaves the profile as it was or as saved,
-    // and no temporary file.
+    // A save killed at any moment of replacing the file leaves the profile
+    // as it was or as saved, and no temporary file. The saving child stops
+    // at the moment asked for, so the kill lands there however fast the
+    // machine is.
+    void killDuringSave_data()
+    {
+        QTest::addColumn<int>("schritt");
+        QTest::addColumn<bool>("gespeichert");
+        QTest::newRow("vor dem Schreiben") << int(TReplaceStep::Begins) << false;
+        QTest::newRow("neuer Inhalt fertig, noch nicht an seinem Platz")
+            << int(TReplaceStep::TempWritten) << false;
+        QTest::newRow("ersetzt") << int(TReplaceStep::Replaced) << true;
+    }
     void killDuringSave()
     {
+        QFETCH(int, schritt);
+        QFETCH(bool, gespeichert);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Sagotron.INI"));
         TIniEditor ini;
@@ -357,44 +380,32 @@ private slots:
         SpeichereProfil(klein, ini, QStringLiteral("Plan"));
         const QByteArray vorher = ReadBytes(file);
 
-        auto starte = [&](QProcess& kind) {
+        auto starte = [&](QProcess& kind, int haltBei) {
             kind.setProgram(QCoreApplication::applicationFilePath());
-            kind.setArguments({QStringLiteral("--save-child"), file});
+            kind.setArguments({QStringLiteral("--save-child"), file, QString::number(haltBei)});
             kind.start();
-            return kind.waitForStarted() && kind.waitForReadyRead(30000) &&
-                   kind.readLine() == "ready\n";
+            return kind.waitForStarted();
         };
-
-        // One save to the end, to spread the kills over its length.
+        // One save to the end: what the file holds once saved.
         QProcess ganz;
-        QVERIFY(starte(ganz));
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(ganz.waitForReadyRead(60000));
-        const qint64 spanneUs = std::max<qint64>(200, t.nsecsElapsed() / 1000);
-        QVERIFY(ganz.waitForFinished(60000));
+        QVERIFY(starte(ganz, -1));
+        QVERIFY(ganz.waitForFinished(120000));
         QCOMPARE(ganz.exitCode(), 0);
+        QCOMPARE(ganz.readAll(), QByteArray("done\n"));
         const QByteArray nachher = ReadBytes(file);
         QVERIFY(nachher != vorher);
 
-        QRandomGenerator zufall(20261222);
-        constexpr int Runden = 60;
-        int mitten = 0;
-        for (int runde = 0; runde < Runden; ++runde) {
-            QVERIFY(SchreibeDatei(file, vorher));
-            QProcess kind;
-            QVERIFY(starte(kind));
-            std::this_thread::sleep_for(std::chrono::microseconds(zufall.bounded(spanneUs)));
-            kind.kill();
-            QVERIFY(kind.waitForFinished(30000));
-            if (!kind.readAll().contains("done"))
-                ++mitten;
-            const QByteArray jetzt = ReadBytes(file);
-            QVERIFY2(jetzt == vorher || jetzt == nachher,
-                     qPrintable(QStringLiteral("torn profile in round %1").arg(runde)));
-        }
-        qInfo("%d of %d kills landed inside the save", mitten, Runden);
-        QVERIFY2(mitten > Runden / 2, "the kills missed the save");
+        QVERIFY(SchreibeDatei(file, vorher));
+        QProcess kind;
+        QVERIFY(starte(kind, schritt));
+        QByteArray aus;
+        while (!aus.contains("halt\n") && kind.waitForReadyRead(120000))
+            aus += kind.readAll();
+        QCOMPARE(aus, QByteArray("halt\n"));
+        kind.kill();
+        QVERIFY(kind.waitForFinished(30000));
+        QVERIFY(!kind.readAll().contains("done"));
+        QCOMPARE(ReadBytes(file), gespeichert ? nachher : vorher);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Sagotron.INI")});
     }
@@ -456,8 +467,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--save-child") == 0)
-        return SpeicherKind(argv[2]);
+    if (argc >= 4 && qstrcmp(argv[1], "--save-child") == 0)
+        return SpeicherKind(argv[2], std::atoi(argv[3]));
     QCoreApplication app(argc, argv);
     TstProfilStore test;
     QTEST_SET_MAIN_SOURCE_PATH
