@@ -10,6 +10,7 @@
 #include "ui_OptionsForm.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -90,9 +91,21 @@ bool TOptionsForm::ZielSpeicherbar(const QString& ziel)
 
 void TOptionsForm::BitBtn2Click()
 {
-    const QString ziel = ui->EZiel->text();
+    QString ziel = ui->EZiel->text();
     if (!ZielSpeicherbar(ziel))
         return;
+    // The switching never writes through a link at the target, since one
+    // put there later could lead anywhere: a link chosen here is resolved
+    // once, and the file it leads to is the target.
+    if (IsSymlink(ziel)) {
+        const QString datei = QFileInfo(ziel).canonicalFilePath();
+        if (!datei.isEmpty() && datei != ziel) {
+            if (!ZielSpeicherbar(datei))
+                return;
+            ziel = datei;
+            ui->EZiel->setText(ziel);
+        }
+    }
     const QString name = ExtractFileName(ziel);
     MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" wird zur Sicherheit in ") +
                    name + QStringLiteral(".Original umbenannt!"),

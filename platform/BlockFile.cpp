@@ -66,8 +66,9 @@ bool TBlockFile::OpenInPlace(const QString& path)
         return false;
     // O_NONBLOCK: opening a FIFO or a device must not wait; a regular file
     // ignores the flag, so it is left as it is.
-    const int fd = ::open(Native(path).constData(),
-                          O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(Native(path).constData(),
+               O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     struct stat st;
@@ -254,4 +255,10 @@ bool FileExists(const QString& path)
 {
     struct stat st;
     return !path.isEmpty() && ::stat(Native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool IsSymlink(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::lstat(Native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }

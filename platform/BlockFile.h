@@ -39,7 +39,9 @@ public:
     // a socket is never written to.
     bool Create(const QString& path);
     // Opens a regular file for writing over it in place, or creates it; the
-    // content stays until it is written over. Same refusals as Create.
+    // content stays until it is written over. Same refusals as Create, and
+    // never through a symbolic link at path: whoever may write its folder
+    // could point it at any file of the user.
     bool OpenInPlace(const QString& path);
     // Reserves room for size bytes from the start, so later writes within it
     // cannot run out of space or past the file size limit. On failure the
@@ -73,3 +75,5 @@ bool CopyFileNew(const QString& from, const QString& to, int* error = nullptr);
 // either does not exist.
 bool SameFile(const QString& a, const QString& b);
 bool FileExists(const QString& path);
+// A symbolic link itself is at path (whether or not it leads anywhere).
+bool IsSymlink(const QString& path);

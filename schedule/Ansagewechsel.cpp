@@ -87,7 +87,9 @@ TZielStand ZielStand(const QString& AktAnsage, const TZielInhalt& Inhalt, const 
     if (Ziel.isEmpty())
         return s;
     TDateiStand jetzt;
-    if (!DateiStand(Ziel, jetzt)) {
+    // A link put at the target is never written through: the copy it calls
+    // for fails, and the status line says so.
+    if (!DateiStand(Ziel, jetzt) || IsSymlink(Ziel)) {
         s.Fehlt = true;
         return s;
     }

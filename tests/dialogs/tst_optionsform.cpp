@@ -62,6 +62,26 @@ private slots:
         QCOMPARE(LiesDatei(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
     }
 
+    // A link chosen as the target is resolved once: the file it leads to is
+    // the target from then on (the switching never writes through a link).
+    void linkWirdAufgeloest()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkdir(dir.filePath("echt")));
+        const QString echt = dir.filePath("echt/ansage.wav");
+        const QString link = dir.filePath("link.wav");
+        QVERIFY(SchreibeDatei(echt, "EIGENE ANSAGE"));
+        QVERIFY(QFile::link(echt, link));
+        TScriptedMessages msgs;
+        TOptionsForm f(nullptr, link, m_letzte);
+        QCOMPARE(Bestaetige(f, true), int(mrOk));
+        QCOMPARE(f.EZiel(), QFileInfo(echt).canonicalFilePath());
+        QCOMPARE(msgs.Texts(), QStringList{"Die Datei ansage.wav wird zur Sicherheit in "
+                                           "ansage.wav.Original umbenannt!"});
+        QCOMPARE(LiesDatei(echt + ".Original"), QByteArray("EIGENE ANSAGE"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
     void leeresFeld()
     {
         TScriptedMessages msgs;

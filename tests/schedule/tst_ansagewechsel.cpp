@@ -290,6 +290,44 @@ private slots:
         QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));
         QCOMPARE(m_akt, q);
     }
+    // A link put at the target is never written through, whether it leads to
+    // a file or nowhere yet, and whether it was there before our first copy
+    // or took the place of one: the copy fails and is tried again.
+    void zielIstLink_data()
+    {
+        QTest::addColumn<bool>("nachKopie");
+        QTest::addColumn<bool>("insLeere");
+        QTest::newRow("vor der ersten Kopie, auf eine Datei") << false << false;
+        QTest::newRow("vor der ersten Kopie, ins Leere") << false << true;
+        QTest::newRow("an Stelle unserer Kopie") << true << false;
+    }
+    void zielIstLink()
+    {
+        QFETCH(bool, nachKopie);
+        QFETCH(bool, insLeere);
+        const QString opfer =
+            m_dir.filePath(QStringLiteral("opfer-%1%2").arg(nachKopie).arg(insLeere));
+        QFile::remove(opfer);
+        if (!insLeere)
+            Datei(QFileInfo(opfer).fileName(), "OPFER");
+        m_ziel = m_dir.filePath(QStringLiteral("link-%1%2.wav").arg(nachKopie).arg(insLeere));
+        QFile::remove(m_ziel);
+        const QString a = Datei("a.wav", "A");
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), a);
+        if (nachKopie) {
+            Tick(Mo, Uhr(12, 0));
+            QCOMPARE(Lies(m_ziel), QByteArray("A"));
+            QVERIFY(QFile::remove(m_ziel));
+        }
+        QVERIFY(QFile::link(opfer, m_ziel));
+        for (int minute = 1; minute <= 2; ++minute) {
+            SetClock([=] { return TClockSample{Uhr(12, minute), Mo}; });
+            QCOMPARE(WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, m_timer).Fehlgeschlagen, a);
+        }
+        QCOMPARE(Lies(opfer), insLeere ? QByteArray("<fehlt>") : QByteArray("OPFER"));
+        QVERIFY(QFileInfo(m_ziel).isSymLink());
+    }
+
     // A later entry that cannot be copied does not keep the earlier one
     // out; it is tried again every tick, without rewriting the target.
     void spaeterUnlesbarFruehererGilt()
