@@ -499,16 +499,21 @@ void TMainForm::Einstellungen1Click()
 
 void TMainForm::ZeigeAutostart()
 {
-    ui->BeimAnmeldenstarten1->setChecked(AutostartAktiv());
+    ui->BeimAnmeldenstarten1->setChecked(AutostartAktiv(ExeFileName()));
 }
 
 void TMainForm::BeimAnmeldenstarten1Click()
 {
-    if (AutostartAktiv()) {
+    // An entry for another program (a folder moved since) is written anew.
+    const QString programm = ExeFileName();
+    const QString hindernis = AutostartHindernis(programm);
+    if (AutostartAktiv(programm)) {
         if (!LoescheAutostart())
             MessageDlg(QStringLiteral("Kann %1 nicht löschen").arg(AutostartDatei()),
                        TMsgDlgType::Error);
-    } else if (!SchreibeAutostart(ExeFileName())) {
+    } else if (!hindernis.isEmpty()) {
+        MessageDlg(hindernis, TMsgDlgType::Error);
+    } else if (!SchreibeAutostart(programm)) {
         MessageDlg(QStringLiteral("Kann nicht nach %1 schreiben").arg(AutostartDatei()),
                    TMsgDlgType::Error);
     }

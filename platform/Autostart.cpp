@@ -1,6 +1,7 @@
 #include "platform/Autostart.h"
 
 #include "platform/AppPaths.h"
+#include "platform/BlockFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,11 +84,25 @@ QString ExecArgument(const QString& argument)
     return StringWert(a);
 }
 
+QString AutostartHindernis(const QString& programm)
+{
+    const QString kein = QStringLiteral("Das Programm %1 kann nicht beim Anmelden starten: ");
+    if (ExecArgument(programm).isNull())
+        return kein.arg(programm) + QStringLiteral("Sein Pfad enthält ein Steuerzeichen!");
+    // env would take "name=value" for a setting, not for the program.
+    if (programm.contains(u'%') && programm.contains(u'='))
+        return kein.arg(programm) +
+               QStringLiteral("Sein Pfad enthält die Zeichen „%“ und „=“ zugleich!");
+    return QString();
+}
+
 QByteArray AutostartEintrag(const QString& programm)
 {
-    const QString exec = ExecArgument(programm);
-    if (exec.isNull())
+    QString exec = ExecArgument(programm);
+    if (exec.isNull() || !AutostartHindernis(programm).isEmpty())
         return QByteArray();
+    if (programm.contains(u'%'))
+        exec = QStringLiteral("env ") + exec;
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Sagotron\n"
@@ -101,12 +116,66 @@ QByteArray AutostartEintrag(const QString& programm)
     return text.toUtf8();
 }
 
-bool AutostartAktiv()
+namespace {
+
+// The arguments of an Exec value as the file holds it: string escapes, then
+// the quoting, then the field code escape "%%".
+QStringList ExecArgumente(const QString& wert)
+{
+    QString s;
+    for (qsizetype i = 0; i < wert.size(); ++i) {
+        if (wert[i] == u'\\' && i + 1 < wert.size()) {
+            const QChar c = wert[++i];
+            s += c == u's'   ? QChar(u' ')
+                 : c == u'n' ? QChar(u'\n')
+                 : c == u't' ? QChar(u'\t')
+                 : c == u'r' ? QChar(u'\r')
+                             : c;
+        } else {
+            s += wert[i];
+        }
+    }
+    QStringList argumente;
+    QString a;
+    bool inArg = false, inQuotes = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (inQuotes) {
+            if (c == u'"')
+                inQuotes = false;
+            else if (c == u'\\' && i + 1 < s.size())
+                a += s[++i];
+            else
+                a += c;
+        } else if (c == u' ' || c == u'\t' || c == u'\n') {
+            if (inArg)
+                argumente << a;
+            a.clear();
+            inArg = false;
+        } else {
+            inArg = true;
+            if (c == u'"')
+                inQuotes = true;
+            else
+                a += c;
+        }
+    }
+    if (inArg)
+        argumente << a;
+    for (QString& x : argumente)
+        x.replace(QLatin1String("%%"), QLatin1String("%"));
+    return argumente;
+}
+
+} // namespace
+
+bool AutostartAktiv(const QString& programm)
 {
     QFile f(AutostartDatei());
     if (!f.open(QIODevice::ReadOnly))
         return false;
     bool imEintrag = false;
+    QString startet;
     while (!f.atEnd()) {
         const QByteArray zeile = f.readLine(4096).trimmed();
         if (zeile.startsWith('[')) {
@@ -114,11 +183,20 @@ bool AutostartAktiv()
             continue;
         }
         const qsizetype gleich = zeile.indexOf('=');
-        if (imEintrag && gleich > 0 && zeile.left(gleich).trimmed() == "Hidden" &&
-            zeile.mid(gleich + 1).trimmed() == "true")
+        if (!imEintrag || gleich <= 0)
+            continue;
+        const QByteArray schluessel = zeile.left(gleich).trimmed();
+        const QByteArray wert = zeile.mid(gleich + 1).trimmed();
+        if (schluessel == "Hidden" && wert == "true")
             return false;
+        if (schluessel == "Exec" && startet.isNull()) {
+            QStringList argumente = ExecArgumente(QString::fromUtf8(wert));
+            if (argumente.size() == 2 && argumente[0] == QLatin1String("env"))
+                argumente.removeFirst();
+            startet = argumente.isEmpty() ? QStringLiteral("") : argumente[0];
+        }
     }
-    return true;
+    return !startet.isEmpty() && (startet == programm || SameFile(startet, programm));
 }
 
 bool SchreibeAutostart(const QString& programm)

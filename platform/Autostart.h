@@ -17,13 +17,20 @@ QString AutostartDatei();
 // control characters).
 QString ExecArgument(const QString& argument);
 
+// Why the given program cannot be started from an entry, as a message that
+// names the character in the way; empty when it can.
+QString AutostartHindernis(const QString& programm);
+
 // The text of an entry that starts the given program; empty when its path
-// cannot be written into an entry.
+// cannot be written into an entry. A path holding '%' is started through
+// env: GLib-based sessions look for the Exec's first word as it stands, with
+// the field code escape "%%" still in it.
 QByteArray AutostartEintrag(const QString& programm);
 
-// True when the entry file exists and does not hide itself ("Hidden=true",
-// the autostart rules' way of switching an entry off).
-bool AutostartAktiv();
+// True when the entry file exists, does not hide itself ("Hidden=true", the
+// autostart rules' way of switching an entry off) and starts the given
+// program (an entry left from a folder that was moved does not).
+bool AutostartAktiv(const QString& programm);
 // Writes the entry for the given program atomically, creating the folder.
 // False when the entry could not be written; the old file is then unchanged.
 bool SchreibeAutostart(const QString& programm);

@@ -74,11 +74,18 @@ private slots:
     void hakenFolgtDerDatei()
     {
         TScriptedMessages msgs;
-        QVERIFY(SchreibeAutostart(QStringLiteral("/usr/bin/sagotron")));
+        QVERIFY(SchreibeAutostart(ExeFileName()));
         TMainForm f;
         QVERIFY(Befehl(f)->isChecked()); // at start
         QVERIFY(QFile::remove(AutostartDatei()));
         QVERIFY(!Haken(f));
+        // An entry for a program that is not this one (a folder moved since)
+        // is off, and switching it on writes it for this program.
+        QVERIFY(SchreibeAutostart(QStringLiteral("/nicht/mehr/da/sagotron")));
+        QVERIFY(!Haken(f));
+        Befehl(f)->trigger();
+        QVERIFY(Haken(f));
+        QCOMPARE(LiesDatei(AutostartDatei()), AutostartEintrag(ExeFileName()));
         QVERIFY(SchreibeDatei(AutostartDatei(), "[Desktop Entry]\nExec=x\nHidden=true\n"));
         QVERIFY(!Haken(f));
         // A hidden entry is switched on again by writing it anew.

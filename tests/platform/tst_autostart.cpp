@@ -69,6 +69,8 @@ private slots:
                                    << "\"/opt/a\\tb/sagotron\"";
         QTest::newRow("Semikolon") << "/opt/a;b/sagotron"
                                    << "\"/opt/a;b/sagotron\"";
+        QTest::newRow("Und") << "/opt/a&b/sagotron"
+                             << "\"/opt/a&b/sagotron\"";
         QTest::newRow("alles") << "/x y/\"\\$`%/s"
                                << "\"/x y/\\\\\"\\\\\\\\\\\\$\\\\`%%/s\"";
         QTest::newRow("Steuerzeichen") << "/opt/a\x01/sagotron" << QString();
@@ -89,17 +91,18 @@ private slots:
             QSKIP("desktop-file-validate fehlt (Debian-Paket desktop-file-utils)");
         QVERIFY(SchreibeAutostart(pfad));
         const QByteArray text = LiesDatei(AutostartDatei());
-        QVERIFY2(text.contains("\nExec=" + exec.toUtf8() + '\n'), text.constData());
+        const QByteArray env = pfad.contains(u'%') ? "env " : "";
+        QVERIFY2(text.contains("\nExec=" + env + exec.toUtf8() + '\n'), text.constData());
         QCOMPARE(Pruefe(AutostartDatei()), QString());
     }
 
     void schreibenUndLoeschen()
     {
-        QVERIFY(!AutostartAktiv());
-        QVERIFY(LoescheAutostart()); // nothing there is no failure
         const QString programm = m_ordner->Pfad("mein programm/sagotron");
+        QVERIFY(!AutostartAktiv(programm));
+        QVERIFY(LoescheAutostart()); // nothing there is no failure
         QVERIFY(SchreibeAutostart(programm));
-        QVERIFY(AutostartAktiv());
+        QVERIFY(AutostartAktiv(programm));
         QCOMPARE(LiesDatei(AutostartDatei()), AutostartEintrag(programm));
         QVERIFY(AutostartEintrag(programm).startsWith("[Desktop Entry]\nType=Application\n"));
         QVERIFY(AutostartEintrag(programm).contains("\nTryExec=" + programm.toUtf8() + '\n'));
@@ -107,20 +110,88 @@ private slots:
         QCOMPARE(QDir(AutostartOrdner()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"de.lumeno.Sagotron.desktop"});
         QVERIFY(LoescheAutostart());
-        QVERIFY(!AutostartAktiv());
+        QVERIFY(!AutostartAktiv(programm));
         QVERIFY(!QFileInfo::exists(AutostartDatei()));
+    }
+
+    // The entry counts only when it starts this very program: one left from
+    // a folder moved since does not, one naming it by another path does.
+    void nurFuerDiesesProgramm()
+    {
+        QVERIFY(QDir().mkpath(m_ordner->Pfad("neu")));
+        const QString programm = m_ordner->Pfad("neu/sagotron");
+        QVERIFY(SchreibeDatei(programm, "#!/bin/sh\n"));
+        QVERIFY(SchreibeAutostart(m_ordner->Pfad("alt/sagotron")));
+        QVERIFY(!AutostartAktiv(programm));
+        QVERIFY(QFile::link(m_ordner->Pfad("neu"), m_ordner->Pfad("verweis")));
+        QVERIFY(SchreibeAutostart(m_ordner->Pfad("verweis/sagotron")));
+        QVERIFY(AutostartAktiv(programm));
+        QVERIFY(SchreibeAutostart(programm));
+        QVERIFY(AutostartAktiv(programm));
+        // Written by hand: quotes, escapes and arguments of its own.
+        const QByteArray vonHand = "[Desktop Entry]\nExec=\"" + programm.toUtf8() + "\" --still\n";
+        QVERIFY(SchreibeDatei(AutostartDatei(), vonHand));
+        QVERIFY(AutostartAktiv(programm));
+        QVERIFY(SchreibeDatei(AutostartDatei(), "[Desktop Entry]\nExec=\n"));
+        QVERIFY(!AutostartAktiv(programm));
+    }
+
+    // The entry as GLib-based sessions start it, for paths whose Exec needs
+    // care: a harmless program in the test's folder leaves a mark.
+    void startetMitGio_data()
+    {
+        QTest::addColumn<QString>("ordner");
+        QTest::newRow("Prozent") << "100%";
+        QTest::newRow("Prozent und Leerzeichen") << "100 %f";
+        QTest::newRow("Und") << "a&b";
+        QTest::newRow("Gleich") << "a=b";
+    }
+    void startetMitGio()
+    {
+        QFETCH(QString, ordner);
+        for (const char* werkzeug : {"gio", "desktop-file-validate"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(werkzeug)).isEmpty())
+                QSKIP("gio oder desktop-file-validate fehlt (libglib2.0-bin, desktop-file-utils)");
+        QVERIFY(QDir().mkpath(m_ordner->Pfad(ordner)));
+        const QString programm = m_ordner->Pfad(ordner + "/sagotron");
+        const QString marke = m_ordner->Pfad("gestartet");
+        QVERIFY(SchreibeDatei(programm, "#!/bin/sh\necho da > '" + marke.toUtf8() + "'\n"));
+        QVERIFY(QFile::setPermissions(programm, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(SchreibeAutostart(programm));
+        QVERIFY(AutostartAktiv(programm));
+        QCOMPARE(Pruefe(AutostartDatei()), QString());
+        QProcess gio;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        gio.setProcessEnvironment(umgebung);
+        gio.setProcessChannelMode(QProcess::MergedChannels);
+        gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), AutostartDatei()});
+        QVERIFY(gio.waitForFinished(60000));
+        QVERIFY2(gio.exitCode() == 0, gio.readAll().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marke), 30000);
+    }
+
+    // A path env cannot start ('=' takes it for a setting) is refused with
+    // a message naming the characters, and nothing is written.
+    void prozentUndGleichVerweigert()
+    {
+        const QString programm = QStringLiteral("/opt/a=100%/sagotron");
+        QVERIFY(AutostartHindernis(programm).contains(QStringLiteral("„%“ und „=“")));
+        QVERIFY(!SchreibeAutostart(programm));
+        QVERIFY(!QFileInfo::exists(AutostartDatei()));
+        QVERIFY(AutostartHindernis(m_ordner->Pfad("100%/sagotron")).isEmpty());
     }
 
     void verborgenGiltAlsAus()
     {
         QVERIFY(QDir().mkpath(AutostartOrdner()));
-        QVERIFY(SchreibeDatei(AutostartDatei(), "[Desktop Entry]\nType=Application\nExec=x\n"
+        QVERIFY(SchreibeDatei(AutostartDatei(), "[Desktop Entry]\nType=Application\nExec=/x\n"
                                                 "Hidden = true\n"));
-        QVERIFY(!AutostartAktiv());
+        QVERIFY(!AutostartAktiv("/x"));
         // Only the entry's own group counts.
-        QVERIFY(SchreibeDatei(AutostartDatei(), "[Desktop Entry]\nExec=x\n[Desktop Action a]\n"
+        QVERIFY(SchreibeDatei(AutostartDatei(), "[Desktop Entry]\nExec=/x\n[Desktop Action a]\n"
                                                 "Hidden=true\n"));
-        QVERIFY(AutostartAktiv());
+        QVERIFY(AutostartAktiv("/x"));
     }
 
     void verlinkteDateiBleibtLink()
@@ -140,7 +211,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_ordner->Pfad("config")));
         QVERIFY(SchreibeDatei(m_ordner->Pfad("config/autostart"), "im Weg"));
         QVERIFY(!SchreibeAutostart(QStringLiteral("/usr/bin/sagotron")));
-        QVERIFY(!AutostartAktiv());
+        QVERIFY(!AutostartAktiv(QStringLiteral("/usr/bin/sagotron")));
         QCOMPARE(LiesDatei(m_ordner->Pfad("config/autostart")), QByteArray("im Weg"));
     }
 };
