@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -93,6 +95,10 @@ int main(int argc, char** argv)
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        // Not our output: a caller reading it would wait for the program's end.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
         execv(argv[2], argv + 2);
         _exit(127);
     }
@@ -102,6 +108,11 @@ int main(int argc, char** argv)
             w = Finde(c, root, argv[1], netName, utf8);
         if (w && Gemalt(c, w))
             break;
+        if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(60)) {
+            std::fprintf(stderr, "first_frame: no painted window \"%s\"\n", argv[1]);
+            kill(pid, SIGKILL);
+            return 1;
+        }
         usleep(500);
     }
     const double ms =

@@ -11,7 +11,7 @@ RUNS=${2:-7}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../tests/e2e/lib.sh"
 WORK=$(mktemp -d)
-trap 'kill ${XVFB_PID:-} 2>/dev/null; rm -rf "$WORK"' EXIT
+trap 'kill ${PROG_PID:-} ${XVFB_PID:-} 2>/dev/null; rm -rf "$WORK"' EXIT
 FIRST="$BUILD/bench/first_frame"
 MINIMAL="$BUILD/bench/minimal_window"
 [ -x "$FIRST" ] && [ -x "$MINIMAL" ] || { echo "build the benchmarks target first" >&2; exit 2; }
@@ -26,20 +26,29 @@ rm -f "$fifo"
 export DISPLAY=":$n" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$WORK/config"
 wait_for xdpyinfo_ok
 
-gone() { [ ! -e "/proc/$1" ]; }
+# Ended: gone, or a zombie nobody reaps yet.
+gone() { [ ! -e "/proc/$1" ] || grep -q "^State:[[:space:]]*Z" "/proc/$1/status" 2>/dev/null; }
 # binary title -> "start_ms close_ms peak_kb"
 measure() {
     local out pid hwm t0 t1
     out=$("$FIRST" "$2" "$1")
     pid=${out#* }
+    PROG_PID=$pid
     sleep 1
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    # No window manager: the keys go to the window that has the focus.
+    xdotool windowfocus --sync "$(xdotool search --limit 1 --name "^$2\$")" 2>/dev/null || true
     xdotool key --clearmodifiers alt+d
     sleep 0.3 # the menu is open
     t0=$(date +%s%N)
     xdotool key b
-    until gone "$pid"; do sleep 0.001; done
+    local deadline=$(($(date +%s) + 30))
+    until gone "$pid"; do
+        [ "$(date +%s)" -lt "$deadline" ] || { echo "close timed out" >&2; kill -9 "$pid"; break; }
+        sleep 0.001
+    done
     t1=$(date +%s%N)
+    PROG_PID=
     echo "${out% *} $(( (t1 - t0) / 1000 )) $hwm"
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
