@@ -7,6 +7,7 @@
 #include "components/Placemnt/Placemnt.h"
 #include "dialogs/About/About.h"
 #include "dialogs/AusnahmenForm.h"
+#include "dialogs/Formatpruefung.h"
 #include "dialogs/NeuForm.h"
 #include "dialogs/OptionsForm.h"
 #include "dialogs/ProfilForm.h"
@@ -150,7 +151,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->SetEnabled(false);
     Timer->SetInterval(TaktIntervall);
-    Timer->OnTimer = [this] { TimerTimer(); };
+    Timer->OnTimer = [this] {
+        // Said until the first minute tick, not at every step.
+        m_formatHinweis = false;
+        TimerTimer();
+    };
 
     // The check mark shows the entry as it is now, whoever changed it.
     connect(ui->Datei1, &QMenu::aboutToShow, this,
@@ -193,6 +198,11 @@ void TMainForm::FormCreate()
     Schritt([this] {
         Eintraege.clear();
         LadeProfil(AktProfil);
+    });
+    Schritt([this] {
+        ZielFormat = LadeZielFormat(*IniEditor);
+        if (!ZielFormat.Bekannt())
+            BestimmeZielFormat(false);
     });
     Schritt([this] {
         // Without stored widths the first two columns show their longest text.
@@ -338,7 +348,9 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
 {
     const TZielStand stand = ZielStand(AktAnsage, ZielInhalt, Ziel);
     const TClockSample jetzt = ClockNow();
-    const TStatus s = Statustext(plan, StatusLage(plan, stand, jetzt, m_fehlkopie));
+    const TStatusLage lage = StatusLage(plan, stand, jetzt, m_fehlkopie);
+    TStatus s = Statustext(plan, lage);
+    MarkiereFormate(s, plan, lage, ZielFormat, m_formatHinweis);
     ui->StatusText->setText(s.Text);
     ui->StatusText->setToolTip(s.Tooltip);
     TTrayZustand zustand = TTrayZustand::Bereit;
@@ -486,7 +498,9 @@ void TMainForm::Einstellungen1Click()
 {
     TOptionsForm dlg(this, Ziel, LetzteDatei);
     if (dlg.ShowModal() == mrOk) {
+        const bool neu = Ziel != dlg.EZiel();
         Ziel = dlg.EZiel();
+        BestimmeZielFormat(neu);
         // The rename has just emptied the target: the next tick fills it.
         AktAnsage.clear();
         ZielInhalt.Vergessen();
@@ -495,6 +509,24 @@ void TMainForm::Einstellungen1Click()
         return;
     }
     ZeigeStatus();
+}
+
+void TMainForm::BestimmeZielFormat(bool zielNeu)
+{
+    QStringList ansagen;
+    for (const auto& e : Eintraege)
+        ansagen << e->Ansage;
+    for (const TAusnahme& a : Ausnahmen)
+        ansagen << a.Ansage;
+    ansagen << Sofort.Ansage;
+    TTonformat f = LiesZielFormat(Ziel, ansagen);
+    // The same target confirmed again after its original went keeps what
+    // was known of it.
+    if (!f.Bekannt() && !zielNeu)
+        f = ZielFormat;
+    ZielFormat = f;
+    m_formatHinweis = !f.Bekannt();
+    SpeichereZielFormat(*IniEditor, f);
 }
 
 void TMainForm::ZeigeAutostart()
@@ -534,6 +566,7 @@ void TMainForm::Neu1Click()
         return;
     }
     TNeuForm dlg(this, Ziel, LetzteDatei);
+    dlg.Ansageformat->SetReferenz(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         Eintraege.push_back(std::move(dlg.Eintrag));
         m_modell->Angefuegt();
@@ -554,6 +587,7 @@ void TMainForm::Bearbeiten1Click()
     TNeuForm dlg(this, Ziel, LetzteDatei);
     *dlg.Eintrag = e;
     dlg.ZeigeEintrag();
+    dlg.Ansageformat->SetReferenz(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         e = *dlg.Eintrag;
         m_modell->Geaendert(t - 1);
@@ -574,6 +608,7 @@ void TMainForm::Loeschen1Click()
 void TMainForm::Ausnahmen1Click()
 {
     TAusnahmenForm dlg(this, Ausnahmen, Jetzt().date(), LetzteDatei);
+    dlg.ZielFormat = ZielFormat;
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
         // Kept at once, as the switch-now is, in one replacement of the file.
@@ -594,6 +629,7 @@ void TMainForm::Sofortwechseln1Click()
         dlg.Sofort = Sofort;
         dlg.ZeigeSofortansage();
     }
+    dlg.Ansageformat->SetReferenz(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         Sofort = dlg.Sofort;
         // Kept at once, so a crash or restart still knows it.

@@ -1,6 +1,7 @@
 #pragma once
 // The program's main window: owner of the plan, the settings editor and the
 // minute timer, and the place where every command begins.
+#include "platform/Tonformat.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
@@ -41,6 +42,9 @@ public:
     TAusnahmeListe Ausnahmen;
     // The announcement switched by hand; kept in section System at once.
     TSofortansage Sofort;
+    // The format the answering machine plays (key ZielFormat); unknown when
+    // it could not be found out.
+    TTonformat ZielFormat;
 
     // Components.
     TPlacement* Placement = nullptr;
@@ -99,6 +103,10 @@ public:
     // One switching step at once, after a change of the plan or the target;
     // the minute tick keeps its state.
     void SchaltenJetzt();
+    // The reference format from the target's files and the key: at start
+    // the key when there is one, after a target change what is read anew
+    // (zielNeu: the old target's format goes with it).
+    void BestimmeZielFormat(bool zielNeu);
     // The week view while it exists (it is opened by Wochenuebersicht1Click).
     TWochenForm* Wochenansicht() const;
     // The symbol in the desktop's tray (it shows only where a tray exists).
@@ -132,6 +140,8 @@ private:
     int m_breite2 = 0;
     // The announcement whose copy failed in the last tick.
     QString m_fehlkopie;
+    // The status line says until the next tick that formats are not checked.
+    bool m_formatHinweis = false;
     QPointer<TWochenForm> m_woche;
     // The plan as the settings file holds it since our last load or save,
     // and the file's record then: a close that would write the same skips

@@ -1,6 +1,7 @@
 #include "dialogs/AusnahmeForm.h"
 
 #include "dialogs/DateiWahl.h"
+#include "dialogs/Formatpruefung.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
@@ -37,6 +38,7 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
     connect(ui->CBBisZeit, &QCheckBox::toggled, ui->TEBis, &QWidget::setEnabled);
     MediaPlayer = new TMediaPlayer(this);
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
+    Ansageformat = new TAnsageFormat(ui->EAnsage);
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
@@ -117,6 +119,13 @@ void TAusnahmeForm::BitBtn3Click()
         MessageDlg(QStringLiteral("Eine jährliche Ausnahme dauert weniger als ein Jahr!"),
                    TMsgDlgType::Error);
         fokus = ui->DEBis;
+    }
+    // Asked last, when nothing else keeps the dialog open: Ja may convert.
+    if (!fokus) {
+        if (Ansageformat->PruefeBeiOk(this))
+            Ausnahme.Ansage = ui->EAnsage->text();
+        else
+            fokus = ui->EAnsage;
     }
     if (fokus) {
         CancelClose();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TAnsageFormat;
 class TMediaPlayer;
 namespace Ui {
 class AusnahmeForm;
@@ -23,6 +24,8 @@ public:
     // The working exception; filled from the controls by OK.
     TAusnahme Ausnahme;
     TMediaPlayer* MediaPlayer = nullptr;
+    // The announcement's format against the one the answering machine plays.
+    TAnsageFormat* Ansageformat = nullptr;
     Ui::AusnahmeForm* Controls() const { return ui.get(); }
 
     // Shows Ausnahme in the controls (editing).

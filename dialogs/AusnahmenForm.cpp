@@ -2,6 +2,7 @@
 
 #include "dialogs/AusnahmeForm.h"
 #include "dialogs/FeiertageForm.h"
+#include "dialogs/Formatpruefung.h"
 #include "dialogs/KalenderForm.h"
 #include "platform/FileDialog.h"
 #include "platform/Fonts.h"
@@ -111,6 +112,7 @@ int TAusnahmenForm::Auswahl() const
 void TAusnahmenForm::BNeuClick()
 {
     TAusnahmeForm dlg(this, m_heute, m_letzteDatei);
+    dlg.Ansageformat->SetReferenz(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen.push_back(dlg.Ausnahme);
         ZeigeAusnahmen();
@@ -126,6 +128,7 @@ void TAusnahmenForm::BBearbeitenClick()
     TAusnahmeForm dlg(this, m_heute, m_letzteDatei);
     dlg.Ausnahme = Ausnahmen[size_t(i)];
     dlg.ZeigeAusnahme();
+    dlg.Ansageformat->SetReferenz(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen[size_t(i)] = dlg.Ausnahme;
         ZeigeAusnahmen();

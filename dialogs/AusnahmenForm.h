@@ -3,6 +3,7 @@
 // remove those that are over. Works on a copy: the caller takes Ausnahmen
 // after OK.
 #include "platform/Form.h"
+#include "platform/Tonformat.h"
 #include "schedule/Ausnahme.h"
 
 #include <memory>
@@ -21,6 +22,8 @@ public:
     ~TAusnahmenForm() override;
 
     TAusnahmeListe Ausnahmen;
+    // What the answering machine plays, for the exception dialog's check.
+    TTonformat ZielFormat;
     Ui::AusnahmenForm* Controls() const { return ui.get(); }
 
     void ZeigeAusnahmen();

@@ -1,6 +1,7 @@
 #include "dialogs/NeuForm.h"
 
 #include "dialogs/DateiWahl.h"
+#include "dialogs/Formatpruefung.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Messages.h"
@@ -39,6 +40,7 @@ TNeuForm::TNeuForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
     }
     MediaPlayer = new TMediaPlayer(this);
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
+    Ansageformat = new TAnsageFormat(ui->EAnsage);
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
@@ -92,16 +94,19 @@ void TNeuForm::BitBtn3Click()
     Eintrag->Start = ZeitAusText(ui->MEStart->Text(), startOk);
     Eintrag->Ende = ZeitAusText(ui->MEEnde->Text(), endeOk);
     Eintrag->Ansage = ui->EAnsage->text();
+    bool ok = true;
     if (ui->EAnsage->text().isEmpty()) {
         MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
         CancelClose();
         ui->EAnsage->setFocus();
+        ok = false;
     } else if (!PasstIn(Eintrag->Ansage, MaxAnsageLaenge)) {
         // The proposed target + ".Original" of a target set by hand.
         MessageDlg(ZuLang(QStringLiteral("der Ansage"), Eintrag->Ansage, MaxAnsageLaenge) + u'!',
                    TMsgDlgType::Error);
         CancelClose();
         ui->EAnsage->setFocus();
+        ok = false;
     }
     // A time the mask let through but that is no time of day ("08:75") is
     // not stored silently as 00:00.
@@ -112,11 +117,22 @@ void TNeuForm::BitBtn3Click()
         feld->setFocus();
         const int n = int(feld->QLineEdit::text().size());
         feld->setSelection(n, -n);
+        ok = false;
     }
     if (startOk && endeOk && Eintrag->Start > Eintrag->Ende) {
         MessageDlg(QStringLiteral("Startzeit größer als Endzeit!"), TMsgDlgType::Error);
         CancelClose();
         ui->MEStart->setFocus();
+        ok = false;
+    }
+    // Asked last, when nothing else keeps the dialog open: Ja may convert.
+    if (ok) {
+        if (Ansageformat->PruefeBeiOk(this)) {
+            Eintrag->Ansage = ui->EAnsage->text();
+        } else {
+            CancelClose();
+            ui->EAnsage->setFocus();
+        }
     }
 }
 

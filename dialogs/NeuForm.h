@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class TAnsageFormat;
 class TMediaPlayer;
 namespace Ui {
 class NeuForm;
@@ -22,6 +23,8 @@ public:
     // The dialog's working entry; the new-entry command takes it over after OK.
     std::unique_ptr<TEintrag> Eintrag;
     TMediaPlayer* MediaPlayer = nullptr;
+    // The announcement's format against the one the answering machine plays.
+    TAnsageFormat* Ansageformat = nullptr;
     Ui::NeuForm* Controls() const { return ui.get(); }
 
     void FormCreate(const QString& Ziel);

@@ -1,6 +1,7 @@
 #include "dialogs/SofortForm.h"
 
 #include "dialogs/DateiWahl.h"
+#include "dialogs/Formatpruefung.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MediaPlayer.h"
@@ -22,6 +23,7 @@ TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& Letzt
     connect(ui->RBBis, &QRadioButton::toggled, ui->DTEBis, &QWidget::setEnabled);
     MediaPlayer = new TMediaPlayer(this);
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
+    Ansageformat = new TAnsageFormat(ui->EAnsage);
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
@@ -77,6 +79,13 @@ void TSofortForm::BitBtn3Click()
     if (Sofort.Bis.isValid() && Sofort.Bis <= jetzt) {
         MessageDlg(QStringLiteral("Das Ende liegt nicht in der Zukunft!"), TMsgDlgType::Error);
         fokus = ui->DTEBis;
+    }
+    // Asked last, when nothing else keeps the dialog open: Ja may convert.
+    if (!fokus) {
+        if (Ansageformat->PruefeBeiOk(this))
+            Sofort.Ansage = ui->EAnsage->text();
+        else
+            fokus = ui->EAnsage;
     }
     if (fokus) {
         CancelClose();

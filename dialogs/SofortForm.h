@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TAnsageFormat;
 class TMediaPlayer;
 namespace Ui {
 class SofortForm;
@@ -25,6 +26,8 @@ public:
     // until the plan's next change).
     TSofortansage Sofort;
     TMediaPlayer* MediaPlayer = nullptr;
+    // The announcement's format against the one the answering machine plays.
+    TAnsageFormat* Ansageformat = nullptr;
     Ui::SofortForm* Controls() const { return ui.get(); }
 
     // Shows Sofort in the controls (a switch that is running).

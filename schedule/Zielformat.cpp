@@ -3,8 +3,10 @@
 #include "components/EasyINI/EasyINI.h"
 #include "platform/BlockFile.h"
 #include "schedule/Einstellungen.h"
+#include "schedule/Statustext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <cstring>
 #include <vector>
@@ -126,4 +128,39 @@ bool FormatWeichtAb(const QString& Ansage, const TTonformat& Referenz, QString* 
     if (Grund)
         *Grund = b.Grund;
     return b.Falsch();
+}
+
+void MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
+                     const TTonformat& Referenz, bool Hinweis)
+{
+    if (Lage.Ziel.isEmpty())
+        return;
+    if (!Referenz.Bekannt()) {
+        if (Hinweis)
+            Status.Text += QStringLiteral(" · Format nicht prüfbar");
+        Status.Tooltip += QStringLiteral("\nDas Format des Anrufbeantworters ist unbekannt (keine "
+                                         "Datei %1.Original): die Ansagen werden nicht geprüft.")
+                              .arg(Lage.Ziel);
+        return;
+    }
+    QStringList ansagen{Lage.Stand.Haelt, Lage.Jetzt.Vorrang, Lage.Naechster.Ansage};
+    if (Lage.Jetzt.Gewinner >= 0 && Lage.Jetzt.Gewinner < Plan.Anzahl())
+        ansagen.insert(1, Plan.Ansage(Lage.Jetzt.Gewinner));
+    QStringList gesehen, namen, gruende;
+    for (const QString& a : ansagen) {
+        if (a.isEmpty() || gesehen.contains(a))
+            continue;
+        gesehen << a;
+        const TFormatBefund b = PruefeAnsage(a, Referenz);
+        if (!b.Falsch())
+            continue;
+        const QString name = QFileInfo(a).fileName();
+        if (!namen.contains(name))
+            namen << name;
+        gruende << a + QStringLiteral(": ") + b.Grund;
+    }
+    if (namen.isEmpty())
+        return;
+    Status.Text += QStringLiteral(" · falsches Format: ") + namen.join(QStringLiteral(", "));
+    Status.Tooltip += u'\n' + gruende.join(u'\n');
 }

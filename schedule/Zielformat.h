@@ -11,6 +11,9 @@
 #include <QStringList>
 
 class TIniEditor;
+class TPlanSicht;
+struct TStatus;
+struct TStatusLage;
 
 inline const QString ZielFormatKey = QStringLiteral("ZielFormat");
 
@@ -48,3 +51,11 @@ TFormatBefund PruefeAnsage(const QString& Ansage, const TTonformat& Referenz);
 // For notices: true when the announcement would not play on the answering
 // machine (another format, or no sound at all); *Grund says why.
 bool FormatWeichtAb(const QString& Ansage, const TTonformat& Referenz, QString* Grund = nullptr);
+
+// The status line's marks: the announcements it speaks of (held now, due
+// now, next) that would not play get " · falsches Format: name" and their
+// reasons in the tooltip. Without a reference the tooltip says that nothing
+// is checked, and with Hinweis the line itself too (once, until the next
+// tick).
+void MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
+                     const TTonformat& Referenz, bool Hinweis);

@@ -160,6 +160,42 @@ private slots:
 
     // Boxes go over the main window also when no window is active, as right
     // after an earlier box of the same command closed.
+    // The question with a way back: Escape and "A" go back, nothing says
+    // yes by accident.
+    void mitAbbruch_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Escape") << "escape" << int(mrCancel);
+        QTest::newRow("A") << "A" << int(mrCancel);
+        QTest::newRow("J") << "J" << int(mrYes);
+        QTest::newRow("N") << "N" << int(mrNo);
+        QTest::newRow("title bar") << "close" << int(mrCancel);
+    }
+    void mitAbbruch()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, result);
+        QTimer::singleShot(0, this, [&] {
+            QDialog* box = OpenBox();
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Bestätigen"));
+            QStringList captions;
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                captions << b->text();
+            QCOMPARE(captions, (QStringList{"&Ja", "&Nein", "&Abbruch"}));
+            if (action == QStringLiteral("escape")) {
+                QTest::keyClick(Focus(box), Qt::Key_Escape);
+            } else if (action == QStringLiteral("close")) {
+                QCloseEvent close;
+                QApplication::sendEvent(box->windowHandle(), &close);
+            } else {
+                QTest::keyClick(Focus(box), action.at(0).toLatin1());
+            }
+        });
+        QCOMPARE(MessageDlgMitAbbruch(QStringLiteral("Umwandeln?")), result);
+    }
+
     void zentriertAufHauptfenster()
     {
         QMainWindow main;

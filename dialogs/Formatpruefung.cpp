@@ -1,0 +1,172 @@
+#include "dialogs/Formatpruefung.h"
+
+#include "dialogs/DateiWahl.h"
+#include "platform/Fonts.h"
+#include "platform/Form.h"
+#include "platform/Messages.h"
+#include "platform/Umwandlung.h"
+#include "schedule/Zielformat.h"
+#include "ui_UmwandlungForm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// The progress of a conversion that takes longer than a moment. Its own loop
+// does the work, one step per turn, so the window stays responsive and
+// "Abbruch" is seen between two steps.
+class TUmwandlungForm : public TForm
+{
+public:
+    TUmwandlungForm(QWidget* parent, TUmwandlung& Umwandlung, const QString& Name)
+        : TForm(parent), ui(new Ui::UmwandlungForm), m_umwandlung(Umwandlung)
+    {
+        ui->setupUi(this);
+        setFont(ArialFont(13));
+        SetClientSize(361, 128);
+        SetPosition(poScreenCenter);
+        ui->LText->setText(QStringLiteral("Die Ansage %1 wird umgewandelt ...").arg(Name));
+        SetButtonKind(ui->BAbbrechen, mrAbort);
+        m_takt.setInterval(0);
+        connect(&m_takt, &QTimer::timeout, this, [this] { Schritt(); });
+        m_takt.start();
+    }
+    ~TUmwandlungForm() override { delete ui; }
+
+    TUmwandlung::TStand Stand() const { return m_stand; }
+
+private:
+    void Schritt()
+    {
+        if (ModalResult() != mrNone || m_stand != TUmwandlung::Weiter) {
+            m_takt.stop();
+            return;
+        }
+        m_stand = m_umwandlung.Schritt();
+        ui->PBFortschritt->setValue(int(m_umwandlung.Anteil() * 1000.0));
+        if (m_stand != TUmwandlung::Weiter)
+            SetModalResult(mrOk);
+    }
+
+    Ui::UmwandlungForm* ui;
+    TUmwandlung& m_umwandlung;
+    TUmwandlung::TStand m_stand = TUmwandlung::Weiter;
+    QTimer m_takt;
+};
+
+QString Anzeige(const QString& pfad)
+{
+    return QDir::toNativeSeparators(pfad);
+}
+
+} // namespace
+
+TAnsageFormat::TAnsageFormat(QLineEdit* Feld) : QObject(Feld), m_feld(Feld)
+{
+    connect(Feld, &QLineEdit::textChanged, this, [this] { Zeige(); });
+}
+
+void TAnsageFormat::SetReferenz(const TTonformat& Referenz)
+{
+    m_referenz = Referenz;
+    Zeige();
+}
+
+void TAnsageFormat::Zeige()
+{
+    QString tipp;
+    const QString pfad = m_feld->text();
+    if (!pfad.isEmpty()) {
+        const TTonLesung l = LiesTonformat(pfad);
+        if (l.Ok) {
+            tipp = QStringLiteral("Format: ") + l.Format.Klartext();
+            if (m_referenz.Bekannt() && !(l.Format == m_referenz))
+                tipp +=
+                    QStringLiteral("\nDer Anrufbeantworter spielt ") + m_referenz.Klartext() + u'.';
+        } else if (!l.Fehlt) {
+            tipp = QStringLiteral("Nicht als Ton lesbar: ") + l.Fehler;
+        }
+    }
+    m_feld->setToolTip(tipp);
+    m_feld->setAccessibleDescription(tipp);
+}
+
+bool TAnsageFormat::PruefeBeiOk(QWidget* parent)
+{
+    const QString pfad = m_feld->text();
+    if (!m_referenz.Bekannt() || pfad.isEmpty())
+        return true;
+    const TTonLesung l = LiesTonformat(pfad);
+    if (l.Fehlt)
+        return true;
+    if (!l.Ok) {
+        MessageDlg(QStringLiteral("Die Datei %1 ist nicht als Ton lesbar:\n%2")
+                       .arg(Anzeige(pfad), l.Fehler),
+                   TMsgDlgType::Error);
+        return false;
+    }
+    if (l.Format == m_referenz)
+        return true;
+    const int antwort =
+        MessageDlgMitAbbruch(FormatUnterschied(l.Format, m_referenz) +
+                                QStringLiteral(" Eine umgewandelte Kopie anlegen?"));
+    if (antwort == mrNo)
+        return true;
+    if (antwort != mrYes)
+        return false;
+    const QString neu = WandleAnsageUm(parent, pfad, m_referenz);
+    if (neu.isEmpty())
+        return false;
+    m_feld->setText(neu);
+    return true;
+}
+
+QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat& Format,
+                       int SofortMs)
+{
+    const QString ziel = UmwandlungsZiel(Quelle, Format);
+    if (ziel.isEmpty()) {
+        MessageDlg(QStringLiteral("Für die umgewandelte Ansage gibt es keinen Ordner, in den "
+                                  "geschrieben werden kann."),
+                   TMsgDlgType::Error);
+        return QString();
+    }
+    if (!PasstIn(ziel, MaxAnsageLaenge)) {
+        MessageDlg(QStringLiteral("Der Pfad der umgewandelten Ansage wäre zu lang (höchstens %1 "
+                                  "Zeichen):\n%2")
+                       .arg(MaxAnsageLaenge)
+                       .arg(Anzeige(ziel)),
+                   TMsgDlgType::Error);
+        return QString();
+    }
+    TUmwandlung u;
+    TUmwandlung::TStand stand = TUmwandlung::Fehler;
+    if (u.Beginne(Quelle, ziel, Format)) {
+        // A short file is done before a window could even appear.
+        QElapsedTimer uhr;
+        uhr.start();
+        stand = TUmwandlung::Weiter;
+        while (stand == TUmwandlung::Weiter && uhr.elapsed() < SofortMs)
+            stand = u.Schritt();
+        if (stand == TUmwandlung::Weiter) {
+            TUmwandlungForm dlg(parent, u, QFileInfo(Quelle).fileName());
+            dlg.ShowModal();
+            stand = dlg.Stand();
+            if (stand == TUmwandlung::Weiter) {
+                u.Abbrechen();
+                return QString();
+            }
+        }
+    }
+    if (stand != TUmwandlung::Fertig) {
+        MessageDlg(QStringLiteral("Die Ansage %1 kann nicht umgewandelt werden:\n%2")
+                       .arg(Anzeige(Quelle), u.Fehlertext()),
+                   TMsgDlgType::Error);
+        return QString();
+    }
+    return ziel;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The format check of the dialogs that choose an announcement: the field's
+// tooltip tells the chosen file's format, and OK asks before a file goes into
+// the plan that the answering machine cannot play.
+#include "platform/Tonformat.h"
+
+#include <QObject>
+
+class QLineEdit;
+class QWidget;
+
+class TAnsageFormat : public QObject
+{
+    Q_OBJECT
+public:
+    // Watches Feld: each new path is read and its format shown.
+    explicit TAnsageFormat(QLineEdit* Feld);
+
+    // The format the answering machine plays; unknown: nothing is checked.
+    void SetReferenz(const TTonformat& Referenz);
+    const TTonformat& Referenz() const { return m_referenz; }
+
+    // For OK. A file in the reference format, a missing one or no reference:
+    // true. Not readable as sound: an error box, false. Another format: the
+    // question whether to convert; Ja converts and puts the new file into
+    // the field (true when it worked), Nein keeps the file (true), Abbruch
+    // (or Escape, or the title bar) goes back to the dialog (false).
+    bool PruefeBeiOk(QWidget* parent);
+
+private:
+    void Zeige();
+    QLineEdit* m_feld;
+    TTonformat m_referenz;
+};
+
+// Converts Quelle into Format as a new file beside it (UmwandlungsZiel),
+// behind a progress dialog that can be cancelled when the work takes longer
+// than SofortMs. The new file's path; empty when cancelled or failed (a
+// failure is shown in an error box) and then nothing is left behind.
+QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat& Format,
+                       int SofortMs = 300);

@@ -1,0 +1,216 @@
+#include "dialogs/AusnahmeForm.h"
+#include "dialogs/Formatpruefung.h"
+#include "dialogs/NeuForm.h"
+#include "dialogs/SofortForm.h"
+#include "support/Dateiinhalt.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedMessages.h"
+#include "support/Tondatei.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QtTest>
+
+// The three dialogs that choose an announcement check its format on OK,
+// in their own loops, with the boxes answered by script.
+class TstFormatpruefung : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_letzte;
+    const TTonformat m_ref = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
+
+    QString Pfad(const QString& name) const { return m_dir.filePath(name); }
+    QStringList Dateien() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(SchreibeTon(Pfad("passt.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.5));
+        QVERIFY(SchreibeTon(Pfad("gross.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.0));
+        QVERIFY(SchreibeDatei(Pfad("kaputt.wav"), QByteArray(300, 'k')));
+    }
+    void cleanup()
+    {
+        // Each row starts from the three files.
+        for (const QString& f : Dateien())
+            if (!QStringList{"passt.wav", "gross.wav", "kaputt.wav"}.contains(f))
+                QFile::remove(Pfad(f));
+    }
+
+    void beiOk_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<int>("antwort"); // to the question; mrNone: none expected
+        QTest::addColumn<bool>("bleibtOffen");
+        QTest::addColumn<QString>("ansage"); // what the dialog keeps after OK
+        for (const char* d : {"Neu", "Ausnahme", "Sofort"}) {
+            QTest::addRow("%s: same format", d)
+                << d << "passt.wav" << int(mrNone) << false << "passt.wav";
+            QTest::addRow("%s: no sound", d) << d << "kaputt.wav" << int(mrNone) << true << "";
+            QTest::addRow("%s: Ja converts", d)
+                << d << "gross.wav" << int(mrYes) << false << "gross (8000 Hz Mono).wav";
+            QTest::addRow("%s: Nein keeps it", d)
+                << d << "gross.wav" << int(mrNo) << false << "gross.wav";
+            QTest::addRow("%s: Abbruch goes back", d)
+                << d << "gross.wav" << int(mrCancel) << true << "";
+        }
+    }
+    void beiOk()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, datei);
+        QFETCH(int, antwort);
+        QFETCH(bool, bleibtOffen);
+        QFETCH(QString, ansage);
+        TScriptedMessages msgs;
+        if (antwort != mrNone)
+            msgs.Answers = {antwort};
+
+        std::unique_ptr<TForm> form;
+        TAnsageFormat* pruefung = nullptr;
+        std::function<QString()> ergebnis;
+        if (dialog == u"Neu") {
+            auto* f = new TNeuForm(nullptr, Pfad("ziel.wav"), m_letzte);
+            pruefung = f->Ansageformat;
+            ergebnis = [f] { return f->Eintrag->Ansage; };
+            form.reset(f);
+        } else if (dialog == u"Ausnahme") {
+            auto* f = new TAusnahmeForm(nullptr, QDate(2026, 12, 24), m_letzte);
+            f->findChild<QLineEdit*>("EName")->setText(QStringLiteral("Heiligabend"));
+            pruefung = f->Ansageformat;
+            ergebnis = [f] { return f->Ausnahme.Ansage; };
+            form.reset(f);
+        } else {
+            auto* f =
+                new TSofortForm(nullptr, QDateTime(QDate(2026, 12, 24), QTime(9, 0)), m_letzte);
+            pruefung = f->Ansageformat;
+            ergebnis = [f] { return f->Sofort.Ansage; };
+            form.reset(f);
+        }
+        pruefung->SetReferenz(m_ref);
+        auto* feld = form->findChild<QLineEdit*>("EAnsage");
+        feld->setText(Pfad(datei));
+
+        bool offen = false;
+        TModalDriver drv;
+        drv.Actions << [&](QWidget* w) {
+            Child<QPushButton>(w, "BitBtn3")->click();
+            offen = qobject_cast<TForm*>(w)->ModalResult() == mrNone;
+            if (offen)
+                Child<QPushButton>(w, "BitBtn4")->click();
+        };
+        const int result = form->ShowModal();
+
+        QCOMPARE(offen, bleibtOffen);
+        QCOMPARE(result, bleibtOffen ? int(mrAbort) : int(mrOk));
+        if (datei == u"kaputt.wav") {
+            QCOMPARE(msgs.Shown.size(), 1);
+            QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Error);
+            QCOMPARE(msgs.Shown[0].Text, QStringLiteral("Die Datei %1 ist nicht als Ton lesbar:\n"
+                                                        "Das Dateiformat wurde nicht erkannt.")
+                                             .arg(Pfad(datei)));
+        } else if (antwort != mrNone) {
+            QCOMPARE(msgs.Shown.size(), 1);
+            QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Confirmation);
+            QCOMPARE(msgs.Shown[0].Text,
+                     QStringLiteral("Die Ansage hat 44100 Hz, Stereo, 16 Bit PCM; der "
+                                    "Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit PCM. Eine "
+                                    "umgewandelte Kopie anlegen?"));
+            QCOMPARE(msgs.Shown[0].Buttons.size(), 3);
+        } else {
+            QVERIFY(msgs.Shown.isEmpty());
+        }
+        if (!bleibtOffen) {
+            QCOMPARE(ergebnis(), Pfad(ansage));
+            QCOMPARE(feld->text(), Pfad(ansage));
+        }
+        // Only Ja leaves a new file, and that one plays on the machine.
+        QStringList erwartet{"gross.wav", "kaputt.wav", "passt.wav"};
+        if (antwort == mrYes) {
+            erwartet.insert(0, ansage);
+            const TTonLesung l = LiesTonformat(Pfad(ansage));
+            QVERIFY(l.Ok);
+            QCOMPARE(l.Format, m_ref);
+        }
+        QCOMPARE(Dateien(), erwartet);
+    }
+
+    // The field tells the chosen file's format, and how it differs.
+    void zeigtFormat()
+    {
+        TNeuForm f(nullptr, Pfad("ziel.wav"), m_letzte);
+        auto* feld = f.findChild<QLineEdit*>("EAnsage");
+        feld->setText(Pfad("gross.wav"));
+        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 44100 Hz, Stereo, 16 Bit PCM"));
+        f.Ansageformat->SetReferenz(m_ref);
+        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 44100 Hz, Stereo, 16 Bit PCM\nDer "
+                                                 "Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit "
+                                                 "PCM."));
+        QCOMPARE(feld->accessibleDescription(), feld->toolTip());
+        feld->setText(Pfad("passt.wav"));
+        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 8000 Hz, Mono, 16 Bit PCM"));
+        feld->setText(Pfad("kaputt.wav"));
+        QCOMPARE(feld->toolTip(),
+                 QStringLiteral("Nicht als Ton lesbar: Das Dateiformat wurde nicht erkannt."));
+    }
+
+    // Without a reference nothing is asked, whatever the file.
+    void ohneReferenz()
+    {
+        TScriptedMessages msgs;
+        TNeuForm f(nullptr, Pfad("ziel.wav"), m_letzte);
+        f.findChild<QLineEdit*>("EAnsage")->setText(Pfad("kaputt.wav"));
+        TModalDriver drv;
+        drv.Actions << Klick("BitBtn3");
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // A conversion that takes longer than a moment shows its progress and
+    // can be cancelled; cancelled, nothing is left.
+    void fortschritt()
+    {
+        TScriptedMessages msgs;
+        const QString lang = Pfad("lang.wav");
+        QVERIFY(SchreibeTon(lang, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 20.0));
+        const QStringList vorher = Dateien();
+
+        // Pressed before the dialog's loop does its first step.
+        QString titel;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            QVERIFY(w);
+            titel = w->windowTitle();
+            Child<QPushButton>(w, "BAbbrechen")->click();
+        });
+        QCOMPARE(WandleAnsageUm(nullptr, lang, m_ref, 0), QString());
+        QCOMPARE(titel, QStringLiteral("Sagotron - Ansage umwandeln"));
+        QCOMPARE(Dateien(), vorher);
+        QVERIFY(msgs.Shown.isEmpty());
+
+        // Left alone, it runs to the end.
+        int hoechster = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto* bar =
+                QApplication::activeModalWidget()->findChild<QProgressBar*>("PBFortschritt");
+            QVERIFY(bar);
+            connect(bar, &QProgressBar::valueChanged, this, [&](int v) { hoechster = v; });
+        });
+        const QString neu = WandleAnsageUm(nullptr, lang, m_ref, 0);
+        QCOMPARE(neu, Pfad("lang (8000 Hz Mono).wav"));
+        QCOMPARE(hoechster, 1000);
+        QCOMPARE(LiesTon(neu).Info.frames, sf_count_t(20 * 8000));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstFormatpruefung)
+#include "tst_formatpruefung.moc"
