@@ -151,11 +151,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->SetEnabled(false);
     Timer->SetInterval(TaktIntervall);
-    Timer->OnTimer = [this] {
-        // Said until the first minute tick, not at every step.
-        m_formatHinweis = false;
-        TimerTimer();
-    };
+    Timer->OnTimer = [this] { TimerTimer(); };
 
     // The check mark shows the entry as it is now, whoever changed it.
     connect(ui->Datei1, &QMenu::aboutToShow, this,
@@ -426,6 +422,7 @@ void TMainForm::TimerTimer()
     const QString sofortVorher = Sofort.Ansage;
     const TSchritt schritt = WechselSchritt(plan, AktAnsage, ZielInhalt, *Timer, &Sofort);
     m_fehlkopie = schritt.Fehlgeschlagen;
+    m_formatHinweis = m_hinweisBleibt;
     tick.FehlJetzt = m_fehlkopie;
     tick.Haelt = ZielHaelt(ZielInhalt, Ziel);
     if (schritt.SofortVorbei)
@@ -450,7 +447,10 @@ void TMainForm::SchaltenJetzt()
     // The step restarts the tick; a paused tick (empty plan, guided tour)
     // stays paused.
     const bool an = Timer->Enabled();
+    // The line keeps what it says until the next real tick.
+    m_hinweisBleibt = m_formatHinweis;
     TimerTimer();
+    m_hinweisBleibt = false;
     Timer->SetEnabled(an);
 }
 

@@ -142,6 +142,7 @@ private:
     QString m_fehlkopie;
     // The status line says until the next tick that formats are not checked.
     bool m_formatHinweis = false;
+    bool m_hinweisBleibt = false; // a step of SchaltenJetzt is no tick
     QPointer<TWochenForm> m_woche;
     // The plan as the settings file holds it since our last load or save,
     // and the file's record then: a close that would write the same skips

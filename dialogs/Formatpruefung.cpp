@@ -111,9 +111,8 @@ bool TAnsageFormat::PruefeBeiOk(QWidget* parent)
     }
     if (l.Format == m_referenz)
         return true;
-    const int antwort =
-        MessageDlgMitAbbruch(FormatUnterschied(l.Format, m_referenz) +
-                                QStringLiteral(" Eine umgewandelte Kopie anlegen?"));
+    const int antwort = MessageDlgMitAbbruch(FormatUnterschied(l.Format, m_referenz) +
+                                             QStringLiteral(" Eine umgewandelte Kopie anlegen?"));
     if (antwort == mrNo)
         return true;
     if (antwort != mrYes)

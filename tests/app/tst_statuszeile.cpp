@@ -27,6 +27,9 @@ class TstStatuszeile : public QObject
 
     QString Pfad(const QString& name) const { return m_ordner->Pfad(name); }
     static QString Status(TMainForm& f) { return f.findChild<QLabel*>("StatusText")->text(); }
+    // No original tells the answering machine's format: the line says so
+    // until the first tick.
+    const QString NichtPruefbar = QStringLiteral(" · Format nicht prüfbar");
 
 private slots:
     void initTestCase() { FormatSettings().TimeSeparator = u'.'; }
@@ -54,7 +57,8 @@ private slots:
         // The start runs a step at once. The announcement is missing: the
         // step fails, says so, and the tick tries again.
         QCOMPARE(Status(f),
-                 QStringLiteral("Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute"));
+                 QStringLiteral("Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute") +
+                     NichtPruefbar);
         QVERIFY(f.findChild<QLabel*>("StatusText")->toolTip().contains(Pfad("buero.wav")));
         QVERIFY(msgs.Shown.isEmpty());
         QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
@@ -81,7 +85,8 @@ private slots:
         f.Einstellungen1Click();
         QCOMPARE(f.Ziel, Pfad("neu.wav"));
         QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
-                                           "unverändert) · ab Do 08:00 Uhr: buero.wav"));
+                                           "unverändert) · ab Do 08:00 Uhr: buero.wav") +
+                                NichtPruefbar);
     }
 
     // Exceptions and a switch-now reach the line on load, after the
@@ -102,7 +107,8 @@ private slots:
         TScriptedMessages msgs;
         TMainForm f;
         QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
-                                           "unverändert) · ab Do 00:00 Uhr: fest.wav"));
+                                           "unverändert) · ab Do 00:00 Uhr: fest.wav") +
+                                NichtPruefbar);
 
         TModalDriver drv;
         drv.Actions << [](QWidget* w) {
@@ -112,7 +118,8 @@ private slots:
         f.Ausnahmen1Click();
         QVERIFY(f.Ausnahmen.empty());
         QCOMPARE(Status(f), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei bleibt "
-                                           "unverändert) · ab Do 08:00 Uhr: buero.wav"));
+                                           "unverändert) · ab Do 08:00 Uhr: buero.wav") +
+                                NichtPruefbar);
 
         drv.Actions << [this](QWidget* w) {
             Child<QLineEdit>(w, "EAnsage")->setText(Pfad("urlaub.wav"));
@@ -124,10 +131,14 @@ private slots:
         f.Sofortwechseln1Click();
         QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("URLAUB"));
         QCOMPARE(Status(f),
-                 QStringLiteral("Sofortansage urlaub.wav bis Mo 08:00 Uhr · ab Mo 08:00 Uhr: buero.wav"));
+                 QStringLiteral(
+                     "Sofortansage urlaub.wav bis Mo 08:00 Uhr · ab Mo 08:00 Uhr: buero.wav") +
+                     NichtPruefbar);
 
         f.findChild<QAction*>("Planmaessig1")->trigger();
-        QCOMPARE(Status(f), QStringLiteral("Jetzt: urlaub.wav (bleibt) · ab Do 08:00 Uhr: buero.wav"));
+        QCOMPARE(Status(f),
+                 QStringLiteral("Jetzt: urlaub.wav (bleibt) · ab Do 08:00 Uhr: buero.wav") +
+                     NichtPruefbar);
         QVERIFY(msgs.Shown.isEmpty());
     }
 

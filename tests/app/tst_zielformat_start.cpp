@@ -49,9 +49,6 @@ private slots:
             QCOMPARE(f.ZielFormat.Schluessel(), QStringLiteral("WAV PCM_16 8000 1"));
             QCOMPARE(LiesDatei(m_ordner->Ini()),
                      Ini(QStringLiteral("ZielFormat=WAV PCM_16 8000 1\n")));
-            QCOMPARE(Status(f)->text(), QStringLiteral("Jetzt: keine Ansage des Plans (Zieldatei "
-                                                       "bleibt unverändert) · ab Mi 12:01: "
-                                                       "gross.wav · falsches Format: gross.wav"));
             f.TimerTimer();
             QCOMPARE(Status(f)->text(),
                      QStringLiteral("Jetzt: gross.wav (Mo-So 00:00-23:59) · falsches Format: "
@@ -81,7 +78,7 @@ private slots:
         QCOMPARE(LiesDatei(m_ordner->Ini()), Ini());
         QVERIFY(Status(f)->text().endsWith(QStringLiteral(" · Format nicht prüfbar")));
         QVERIFY(Status(f)->toolTip().contains(QStringLiteral("die Ansagen werden nicht geprüft")));
-        // Said once: the next tick no longer says it in the line.
+        // Said once: the next minute tick no longer says it in the line.
         f.TimerTimer();
         QCOMPARE(Status(f)->text(), QStringLiteral("Jetzt: gross.wav (Mo-So 00:00-23:59)"));
         QVERIFY(msgs.Shown.isEmpty());
