@@ -359,8 +359,10 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     else if (Ziel.isEmpty() || stand.Haelt.isEmpty())
         zustand = TTrayZustand::Ohne;
     m_tray->Zeige(s.Text, zustand, Sofort.Aktiv());
-    if (m_woche && m_woche->isVisible())
+    if (m_woche && m_woche->isVisible()) {
+        m_woche->SetZielFormat(ZielFormat);
         m_woche->Zeige(plan, jetzt);
+    }
 }
 
 int TMainForm::AuswahlZeile() const
@@ -684,6 +686,7 @@ void TMainForm::Wochenuebersicht1Click()
             Bearbeiten1Click();
         };
     }
+    m_woche->SetZielFormat(ZielFormat);
     m_woche->Zeige(TPlanSicht(Eintraege, Ziel, &Ausnahmen, &Sofort), ClockNow());
     m_woche->show();
     m_woche->raise();

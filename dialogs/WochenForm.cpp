@@ -4,6 +4,7 @@
 #include "dialogs/WochenBild.h"
 #include "platform/HandlerGuard.h"
 #include "platform/WindowPlacement.h"
+#include "schedule/Zielformat.h"
 #include "ui_WochenForm.h"
 
 #include <QFileInfo>
@@ -198,8 +199,14 @@ void TWochenForm::ZeigeLegende()
         else if (s.Grund == TGrund::Sofort)
             sofort = true;
     }
-    auto zeile = [&](TGrund grund, const QString& ansage, int ausnahme, const QString& text,
-                     const QString& tipp) {
+    auto zeile = [&](TGrund grund, const QString& ansage, int ausnahme, QString text,
+                     QString tipp) {
+        // An announcement that would not play says so, and why.
+        QString grundFormat;
+        if (FormatWeichtAb(ansage, m_zielFormat, &grundFormat)) {
+            text += QStringLiteral(" – falsches Format");
+            tipp += u'\n' + grundFormat;
+        }
         TStrecke probe;
         probe.Grund = grund;
         probe.Ansage = ansage;

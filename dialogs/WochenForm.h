@@ -8,6 +8,7 @@
 // and the legend are worked out again only when the plan, the exceptions,
 // the switch-now or the week shown changed: a quiet minute moves the
 // present moment's line and nothing else.
+#include "platform/Tonformat.h"
 #include "schedule/Entscheidung.h"
 
 #include <QDialog>
@@ -34,6 +35,15 @@ public:
     // weekly plan alone.
     void Zeige(const TPlanSicht& plan, const TClockSample& jetzt);
     void Zeige(const TEintragListe& Eintraege, const QString& Ziel, const TClockSample& jetzt);
+    // The answering machine's format: the legend marks announcements in
+    // another one (unknown: none). A change redraws the legend at the next
+    // Zeige.
+    void SetZielFormat(const TTonformat& Format)
+    {
+        if (!(Format == m_zielFormat))
+            m_gezeichnet = false;
+        m_zielFormat = Format;
+    }
     // Weeks from the present week to the one shown.
     void GeheZuWoche(int versatz);
     int Versatz() const { return m_versatz; }
@@ -62,6 +72,7 @@ private:
     QString m_ziel;
     TAusnahmeListe m_ausnahmen;
     TSofortansage m_sofort;
+    TTonformat m_zielFormat;
     TClockSample m_jetzt;
     int m_versatz = 0;
     // What the stretches shown were worked out for.

@@ -1,7 +1,9 @@
+#include "components/EasyINI/EasyINI.h"
 #include "dialogs/AusnahmeForm.h"
 #include "dialogs/Formatpruefung.h"
 #include "dialogs/NeuForm.h"
 #include "dialogs/SofortForm.h"
+#include "dialogs/WochenForm.h"
 #include "support/Dateiinhalt.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedMessages.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QtTest>
 
@@ -160,6 +163,39 @@ private slots:
         feld->setText(Pfad("kaputt.wav"));
         QCOMPARE(feld->toolTip(),
                  QStringLiteral("Nicht als Ton lesbar: Das Dateiformat wurde nicht erkannt."));
+    }
+
+    // The week view's legend marks what would not play, with the reason.
+    void wochenLegende()
+    {
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(Pfad("Sagotron.INI"));
+        TEintragListe plan;
+        for (const char* datei : {"gross.wav", "passt.wav"}) {
+            auto e = std::make_unique<TEintrag>();
+            e->Tage = TageAusText(datei[0] == 'g' ? QStringLiteral("0111110")
+                                                  : QStringLiteral("1000001"));
+            e->Ende = 1439.0 / 1440.0;
+            e->Ansage = Pfad(QLatin1String(datei));
+            plan.push_back(std::move(e));
+        }
+        TWochenForm w(nullptr, ini);
+        auto texte = [&] {
+            w.Zeige(plan, Pfad("ziel.wav"), TClockSample{0.5, 4});
+            QStringList t;
+            auto* l = w.findChild<QListWidget*>("Legende");
+            for (int i = 0; i < l->count(); ++i)
+                t << l->item(i)->text() + u'|' + l->item(i)->toolTip();
+            return t;
+        };
+        QCOMPARE(texte(),
+                 (QStringList{"gross.wav|" + Pfad("gross.wav"), "passt.wav|" + Pfad("passt.wav")}));
+        w.SetZielFormat(m_ref);
+        QCOMPARE(texte(), (QStringList{"gross.wav – falsches Format|" + Pfad("gross.wav") +
+                                           "\nDie Ansage hat 44100 Hz, Stereo, 16 Bit PCM; der "
+                                           "Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit PCM.",
+                                       "passt.wav|" + Pfad("passt.wav")}));
     }
 
     // Without a reference nothing is asked, whatever the file.
