@@ -32,8 +32,9 @@ faketime -f "@2026-12-23 17:58:10 x5" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
 
 # Right after the start, before any tick: the start's own step has copied
-# the office announcement.
-status=$(A11Y_EXPECT="Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav" \
+# the office announcement. The target is no sound file, so until the first
+# tick the line also says that formats cannot be checked.
+status=$(A11Y_EXPECT="Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav · Format nicht prüfbar" \
     atspi_read status) || fail "after the start: '${status:-}'"
 [ "$(cat "$WORK/ziel.wav")" = BUERO ] || fail "target does not hold buero.wav"
 echo "after the start: buero.wav, next abend.wav"
