@@ -5,6 +5,7 @@
 # $KILL_SIGNAL (default TERM), runs the script's cleanup_more when it has one,
 # ends Xvfb and removes the folder.
 make_work() {
+    clear_stale_faketime
     WORK=$(mktemp -d)
     WORK_PIDS=${*:-APP_PID}
     trap work_cleanup EXIT
@@ -17,6 +18,21 @@ work_cleanup() {
     if declare -F cleanup_more >/dev/null; then cleanup_more || true; fi
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$WORK"
+    clear_stale_faketime
+}
+
+# The faketime wrapper names its semaphore and shared memory after its own
+# process id and leaves both behind when it is killed; a later wrapper that
+# gets the same id then fails with "sem_open: File exists". Those of wrappers
+# that no longer run are removed.
+clear_stale_faketime() {
+    local f pid
+    for f in /dev/shm/sem.faketime_sem_* /dev/shm/faketime_shm_*; do
+        [ -e "$f" ] || continue
+        pid=${f##*_}
+        case $pid in *[!0-9]*|'') continue ;; esac
+        [ -d "/proc/$pid" ] || rm -f "$f"
+    done
 }
 
 # Waits until "$@" succeeds, at most $WAIT_MAX seconds (default 60).
