@@ -151,7 +151,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->SetEnabled(false);
     Timer->SetInterval(TaktIntervall);
-    Timer->OnTimer = [this] { TimerTimer(); };
+    Timer->OnTimer = [this] {
+        m_hinweis.clear();
+        TimerTimer();
+    };
 
     // The check mark shows the entry as it is now, whoever changed it.
     connect(ui->Datei1, &QMenu::aboutToShow, this,
@@ -347,8 +350,9 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     const TStatusLage lage = StatusLage(plan, stand, jetzt, m_fehlkopie);
     TStatus s = Statustext(plan, lage);
     MarkiereFormate(s, plan, lage, ZielFormat, m_formatHinweis);
-    ui->StatusText->setText(s.Text);
-    ui->StatusText->setToolTip(s.Tooltip);
+    ui->StatusText->setText(m_hinweis.isEmpty() ? s.Text : m_hinweis);
+    ui->StatusText->setToolTip(m_hinweis.isEmpty() ? s.Tooltip
+                                                   : m_hinweis + QLatin1Char('\n') + s.Tooltip);
     TTrayZustand zustand = TTrayZustand::Bereit;
     if (!m_fehlkopie.isEmpty())
         zustand = TTrayZustand::Fehler;
@@ -363,6 +367,12 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
         m_woche->SetZielFormat(ZielFormat);
         m_woche->Zeige(plan, jetzt);
     }
+}
+
+void TMainForm::ZeigeHinweis(const QString& text)
+{
+    m_hinweis = text;
+    ZeigeStatus();
 }
 
 int TMainForm::AuswahlZeile() const

@@ -82,6 +82,9 @@ public:
 
     void LadeProfil(const QString& Name);
     void SpeichereProfil(const QString& Name);
+    // A note that the status line shows instead of the status until the next
+    // tick (the tooltip keeps both).
+    void ZeigeHinweis(const QString& text);
 
     // The grid row (1 = first entry) that commands act on.
     int AuswahlZeile() const;
@@ -143,6 +146,7 @@ private:
     // The status line says until the next tick that formats are not checked.
     bool m_formatHinweis = false;
     bool m_hinweisBleibt = false; // a step of SchaltenJetzt is no tick
+    QString m_hinweis;
     QPointer<TWochenForm> m_woche;
     // The plan as the settings file holds it since our last load or save,
     // and the file's record then: a close that would write the same skips

@@ -5,6 +5,7 @@
 #include "platform/Bitmaps.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
+#include "platform/PrivateProfile.h"
 #include "platform/SessionEnd.h"
 
 #include <QApplication>
@@ -32,12 +33,27 @@ int main(int argc, char** argv)
     if (const int rc = PruefeFensterAufruf(QCoreApplication::arguments(), fehler); rc >= 0)
         return rc;
 
+    const QString ini = SettingsFileName();
+    // Starting without it would look like a first start and lose the plan.
+    if (ProfileFileTooLarge(ini)) {
+        MessageDlg(QStringLiteral("Die Einstellungsdatei %1 ist größer als 16 MiB und kann nicht "
+                                  "gelesen werden.")
+                       .arg(ini),
+                   TMsgDlgType::Error);
+        return 1;
+    }
     // Two programs on one settings file would overwrite each other's plan.
-    TInstanceLock lock = LockSettingsFile(SettingsFileName());
+    TInstanceLock lock = LockSettingsFile(ini);
     if (lock.Busy) {
-        MessageDlg(QStringLiteral("Sagotron läuft bereits."), TMsgDlgType::Information);
+        MessageDlg(QStringLiteral("Sagotron läuft bereits.\nSperrdatei: %1").arg(lock.LockFile),
+                   TMsgDlgType::Information);
         return 0;
     }
+    if (!lock.ForeignHost.isEmpty())
+        MessageDlg(QStringLiteral("Die Sperrdatei %1 stammt vom Rechner %2. Sagotron übernimmt "
+                                  "sie.")
+                       .arg(lock.LockFile, lock.ForeignHost),
+                   TMsgDlgType::Information);
 
     QPointer<TMainForm> form = new TMainForm;
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -48,6 +64,11 @@ int main(int argc, char** argv)
         if (lock.Lock)
             lock.Lock->unlock();
     });
+    if (!lock.Lock)
+        form->ZeigeHinweis(
+            QStringLiteral("Keine Sperrdatei möglich: ein zweites Sagotron würde nicht "
+                           "bemerkt (%1)")
+                .arg(lock.LockFile));
     form->show();
     const int rc = app.exec();
     delete form;

@@ -132,6 +132,21 @@ void TIniDocument::IndexSections()
 
 void TIniDocument::Parse(const QByteArray& bytes)
 {
+    // Windows editors save "Unicode" as UTF-16 with a byte order mark. Such
+    // a file is read as the UTF-8 it becomes when it is first written.
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        ParseBytes(text.toUtf8());
+        return;
+    }
+    ParseBytes(bytes);
+}
+
+void TIniDocument::ParseBytes(const QByteArray& bytes)
+{
     m_bom.clear();
     m_sections.clear();
     m_sections.emplace_back();
@@ -340,7 +355,13 @@ bool TIniDocument::Set(const QString& section, const QString& key, const QString
         const auto it = sec->Keys.constFind(keyFold);
         if (it != sec->Keys.cend()) {
             TLine& line = sec->Lines[size_t(*it)];
-            if (QByteArrayView(line.Text).sliced(line.EqualPos + 1) == QByteArrayView(bytes)) {
+            // A value that reads the same keeps its bytes: an 8-bit file
+            // stays 8-bit, and "Key = value" keeps its blanks.
+            const char* p = line.Text.constData();
+            int b = line.EqualPos + 1;
+            int e = int(line.Text.size());
+            TrimRange(p, b, e);
+            if (DecodeIniText(p + b, e - b) == TrimName(value)) {
                 m_changed = false;
                 return true;
             }

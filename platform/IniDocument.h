@@ -12,7 +12,9 @@
 // keys wins. A value whose first and last characters are the same quote
 // (" or ') and which is at least two characters long loses that pair. Every
 // name and value is decoded on its own: UTF-8 when valid, else Windows-1252.
-// A UTF-8 byte order mark at the start is kept and ignored.
+// A UTF-8 byte order mark at the start is kept and ignored. A file with a
+// UTF-16 byte order mark (LE or BE) is read as UTF-16, and its bytes become
+// UTF-8 without a mark: the first edit writes the whole file as UTF-8.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -77,6 +79,7 @@ private:
         void IndexKeys();
     };
 
+    void ParseBytes(const QByteArray& bytes);
     const TSection* Find(const QString& fold) const;
     TSection* Find(const QString& fold);
     void IndexSections();

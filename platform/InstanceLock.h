@@ -9,10 +9,19 @@ struct TInstanceLock
     // Held while the program runs; empty when no lock could be made (a folder
     // that cannot be written), in which case the program runs without one.
     std::unique_ptr<QLockFile> Lock;
-    // Another running program holds the lock.
+    // Another running program on this machine holds the lock.
     bool Busy = false;
+    // The lock file's path.
+    QString LockFile;
+    // The machine named in a lock that was taken over from another machine.
+    QString ForeignHost;
 };
 
-// Locks settingsFile + ".lock", making its folder when needed. A lock left by
-// a program that no longer runs is taken over.
+// Locks settingsFile + ".lock", making its folder when needed. A lock whose
+// owner cannot be shown to run on this machine is stale and taken over: a
+// dead process, an empty or unreadable lock file, another machine's lock
+// (a program folder copied or restored from a backup).
 TInstanceLock LockSettingsFile(const QString& settingsFile);
+
+// The name this machine writes into its locks.
+QString LockHostName();

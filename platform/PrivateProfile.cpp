@@ -27,8 +27,7 @@
 
 namespace {
 
-// A settings file beyond this is not ours to rewrite.
-constexpr qint64 MaxFileSize = qint64(16) << 20;
+constexpr qint64 MaxFileSize = ProfileFileMaxSize;
 
 qint64 Nanoseconds(const timespec& t)
 {
@@ -293,6 +292,11 @@ bool Commit(const std::string& path)
     const QByteArray bytes = e.Doc.Bytes();
     if (e.Exists && bytes == e.Raw)
         return true;
+    // What the next start could not read is not written.
+    if (bytes.size() > MaxFileSize) {
+        Cache.erase(it);
+        return false;
+    }
 
     const QString target = RealTarget(QFile::decodeName(path.c_str()));
     const std::string native = Native(target);
@@ -388,6 +392,14 @@ QString GetWindowsDirectory()
             home = pw->pw_dir;
     }
     return QDir::cleanPath(QFile::decodeName(home) + QStringLiteral("/.config"));
+}
+
+bool ProfileFileTooLarge(const QString& file)
+{
+    const QString p = ProfileFilePath(file);
+    struct stat st;
+    return !p.isEmpty() && ::stat(Native(p).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size > MaxFileSize;
 }
 
 QString ProfileFilePath(const QString& file)

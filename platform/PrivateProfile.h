@@ -28,9 +28,15 @@
 // section, the key or the value (so no name or value can put a line into the
 // file); an empty section; an empty key, a key holding '=' or beginning with
 // ';' or '['; a file that exists but is not a regular file, is not writable
-// or is larger than 16 MiB; and every failure of the file system.
+// or is larger than ProfileFileMaxSize; a write that would make the file
+// larger than that; and every failure of the file system.
 #include <QString>
 #include <QStringList>
+
+// The largest settings file that is read or written (16 MiB).
+inline constexpr qint64 ProfileFileMaxSize = qint64(16) << 20;
+// A regular file at the path that is too large to be read.
+bool ProfileFileTooLarge(const QString& file);
 
 // The value of the key with one pair of matching quotes stripped, or def when
 // the file, the section or the key is missing. At most 255 characters come

@@ -27,8 +27,10 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
                      const TAusnahmeListe* Ausnahmen)
 {
     const int16_t n = ToInt16(qint64(Eintraege.size()));
-    // All or nothing: the file is replaced once, at the end.
+    // All or nothing: the file is replaced once, at the end, and a refused
+    // replacement is reported.
     TProfileBatch batch;
+    TProfileBatch::RaiseOnFailure(Ini.FullFileName());
     Ini.WriteInt(Name, QStringLiteral("Lines"), n);
     for (int16_t i = 0; i < n; ++i) {
         const TEintrag& e = *Eintraege[size_t(i)];

@@ -31,6 +31,17 @@ QByteArray ReadBytes(const QString& path)
     return LiesDatei(path);
 }
 
+QByteArray Utf16(const QString& text, bool littleEndian)
+{
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : text) {
+        const char lo = char(c.unicode() & 0xFF);
+        const char hi = char(c.unicode() >> 8);
+        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return out;
+}
+
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QVERIFY(SchreibeDatei(path, bytes));
@@ -220,6 +231,12 @@ private slots:
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\nk=v\n") << "S"
                                          << "k"
                                          << "v";
+        QTest::newRow("UTF-16 LE") << Utf16(QStringLiteral("[S]\r\nk=Grüße €\r\n"), true) << "S"
+                                   << "k"
+                                   << "Grüße €";
+        QTest::newRow("UTF-16 BE") << Utf16(QStringLiteral("[S]\nk=\"ü\"\n"), false) << "S"
+                                   << "k"
+                                   << "ü";
         QTest::newRow("missing section") << QByteArray("[S]\nk=v\n") << "T"
                                          << "k"
                                          << "<def>";
@@ -285,6 +302,21 @@ private slots:
                                                     << "ü"
                                                     << QByteArray("[A]\na=Gr\xFC\xDF"
                                                                   "e\nb=ü\n");
+        QTest::newRow("Windows-1252 value unchanged keeps its bytes")
+            << QByteArray("[A]\na=Gr\xFC\xDF"
+                          "e\n")
+            << 0 << "A"
+            << "a"
+            << "Grüße"
+            << QByteArray("[A]\na=Gr\xFC\xDF"
+                          "e\n");
+        QTest::newRow("blanks around = kept") << QByteArray("[A]\r\nLines = 2 \r\n") << 0 << "A"
+                                              << "lines"
+                                              << "2" << QByteArray("[A]\r\nLines = 2 \r\n");
+        QTest::newRow("UTF-16 written back as UTF-8")
+            << Utf16(QStringLiteral("[A]\r\na=Grüße\r\n"), true) << 0 << "A"
+            << "b"
+            << "ü" << QByteArray("[A]\r\na=Grüße\r\nb=ü\r\n");
         QTest::newRow("remove key keeps header") << QByteArray("[A]\na=1\nA=2\n[B]\n") << 1 << "a"
                                                  << "a"
                                                  << "" << QByteArray("[A]\n[B]\n");
@@ -591,6 +623,35 @@ private slots:
         QCOMPARE(ReadBytes(m_file), before);
         QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("1"));
         QVERIFY(TempFiles(m_tmp.path()).isEmpty());
+    }
+
+    // Reading and writing share one limit: what the next start could not
+    // read is never written, and the file stays as it was.
+    void sizeLimit()
+    {
+        QByteArray bytes = "[A]\nk=1\n;";
+        bytes += QByteArray(int(ProfileFileMaxSize - bytes.size() - 1), 'x') + '\n';
+        WriteBytes(m_file, bytes);
+        QVERIFY(!ProfileFileTooLarge(m_file));
+        QCOMPARE(Get(QStringLiteral("A"), QStringLiteral("k"), m_file), QStringLiteral("1"));
+        QVERIFY(Set(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"), m_file));
+        QVERIFY(!Set(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("22"), m_file));
+        QVERIFY(ReadBytes(m_file) == bytes);
+        try {
+            TProfileBatch batch;
+            TProfileBatch::RaiseOnFailure(m_file);
+            Set(QStringLiteral("A"), QStringLiteral("neu"), QStringLiteral("1"), m_file);
+            batch.End();
+            QFAIL("no EIniFileException");
+        } catch (const EIniFileException& e) {
+            QCOMPARE(e.Message(), QStringLiteral("Kann nicht nach %1 schreiben").arg(m_file));
+        }
+        QVERIFY(ReadBytes(m_file) == bytes);
+        QCOMPARE(Get(QStringLiteral("A"), QStringLiteral("neu"), m_file), QStringLiteral("<def>"));
+
+        WriteBytes(m_file, bytes + '\n');
+        QVERIFY(ProfileFileTooLarge(m_file));
+        QCOMPARE(Get(QStringLiteral("A"), QStringLiteral("k"), m_file), QStringLiteral("<def>"));
     }
 
     void readOnlyFileRefused()
