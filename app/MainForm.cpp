@@ -184,7 +184,7 @@ void TMainForm::FormCreate()
         Placement->SetIniFileName(SettingsFileName());
         Placement->RestorePlacement();
     });
-    Schritt([this] { IniEditor->SetFileName(SettingsIniName); });
+    Schritt([this] { IniEditor->SetFileName(ExtractFileName(SettingsFileName())); });
     Schritt([this] {
         AktProfil = IniEditor->ReadStr(System, QStringLiteral("AktProfil"), QString());
         Ziel = IniEditor->ReadStr(System, QStringLiteral("Ziel"), QString());
@@ -222,6 +222,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::FormShow()
 {
+    m_firstGeschrieben = true;
     if (IniEditor->ReadInt(System, QStringLiteral("First"), 0) == 0) {
         {
             TProfileBatch batch;
@@ -278,10 +279,20 @@ void TMainForm::LadeProfil(const QString& Name)
     PlanGespeichertMerken();
 }
 
-void TMainForm::SpeichereProfil(const QString& Name)
+void TMainForm::SpeichereProfil(const QString& Name, bool index)
 {
     m_gespeichert.Gueltig = false;
-    ::SpeichereProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
+    {
+        TProfileBatch batch;
+        ::SpeichereProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
+        // Without them the next start would run the tour and list no profile.
+        if (m_firstGeschrieben && IniEditor->ReadInt(System, QStringLiteral("First"), 0) == 0) {
+            IniEditor->WriteInt(System, QStringLiteral("First"), 1);
+            if (index && !Name.isEmpty() && !ProfilListe(*IniEditor).contains(Name))
+                ProfilEintragen(*IniEditor, Name);
+        }
+        batch.End();
+    }
     if (!TProfileBatch::Open())
         PlanGespeichertMerken();
 }
@@ -483,7 +494,7 @@ void TMainForm::Profilspeichernunter1Click()
         AktProfil = CutText(dlg.ENeu());
         // The plan and its place in the index in one replacement.
         TProfileBatch batch;
-        SpeichereProfil(AktProfil);
+        SpeichereProfil(AktProfil, false);
         ZeigeProfilTitel();
         ProfilEintragen(*IniEditor, AktProfil);
         batch.End();

@@ -81,7 +81,10 @@ public:
     void InfoberSagotron1Click();
 
     void LadeProfil(const QString& Name);
-    void SpeichereProfil(const QString& Name);
+    // Also writes First and the profile's index entry again when the file
+    // lost them (another program deleted it) since the window was shown;
+    // the index only with index set.
+    void SpeichereProfil(const QString& Name, bool index = true);
     // A note that the status line shows instead of the status until the next
     // tick (the tooltip keeps both).
     void ZeigeHinweis(const QString& text);
@@ -147,6 +150,8 @@ private:
     bool m_formatHinweis = false;
     bool m_hinweisBleibt = false; // a step of SchaltenJetzt is no tick
     QString m_hinweis;
+    // First is in the file since the window was shown.
+    bool m_firstGeschrieben = false;
     QPointer<TWochenForm> m_woche;
     // The plan as the settings file holds it since our last load or save,
     // and the file's record then: a close that would write the same skips

@@ -3,6 +3,17 @@
 // the program keeps the settings file that lies "next to the executable".
 #include <QString>
 
+// Paths as the file system spells them. A name that is not valid UTF-8
+// keeps each byte that is not part of a UTF-8 character as U+DC80..U+DCFF,
+// so the text gives the same bytes back (a lossy decoding would name
+// another file).
+QString PathFromBytes(const QByteArray& bytes);
+QByteArray PathBytes(const QString& path);
+// For a file named in the settings: PathBytes, or, when nothing is there
+// and the name's Windows-1252 bytes name a file, those (an 8-bit name carried
+// over in an 8-bit settings file reads as Windows-1252).
+QByteArray ExistingPathBytes(const QString& path);
+
 // True for the characters that end a directory part on this platform.
 bool IsPathDelimiter(QChar c);
 // Directory part up to and including the last delimiter ("" when none).
@@ -13,7 +24,9 @@ QString ExtractFileName(const QString& path);
 QString ExeFileName();
 
 // The directory of the executable (symlinks resolved), ending in '/'. When the
-// program may not write there (an installed program), the per-user folder
+// program may not write there (an installed program, a read-only medium) or
+// its path is not valid UTF-8 (which Qt's file classes cannot name), the
+// per-user folder
 // $XDG_CONFIG_HOME/Sagotron/ (else ~/.config/Sagotron/) instead, so that all
 // settings still land in one file. That folder is made by the first write
 // into it (PrivateProfile.h).
@@ -33,8 +46,18 @@ void SetApplicationDirectory(const QString& directory);
 
 // The settings file's name, without a directory.
 inline constexpr QLatin1StringView SettingsIniName("Sagotron.INI");
-// The settings file in use: ApplicationDirectory() + SettingsIniName.
+// The settings file's name in a folder: SettingsIniName, or when no such file
+// is there the one regular file whose name matches it without regard to case
+// (files carried over under 8.3 names). With none, or more than one, it is
+// SettingsIniName.
+QString SettingsNameIn(const QString& directory);
+// The settings file in use: ApplicationDirectory() + SettingsNameIn() of it.
+// When that is the per-user folder, a settings file beside the program is
+// its seed (see SetProfileSeed in PrivateProfile.h): read while the per-user
+// one does not exist, and the start of its first write.
 QString SettingsFileName();
+// The same rule for a given executable directory (ending in '/').
+QString SettingsFileNameFor(const QString& exeDirectory);
 struct TDateiStand;
 // The file is the settings file in use, or the program's own executable (the
 // same file on disk, whatever its spelling).

@@ -1,5 +1,7 @@
 #include "platform/BlockFile.h"
 
+#include "platform/AppPaths.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,7 +13,7 @@
 
 static QByteArray Native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return ExistingPathBytes(path);
 }
 
 static void ClearNonBlocking(int fd)

@@ -2,7 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -78,6 +80,24 @@ QString DecodeIniText(const char* data, int size)
         out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(Cp1252High[c - 0x80]) : QChar(char16_t(c));
     }
     return s;
+}
+
+bool EncodeCp1252(const QString& text, QByteArray& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        const char16_t* hit = std::find(std::begin(Cp1252High), std::end(Cp1252High), u);
+        if (hit == std::end(Cp1252High))
+            return false;
+        out += char(0x80 + (hit - std::begin(Cp1252High)));
+    }
+    return true;
 }
 
 QString TIniDocument::TrimName(const QString& name)

@@ -96,3 +96,6 @@ private:
 // Decodes one name or value: UTF-8 when valid, else Windows-1252.
 QString DecodeIniText(const char* data, int size);
 bool IsValidUtf8(const char* data, int size);
+// The Windows-1252 bytes that DecodeIniText read as text; false when a
+// character has none.
+bool EncodeCp1252(const QString& text, QByteArray& out);

@@ -57,6 +57,7 @@ qint64 StampGranularity(const timespec& mtime)
 struct TEntry
 {
     bool Exists = false; // something is at the path
+    bool Seeded = false; // nothing is, and the content is the seed's
     bool Usable = true;  // a readable regular file of sensible size, or nothing
     struct stat Stat
     {
@@ -99,8 +100,11 @@ struct TBatch
 
 std::string Native(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return PathBytes(path).toStdString();
 }
+
+// The seed of each file that has one (SetProfileSeed).
+std::unordered_map<std::string, std::string> Seeds;
 
 QString CutAtNul(const QString& s)
 {
@@ -144,19 +148,24 @@ TEntry& Load(const std::string& path, bool forWrite = false)
         Batch.Checked.insert(key);
     }
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        if (e.Exists || !e.Raw.isEmpty())
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const auto seed = exists ? Seeds.end() : Seeds.find(path);
+    if (!exists && (seed == Seeds.end() || ::stat(seed->second.c_str(), &st) != 0)) {
+        if (e.Exists || e.Seeded || !e.Raw.isEmpty())
             e = TEntry();
         return e;
     }
-    if (e.Exists && e.Usable && e.SameFile(st) && (forWrite || !e.Racy()))
+    // A missing file reads as its seed, and is made from it when written.
+    const std::string& from = exists ? path : seed->second;
+    if (e.Exists == exists && e.Seeded == !exists && e.Usable && e.SameFile(st) &&
+        (forWrite || !e.Racy()))
         return e;
 
     const qint64 before = RealTimeNow();
     QByteArray raw;
     bool ok = S_ISREG(st.st_mode) && st.st_size <= MaxFileSize;
     if (ok) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAll(fd, raw);
         if (fd >= 0)
             ::close(fd);
@@ -165,13 +174,16 @@ TEntry& Load(const std::string& path, bool forWrite = false)
         // Something we cannot read or must not rewrite: reads give their
         // defaults, writes are refused.
         e = TEntry();
-        e.Exists = true;
+        e.Exists = exists;
+        e.Seeded = !exists;
         e.Usable = false;
         e.Stat = st;
         return e;
     }
-    const bool unchanged = e.Exists && e.Usable && e.SameFile(st) && raw == e.Raw;
-    e.Exists = true;
+    const bool unchanged =
+        e.Exists == exists && e.Seeded == !exists && e.Usable && e.SameFile(st) && raw == e.Raw;
+    e.Exists = exists;
+    e.Seeded = !exists;
     e.Usable = true;
     e.Stat = st;
     e.Verified = before;
@@ -298,8 +310,13 @@ bool Commit(const std::string& path)
         return false;
     }
 
-    const QString target = RealTarget(QFile::decodeName(path.c_str()));
+    const QString target = RealTarget(PathFromBytes(QByteArray::fromStdString(path)));
     const std::string native = Native(target);
+    // Qt's file classes below would write to another spelling of the name.
+    if (PathBytes(target) != target.toUtf8()) {
+        Cache.erase(it);
+        return false;
+    }
     const qint64 before = RealTimeNow();
     struct stat written;
     const struct stat old = e.Stat;
@@ -319,6 +336,7 @@ bool Commit(const std::string& path)
         return true;
     }
     e.Exists = true;
+    e.Seeded = false;
     e.Usable = true;
     e.Stat = written;
     e.Verified = before;
@@ -397,9 +415,36 @@ QString GetWindowsDirectory()
 bool ProfileFileTooLarge(const QString& file)
 {
     const QString p = ProfileFilePath(file);
+    if (p.isEmpty())
+        return false;
+    std::string path = Native(p);
     struct stat st;
-    return !p.isEmpty() && ::stat(Native(p).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_size > MaxFileSize;
+    if (::stat(path.c_str(), &st) != 0) {
+        const auto seed = Seeds.find(path);
+        if (seed == Seeds.end() || ::stat(seed->second.c_str(), &st) != 0)
+            return false;
+    }
+    return S_ISREG(st.st_mode) && st.st_size > MaxFileSize;
+}
+
+void SetProfileSeed(const QString& file, const QString& seed)
+{
+    const QString p = ProfileFilePath(file);
+    if (p.isEmpty())
+        return;
+    const std::string path = Native(p);
+    const std::string from = seed.isEmpty() ? std::string() : Native(ProfileFilePath(seed));
+    const auto it = Seeds.find(path);
+    if (it != Seeds.end() && it->second == from)
+        return;
+    if (from.empty())
+        Seeds.erase(path);
+    else
+        Seeds[path] = from;
+    // The next look at the file follows the new seed.
+    const auto c = Cache.find(path);
+    if (c != Cache.end() && !c->second.Dirty)
+        Cache.erase(c);
 }
 
 QString ProfileFilePath(const QString& file)
@@ -541,7 +586,8 @@ void ProfileEventLoopStarts()
 // for the user alone.
 bool EnsureDirectory(const QString& dir)
 {
-    if (QFileInfo(dir).isDir())
+    struct stat st;
+    if (::stat(Native(dir).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return true;
     const QString root = QDir::cleanPath(GetWindowsDirectory());
     const QString clean = QDir::cleanPath(dir);

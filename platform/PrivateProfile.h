@@ -35,8 +35,13 @@
 
 // The largest settings file that is read or written (16 MiB).
 inline constexpr qint64 ProfileFileMaxSize = qint64(16) << 20;
-// A regular file at the path that is too large to be read.
+// A regular file at the path (or, when there is none, its seed) that is too
+// large to be read.
 bool ProfileFileTooLarge(const QString& file);
+// While file does not exist, reads give what seed holds, and the first write
+// makes file from seed's contents and the change; seed itself is never
+// written. An empty seed ends this.
+void SetProfileSeed(const QString& file, const QString& seed);
 
 // The value of the key with one pair of matching quotes stripped, or def when
 // the file, the section or the key is missing. At most 255 characters come

@@ -1,3 +1,4 @@
+#include "components/EasyINI/EasyINI.h"
 #include "dialogs/AusnahmeForm.h"
 #include "dialogs/AusnahmenForm.h"
 #include "dialogs/FeiertageForm.h"
@@ -6,6 +7,7 @@
 #include "dialogs/OptionsForm.h"
 #include "dialogs/SofortForm.h"
 #include "platform/Clock.h"
+#include "schedule/AusnahmeStore.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
@@ -164,6 +166,30 @@ private slots:
             QCOMPARE(DatumAlsText(f.Ausnahme.Von) + u'-' + DatumAlsText(f.Ausnahme.Bis) + u' ' +
                          f.Ausnahme.Name + u' ' + f.Ausnahme.Ansage,
                      DatumAlsText(von) + u'-' + DatumAlsText(bis) + u' ' + name + u' ' + ansage);
+    }
+
+    // The quotes the file adds leave room for 253 characters of a name: as
+    // many can be typed and read back whole, and no more can be typed.
+    void nameLaenge()
+    {
+        TAusnahmeForm f(nullptr, Heute, m_letzte);
+        QLineEdit* name = f.Controls()->EName;
+        QTest::keyClicks(name, QString(254, u'n'));
+        QCOMPARE(name->text(), QString(253, u'n'));
+
+        QTemporaryDir tmp;
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(tmp.filePath(QStringLiteral("Sagotron.INI")));
+        TAusnahme a;
+        a.Von = a.Bis = Heute;
+        a.Name = name->text();
+        a.Ansage = QStringLiteral("/a.wav");
+        SpeichereAusnahmen({a}, ini, QStringLiteral("P"));
+        TAusnahmeListe gelesen;
+        LadeAusnahmen(gelesen, ini, QStringLiteral("P"));
+        QCOMPARE(gelesen.size(), size_t(1));
+        QCOMPARE(gelesen[0].Name, a.Name);
     }
 
     // The entry dialog's chooser; the quotes the file adds leave room for

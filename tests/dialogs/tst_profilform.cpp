@@ -84,6 +84,7 @@ private slots:
         QTest::newRow("Tabulator") << "\t" << leer;
         QTest::newRow("doppelte Anführungszeichen") << "\"Urlaub\"" << quote;
         QTest::newRow("einfache, mit Leerzeichen") << " 'Urlaub' " << quote;
+        QTest::newRow("nur Anführungszeichen") << "\"\"" << quote;
         QTest::newRow("nur ein Anführungszeichen") << "\""
                                                    << "";
         QTest::newRow("verschiedene") << "\"Urlaub'"

@@ -50,7 +50,9 @@ start_xvfb() {
     local fifo n
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    # -noreset: a server that resets when its last client leaves refuses
+    # the program that connects in that moment.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     read -r -t 60 n <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start" >&2; return 1; }
     rm -f "$fifo"

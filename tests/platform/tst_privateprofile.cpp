@@ -654,14 +654,36 @@ private slots:
         QCOMPARE(Get(QStringLiteral("A"), QStringLiteral("k"), m_file), QStringLiteral("<def>"));
     }
 
+    // A file that may not be replaced stays as it was: never rewritten in
+    // place where no temporary file can be made beside it.
+    void readOnlyFileRefused_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("file read-only") << 0444 << 0755;
+        QTest::newRow("folder read-only, file writable") << 0644 << 0555;
+    }
     void readOnlyFileRefused()
     {
+        QFETCH(int, fileMode);
+        QFETCH(int, folderMode);
         if (geteuid() == 0)
             QSKIP("root may write every file");
-        WriteBytes(m_file, "[S]\nk=1\n");
-        QVERIFY(::chmod(QFile::encodeName(m_file).constData(), 0444) == 0);
-        QVERIFY(!Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"), m_file));
-        QCOMPARE(ReadBytes(m_file), QByteArray("[S]\nk=1\n"));
+        const QString dir = m_tmp.filePath(QStringLiteral("nurlesbar-%1").arg(fileMode));
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = dir + QStringLiteral("/Sagotron.INI");
+        WriteBytes(file, "[S]\nk=1\n");
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), mode_t(folderMode)) == 0);
+        const ino_t inode = Inode(file);
+        const bool ok = Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"), file);
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+        const QByteArray after = ReadBytes(file);
+        const ino_t inodeAfter = Inode(file);
+        QDir(dir).removeRecursively();
+        QVERIFY(!ok);
+        QCOMPARE(after, QByteArray("[S]\nk=1\n"));
+        QCOMPARE(inodeAfter, inode);
     }
 
     void notARegularFile()

@@ -448,6 +448,34 @@ private slots:
         QCOMPARE(int(liste.size()), anzahl);
     }
 
+    // A broken exceptions section loaded with its plan adds to the plan's
+    // one report: the first bad value and one summary, whatever the count.
+    void brokenExceptionsOneReport_data()
+    {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<int>("ausnahmen");
+        QTest::newRow("count without keys") << QByteArray("[P]\nLines=0\nAusnahmen=3\n") << 3;
+        QTest::newRow("300 without keys") << QByteArray("[P]\nLines=0\nAusnahmen=300\n") << 300;
+        QTest::newRow("and a bad entry")
+            << QByteArray("[P]\nLines=1\nTag0=\"1111111\"\nStart0=x\nEnde0=\"10:00\"\n"
+                          "Ausnahmen=3\n")
+            << 3;
+    }
+    void brokenExceptionsOneReport()
+    {
+        QFETCH(QByteArray, datei);
+        QFETCH(int, ausnahmen);
+        WriteBytes(m_file, datei);
+        TEintragListe liste;
+        TAusnahmeListe liste2;
+        TScriptedMessages boxes;
+        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P"), &liste2);
+        QCOMPARE(boxes.Shown.size(), 2);
+        QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Fehler im ")));
+        QVERIFY(boxes.Shown[1].Text.contains(QStringLiteral("<P>")));
+        QCOMPARE(int(liste2.size()), ausnahmen);
+    }
+
     // Read up to the first empty ProfilN; add at the first empty one, also
     // a name already listed.
     void profileIndex()

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The start around the lock file and the settings file: a lock that no
+# running program of this machine holds (empty, junk, another machine's) is
+# taken over, another machine's after a message; with the program's folder
+# read-only and no per-user folder possible the settings beside the program
+# are still read, and the program runs without a lock and says so in the
+# status line, never claiming to run already; a settings file too large to
+# read stops the start with a message instead of a silent first start.
+set -euo pipefail
+BIN=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+[ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
+
+cleanup_more() {
+    chattr -i "$WORK/prog" 2>/dev/null || true
+    chmod -R u+w "$WORK" 2>/dev/null || true
+    stop_a11y
+}
+make_work
+fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
+
+mkdir "$WORK/prog"
+cp "$BIN" "$WORK/prog/sagotron"
+INI="$WORK/prog/Sagotron.INI"
+TITLE="^Sagotron  -  Profil: Werktag\$"
+write_ini() {
+    write_plan_ini "$INI" "$WORK/ziel.wav" Werktag 1111111 00:00 23:59 "$WORK/tag.wav"
+}
+printf 'TAG' >"$WORK/tag.wav"
+start_xvfb
+export XDG_CONFIG_HOME="$WORK/config"
+
+start_app() {
+    "$WORK/prog/sagotron" >>"$WORK/out.log" 2>&1 &
+    APP_PID=$!
+}
+box_of_app() { xdotool search --all --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
+answer() {
+    local box
+    box=$(box_of_app "$1")
+    [ -n "$box" ] || return 1
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    sleep 0.3
+    [ -z "$(box_of_app "$1")" ]
+}
+stop_app() {
+    kill -TERM "$APP_PID"
+    wait "$APP_PID" || fail "exit status $?"
+    APP_PID=
+}
+
+# Lock files that cannot be shown to belong to a running program here.
+for kind in empty junk foreign; do
+    write_ini
+    case $kind in
+    empty) : >"$INI.lock" ;;
+    junk) printf '\377\376 kaputt\n\n' >"$INI.lock" ;;
+    foreign) printf '4711\nsagotron\nbuero-pc\n0123456789abcdef0123456789abcdef\n' >"$INI.lock" ;;
+    esac
+    start_app
+    if [ $kind = foreign ]; then
+        WAIT_MAX=60 wait_for answer Information || fail "$kind: no message about the other machine"
+    fi
+    find_window "$TITLE" --all --pid "$APP_PID" || fail "$kind: the program did not start"
+    [ -z "$(box_of_app Information)" ] || fail "$kind: a message box"
+    head -n1 "$INI.lock" | grep -qx "$APP_PID" || fail "$kind: lock not taken over"
+    stop_app
+    echo "lock file $kind: taken over"
+done
+
+# No lock anywhere: the program's folder read-only, a file where the
+# per-user folder would be.
+write_ini
+printf 'x' >"$WORK/config-file"
+chmod a-w "$WORK/prog"
+[ "$(id -u)" -eq 0 ] && chattr +i "$WORK/prog"
+touch "$WORK/prog/probe" 2>/dev/null && fail "program folder is writable"
+XDG_CONFIG_HOME="$WORK/config-file" "$WORK/prog/sagotron" >>"$WORK/out.log" 2>&1 &
+APP_PID=$!
+find_window "$TITLE" --all --pid "$APP_PID" ||
+    fail "no lock possible: the settings beside the program were not read"
+[ -z "$(box_of_app Information)" ] || fail "no lock possible: a message box"
+status=$(A11Y_EXPECT="Keine Sperrdatei möglich: ein zweites Sagotron würde nicht bemerkt ($WORK/config-file/Sagotron/Sagotron.INI.lock)" \
+    atspi_read status) || fail "no lock possible: status line '$status'"
+stop_app
+chattr -i "$WORK/prog" 2>/dev/null || true
+chmod u+w "$WORK/prog"
+echo "no lock possible: runs and says so"
+
+# Larger than the limit: a message naming the file, no window, nothing
+# written.
+{
+    printf '[System]\nFirst=1\n;'
+    head -c $((16 * 1024 * 1024)) /dev/zero | tr '\0' x
+    printf '\n'
+} >"$INI"
+cp "$INI" "$WORK/before.ini"
+start_app
+WAIT_MAX=60 wait_for answer Fehler || fail "too large: no message"
+rc=0
+wait "$APP_PID" || rc=$?
+APP_PID=
+[ "$rc" -eq 1 ] || fail "too large: exit status $rc"
+cmp -s "$INI" "$WORK/before.ini" || fail "too large: the file changed"
+echo "too large: refused with a message"
+echo "1 passed, 0 failed"
