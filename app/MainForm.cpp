@@ -360,14 +360,14 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     const TClockSample jetzt = ClockNow();
     const TStatusLage lage = StatusLage(plan, stand, jetzt, m_fehlkopie);
     TStatus s = Statustext(plan, lage);
-    MarkiereFormate(s, plan, lage, ZielFormat, m_formatHinweis);
+    const bool haeltFalsch = MarkiereFormate(s, plan, lage, ZielFormat, m_formatHinweis);
     ui->StatusText->setText(m_hinweis.isEmpty() ? s.Text : m_hinweis);
     ui->StatusText->setToolTip(m_hinweis.isEmpty() ? s.Tooltip
                                                    : m_hinweis + QLatin1Char('\n') + s.Tooltip);
     TTrayZustand zustand = TTrayZustand::Bereit;
     if (!m_fehlkopie.isEmpty())
         zustand = TTrayZustand::Fehler;
-    else if (!stand.Haelt.isEmpty() && FormatWeichtAb(stand.Haelt, LadeZielFormat(*IniEditor)))
+    else if (haeltFalsch)
         zustand = TTrayZustand::Format;
     else if (Sofort.Aktiv())
         zustand = TTrayZustand::Sofort;
@@ -452,7 +452,7 @@ void TMainForm::TimerTimer()
         tick.SofortBeendet = sofortVorher;
     QString grund;
     if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher &&
-        FormatWeichtAb(tick.Haelt, LadeZielFormat(*IniEditor), &grund))
+        FormatWeichtAb(tick.Haelt, ZielFormat, &grund))
         tick.FormatGrund = grund;
     m_melder->NachDemTick(tick, Jetzt());
     if (schritt.SofortVorbei) {

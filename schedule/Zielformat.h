@@ -56,6 +56,7 @@ bool FormatWeichtAb(const QString& Ansage, const TTonformat& Referenz, QString* 
 // now, next) that would not play get " · falsches Format: name" and their
 // reasons in the tooltip. Without a reference the tooltip says that nothing
 // is checked, and with Hinweis the line itself too (once, until the next
-// tick).
-void MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
+// tick). Returns whether the held announcement is one of them, so that a
+// caller need not read its file again.
+bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
                      const TTonformat& Referenz, bool Hinweis);
