@@ -2,6 +2,7 @@
 
 #include "components/EasyINI/EasyINI.h"
 #include "platform/AppPaths.h"
+#include "platform/BlockFile.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
@@ -52,23 +53,6 @@ int Fehlaufruf(const QCommandLineParser& p, QTextStream& fehler)
     fehler << p.errorText() << '\n'
            << QStringLiteral("Aufruf „sagotron --help“ zeigt die Optionen.") << '\n';
     return 1;
-}
-
-bool GleicheBytes(const QString& a, const QString& b)
-{
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    if (!fa.isSequential() && !fb.isSequential() && fa.size() != fb.size())
-        return false;
-    for (;;) {
-        const QByteArray x = fa.read(1 << 16);
-        const QByteArray y = fb.read(1 << 16);
-        if (x != y)
-            return false;
-        if (x.isEmpty())
-            return true;
-    }
 }
 
 } // namespace
@@ -171,7 +155,7 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
         const TZielStand stand{soll, soll};
         const TStatus text = Statustext(plan, StatusLage(plan, stand, jetzt, QString()));
         // Nothing of the plan due: the target may hold anything.
-        const bool haelt = soll.isEmpty() || GleicheBytes(soll, ziel);
+        const bool haelt = soll.isEmpty() || SameContent(soll, ziel);
         aus << text.Text
             << (haelt ? QStringLiteral(" · Zieldatei stimmt mit dem Plan überein")
                       : QStringLiteral(" · Zieldatei weicht vom Plan ab"))

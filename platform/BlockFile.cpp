@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 static QByteArray Native(const QString& path)
 {
@@ -251,6 +253,30 @@ bool SameFile(const QString& a, const QString& b)
     if (::stat(Native(a).constData(), &sa) != 0 || ::stat(Native(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool SameContent(const QString& a, const QString& b)
+{
+    TDateiStand sa, sb;
+    if (!DateiStand(a, sa) || !DateiStand(b, sb) || sa.Groesse != sb.Groesse)
+        return false;
+    if (sa.IstGleicheDatei(sb))
+        return true;
+    TBlockFile fa, fb;
+    if (!fa.OpenRead(a) || !fb.OpenRead(b))
+        return false;
+    std::vector<char> pa(65536), pb(65536);
+    char* const ba = pa.data();
+    char* const bb = pb.data();
+    for (;;) {
+        const int na = fa.Read(ba, int(pa.size())), nb = fb.Read(bb, int(pb.size()));
+        if (na != nb || na < 0)
+            return false;
+        if (na == 0)
+            return true;
+        if (std::memcmp(ba, bb, size_t(na)) != 0)
+            return false;
+    }
 }
 
 bool FileExists(const QString& path)

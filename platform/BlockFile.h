@@ -74,6 +74,9 @@ bool CopyFileNew(const QString& from, const QString& to, int* error = nullptr);
 // The same file on disk (device and inode, through symlinks). False when
 // either does not exist.
 bool SameFile(const QString& a, const QString& b);
+// Both files hold the same bytes; sizes are compared first, so a plan of
+// many files costs a stat each. False when either cannot be read.
+bool SameContent(const QString& a, const QString& b);
 bool FileExists(const QString& path);
 // A symbolic link itself is at path (whether or not it leads anywhere).
 bool IsSymlink(const QString& path);

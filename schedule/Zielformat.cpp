@@ -13,31 +13,6 @@
 
 namespace {
 
-// Same bytes; sizes first, so a plan of many files costs a stat each.
-bool GleicherInhalt(const QString& a, const QString& b)
-{
-    TDateiStand sa, sb;
-    if (!DateiStand(a, sa) || !DateiStand(b, sb) || sa.Groesse != sb.Groesse)
-        return false;
-    if (sa.IstGleicheDatei(sb))
-        return true;
-    TBlockFile fa, fb;
-    if (!fa.OpenRead(a) || !fb.OpenRead(b))
-        return false;
-    std::vector<char> pa(65536), pb(65536);
-    char* const ba = pa.data();
-    char* const bb = pb.data();
-    for (;;) {
-        const int na = fa.Read(ba, int(pa.size())), nb = fb.Read(bb, int(pb.size()));
-        if (na != nb || na < 0)
-            return false;
-        if (na == 0)
-            return true;
-        if (std::memcmp(ba, bb, size_t(na)) != 0)
-            return false;
-    }
-}
-
 struct TGelesen
 {
     TDateiStand Stand;
@@ -80,7 +55,7 @@ TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen)
         return l.Ok ? l.Format : TTonformat();
     }
     for (const QString& a : Ansagen)
-        if (!a.isEmpty() && GleicherInhalt(a, Ziel))
+        if (!a.isEmpty() && SameContent(a, Ziel))
             return {};
     const TTonLesung l = LiesTonformat(Ziel);
     return l.Ok ? l.Format : TTonformat();
