@@ -179,3 +179,51 @@ write_plan_ini() {
         done
     } >"$file"
 }
+
+# The target across a moment on a fake clock that the program and the
+# checker share (FAKETIME_DONT_RESET), 600 times fast:
+# cross_moment <fake start> <moment> <before> <after> starts $WORK/sagotron
+# and fails unless $WORK/ziel.wav holds $WORK/<before>.wav first and
+# <after>.wav from the first tick after the moment, never before it. The
+# script calls make_work RUN_PID and exports WORK.
+cross_moment() {
+    [ -f "$WORK/check.sh" ] || write_cross_check
+    FAKETIME_DONT_RESET=1 faketime -f "@$1 x600" bash "$WORK/check.sh" \
+        "$(date -d "$2" +%s)" "$3" "$4" &
+    RUN_PID=$!
+    if ! wait "$RUN_PID"; then
+        RUN_PID=
+        cat "$WORK/out.log" >&2 || true
+        exit 1
+    fi
+    RUN_PID=
+}
+write_cross_check() {
+    cat >"$WORK/check.sh" <<'CHECK'
+set -u
+GRENZE=$1 VORHER=$2 NACHHER=$3
+"$WORK/sagotron" >>"$WORK/out.log" 2>&1 &
+APP=$!
+fail() { echo "FAIL: $*" >&2; kill $APP; wait $APP 2>/dev/null; exit 1; }
+holds() { cmp -s "$WORK/ziel.wav" "$WORK/$1.wav"; }
+sah_vorher=0
+while :; do
+    t1=$(date +%s)
+    if holds "$NACHHER"; then
+        t2=$(date +%s)
+        [ "$t2" -ge "$GRENZE" ] || fail "$NACHHER.wav $((GRENZE - t2)) s zu früh"
+        [ "$sah_vorher" = 1 ] || fail "$VORHER.wav nie gesehen"
+        echo "$NACHHER ab $(( t2 - GRENZE )) s danach"
+        break
+    fi
+    holds "$VORHER" && sah_vorher=1
+    # The first tick after the moment is a minute at most; thirty allow for
+    # a loaded machine (three real seconds).
+    [ "$t1" -lt $((GRENZE + 1800)) ] || fail "kein $NACHHER.wav nach der Grenze"
+    sleep 0.02
+done
+kill $APP
+wait $APP 2>/dev/null
+exit 0
+CHECK
+}
