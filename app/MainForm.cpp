@@ -13,16 +13,16 @@
 #include "dialogs/ProfilForm.h"
 #include "dialogs/SofortForm.h"
 #include "dialogs/WochenForm.h"
-#include "platform/AppPaths.h"
-#include "platform/Autostart.h"
-#include "platform/CheckedInt.h"
-#include "platform/Clock.h"
-#include "platform/Fonts.h"
-#include "platform/HandlerGuard.h"
-#include "platform/Messages.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Text.h"
-#include "platform/Timer.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Autostart.h"
+#include "platform/core/CheckedInt.h"
+#include "platform/core/Clock.h"
+#include "platform/core/HandlerGuard.h"
+#include "platform/core/Messages.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/core/Text.h"
+#include "platform/core/Timer.h"
+#include "platform/widgets/Fonts.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/ProfilStore.h"
@@ -33,8 +33,8 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -59,10 +59,9 @@ int SichtbareBreite(const QTableView* g)
     const int rahmen = 2 * g->frameWidth();
     const int hoehe = g->height() - rahmen - g->horizontalHeader()->sizeHint().height();
     const int zeilen = g->model() ? g->model()->rowCount() : 0;
-    const bool leiste =
-        g->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
-        (g->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
-         qint64(zeilen) * g->verticalHeader()->defaultSectionSize() > hoehe);
+    const bool leiste = g->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                        (g->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                         qint64(zeilen) * g->verticalHeader()->defaultSectionSize() > hoehe);
     return g->width() - rahmen -
            (leiste ? g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g) : 0);
 }
@@ -315,8 +314,7 @@ bool TMainForm::PlanWieGespeichert() const
     TDateiStand jetzt;
     if (!m_gespeichert.Gueltig || m_gespeichert.Profil != AktProfil ||
         !DateiStand(IniEditor->FullFileName(), jetzt) || !(jetzt == m_gespeichert.Datei) ||
-        m_gespeichert.Eintraege.size() != Eintraege.size() ||
-        m_gespeichert.Ausnahmen != Ausnahmen)
+        m_gespeichert.Eintraege.size() != Eintraege.size() || m_gespeichert.Ausnahmen != Ausnahmen)
         return false;
     for (size_t i = 0; i < Eintraege.size(); ++i)
         if (!(*Eintraege[i] == m_gespeichert.Eintraege[i]))
@@ -402,8 +400,8 @@ void TMainForm::WaehleZeile(int r)
     const QModelIndex i = m_modell->index(r, 0);
     if (!i.isValid())
         return;
-    ui->Grid->selectionModel()->setCurrentIndex(
-        i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui->Grid->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
 }
 
 void TMainForm::GridMouseUp()

@@ -1,11 +1,11 @@
 #pragma once
 // The program's main window: owner of the plan, the settings editor and the
 // minute timer, and the place where every command begins.
-#include "platform/Tonformat.h"
+#include "platform/core/BlockFile.h"
+#include "platform/core/Tonformat.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
-#include "platform/BlockFile.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The two help commands of the main window: function help and the guided
 // tour, made of message boxes and the window's own commands.
 #include "app/MainForm.h"
-#include "platform/Messages.h"
-#include "platform/Timer.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Timer.h"
 
 namespace {
 

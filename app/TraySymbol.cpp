@@ -1,6 +1,6 @@
 #include "app/TraySymbol.h"
 
-#include "platform/HandlerGuard.h"
+#include "platform/core/HandlerGuard.h"
 
 #include <QAction>
 #include <QMenu>

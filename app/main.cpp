@@ -1,12 +1,13 @@
 #include "app/MainForm.h"
 #include "app/Statusabfrage.h"
-#include "platform/AppPaths.h"
-#include "platform/Application.h"
-#include "platform/Bitmaps.h"
-#include "platform/InstanceLock.h"
-#include "platform/Messages.h"
-#include "platform/PrivateProfile.h"
-#include "platform/SessionEnd.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Application.h"
+#include "platform/core/InstanceLock.h"
+#include "platform/core/Messages.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/widgets/Bitmaps.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/SessionEnd.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    InstallMessageBoxes();
     SetApplicationTitle(QStringLiteral("Sagotron - Anrufbeantworter-Extension"));
     QApplication::setDesktopFileName(QStringLiteral("de.lumeno.Sagotron"));
     QApplication::setWindowIcon(ProgramIcon());

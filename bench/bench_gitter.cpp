@@ -4,9 +4,9 @@
 // to a minimal window in the same process. Prints milliseconds (medians),
 // the reference, the ratio and the goal.
 #include "app/MainForm.h"
-#include "platform/AppPaths.h"
-#include "platform/FormatSettings.h"
-#include "platform/Messages.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>

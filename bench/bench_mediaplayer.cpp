@@ -3,7 +3,7 @@
 // audio thread included) per phase and the context switches it took.
 // SDL_AUDIODRIVER picks the device (default here: dummy, which plays in real
 // time without sound hardware).
-#include "platform/MediaPlayer.h"
+#include "platform/widgets/MediaPlayer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 // the same run. Prints milliseconds (medians), the growth from one size to
 // the next, the bytes written per save and the goals.
 #include "components/EasyINI/EasyINI.h"
-#include "platform/FormatSettings.h"
-#include "platform/Messages.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Timer.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Messages.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/core/Timer.h"
 #include "schedule/ProfilStore.h"
 
 #include <QCoreApplication>

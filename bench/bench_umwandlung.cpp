@@ -2,7 +2,7 @@
 // PCM, next to sox doing the same conversion in the same run. Prints
 // milliseconds (medians of five runs) and the ratio; the goal is not to be
 // slower than sox.
-#include "platform/Umwandlung.h"
+#include "platform/core/Umwandlung.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The minute tick against the bare walk over the plan, and the in-place copy
 // against cp and dd conv=notrunc. Medians of interleaved pairs; each line
 // gives the reference, the figure and their ratio.
-#include "platform/Clock.h"
-#include "platform/Timer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
 #include "schedule/Statustext.h"

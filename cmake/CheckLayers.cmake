@@ -1,29 +1,55 @@
-# Fails when a source or header of a layer, or a test of it, includes a
-# header of a higher layer, or includes by a relative path that climbs out of
-# its folder.
-#   cmake -DROOT=<source root> "-DLAYERS=<lowest>;...;<highest>" -P CheckLayers.cmake
+# Fails when the table in Layers.cmake has a circle or an incomplete list,
+# when a source or header of a library, or a test of it, includes a header
+# of a library it may not see, or when it includes by a relative path that
+# climbs out of its folder.
+#   cmake -DROOT=<source root> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 set(faults "")
-set(allowed "")
-foreach(layer IN LISTS LAYERS)
-  list(APPEND allowed ${layer})
-  file(GLOB_RECURSE files ${ROOT}/${layer}/*.cpp ${ROOT}/${layer}/*.h
-    ${ROOT}/tests/${layer}/*.cpp ${ROOT}/tests/${layer}/*.h)
+
+# Only libraries above in the table, and what they see is seen too.
+set(above "")
+foreach(lib IN LISTS SAGOTRON_LIBRARIES)
+  foreach(seen IN LISTS SAGOTRON_SEES_${lib})
+    if(NOT seen IN_LIST above)
+      string(APPEND faults "  table: ${lib} may see ${seen}, which is not above it\n")
+    endif()
+    foreach(further IN LISTS SAGOTRON_SEES_${seen})
+      if(NOT further IN_LIST SAGOTRON_SEES_${lib})
+        string(APPEND faults "  table: ${lib} sees ${seen}, which sees ${further}; list it too\n")
+      endif()
+    endforeach()
+  endforeach()
+  list(APPEND above ${lib})
+endforeach()
+
+foreach(lib IN LISTS SAGOTRON_LIBRARIES)
+  set(files "")
+  foreach(folder IN LISTS SAGOTRON_FOLDERS_${lib})
+    file(GLOB_RECURSE found ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h
+      ${ROOT}/tests/${folder}/*.cpp ${ROOT}/tests/${folder}/*.h)
+    list(APPEND files ${found})
+  endforeach()
   foreach(file IN LISTS files)
     file(RELATIVE_PATH name ${ROOT} ${file})
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]*).*$" "\\1" header "${line}")
-      string(REGEX REPLACE "/.*$" "" top "${header}")
       if(header MATCHES "(^|/)\\.\\./")
-        string(APPEND faults "  ${name} includes ${header}: include by the layer's path instead\n")
-      elseif(top IN_LIST LAYERS AND NOT top IN_LIST allowed)
-        string(REPLACE ";" ", " below "${allowed}")
-        string(APPEND faults "  ${name} includes ${header}: ${layer} may include only ${below}\n")
+        string(APPEND faults "  ${name} includes ${header}: include by the library's path instead\n")
+        continue()
+      endif()
+      sagotron_owner("${header}" owner)
+      if("${owner}" STREQUAL "" AND header MATCHES "^(platform|components)/")
+        string(APPEND faults "  ${name} includes ${header}, which belongs to no library\n")
+      elseif(NOT "${owner}" STREQUAL "" AND NOT "${owner}" STREQUAL "${lib}"
+             AND NOT owner IN_LIST SAGOTRON_SEES_${lib})
+        string(REPLACE ";" ", " seen "${lib};${SAGOTRON_SEES_${lib}}")
+        string(APPEND faults "  ${name} includes ${header}: ${lib} may see only ${seen}\n")
       endif()
     endforeach()
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "Includes that point to a higher layer:\n${faults}")
+  message(FATAL_ERROR "Includes or table entries that break the layers:\n${faults}")
 endif()

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog in which one exception is created or edited: a name, the first
 // and last day, and the announcement, with a button to listen to it.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 #include "schedule/Ausnahme.h"
 
 #include <memory>

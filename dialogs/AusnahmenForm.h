@@ -2,8 +2,8 @@
 // Lists a plan's exceptions and lets the user add, edit and delete them and
 // remove those that are over. Works on a copy: the caller takes Ausnahmen
 // after OK.
-#include "platform/Form.h"
-#include "platform/Tonformat.h"
+#include "platform/core/Tonformat.h"
+#include "platform/widgets/Form.h"
 #include "schedule/Ausnahme.h"
 
 #include <memory>

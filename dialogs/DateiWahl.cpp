@@ -1,11 +1,11 @@
 #include "dialogs/DateiWahl.h"
 
-#include "platform/AppPaths.h"
-#include "platform/BlockFile.h"
-#include "platform/FileDialog.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Messages.h"
-#include "platform/PrivateProfile.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/BlockFile.h"
+#include "platform/core/Messages.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/widgets/FileDialog.h"
+#include "platform/widgets/MediaPlayer.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // The "..." button of the entry and target dialogs: choose a file, starting
 // in the folder of the field's path or else of the file chosen last. And the
 // "Anhören" button of the dialogs that choose an announcement.
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "dialogs/FeiertageForm.h"
 
 #include "dialogs/DateiWahl.h"
-#include "platform/Fonts.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Messages.h"
+#include "platform/core/Messages.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/MediaPlayer.h"
 #include "schedule/Feiertage.h"
 #include "ui_FeiertageForm.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Chooses a federal state, a range of years and the announcement for its
 // public holidays.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QDate>
 #include <memory>

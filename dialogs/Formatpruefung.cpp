@@ -1,10 +1,10 @@
 #include "dialogs/Formatpruefung.h"
 
 #include "dialogs/DateiWahl.h"
-#include "platform/Fonts.h"
-#include "platform/Form.h"
-#include "platform/Messages.h"
-#include "platform/Umwandlung.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Umwandlung.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/Form.h"
 #include "schedule/Zielformat.h"
 #include "ui_UmwandlungForm.h"
 

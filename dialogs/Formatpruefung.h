@@ -2,7 +2,7 @@
 // The format check of the dialogs that choose an announcement: the field's
 // tooltip tells the chosen file's format, and OK asks before a file goes into
 // the plan that the answering machine cannot play.
-#include "platform/Tonformat.h"
+#include "platform/core/Tonformat.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 #include "dialogs/KalenderForm.h"
 
 #include "dialogs/DateiWahl.h"
-#include "platform/Fonts.h"
-#include "platform/HandlerGuard.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Messages.h"
+#include "platform/core/HandlerGuard.h"
+#include "platform/core/Messages.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/MediaPlayer.h"
 #include "schedule/Kalender.h"
 #include "ui_KalenderForm.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The events of a calendar file, to tick those that become exceptions, and
 // their announcement.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 #include "schedule/Ausnahme.h"
 
 #include <QByteArray>

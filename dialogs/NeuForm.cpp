@@ -2,11 +2,11 @@
 
 #include "dialogs/DateiWahl.h"
 #include "dialogs/Formatpruefung.h"
-#include "platform/Fonts.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Messages.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Text.h"
+#include "platform/core/Messages.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/MediaPlayer.h"
 #include "ui_NeuForm.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The dialog in which one plan entry is created or edited.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 #include "schedule/Eintrag.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #include "dialogs/OptionsForm.h"
 
 #include "dialogs/DateiWahl.h"
-#include "platform/AppPaths.h"
-#include "platform/BlockFile.h"
-#include "platform/Fonts.h"
-#include "platform/IniDocument.h"
-#include "platform/Messages.h"
-#include "platform/Text.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/BlockFile.h"
+#include "platform/core/IniDocument.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Fonts.h"
 #include "ui_OptionsForm.h"
 
 #include <QFile>

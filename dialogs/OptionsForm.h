@@ -1,6 +1,6 @@
 #pragma once
 // The target file dialog: which file the answering machine plays.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "dialogs/ProfilForm.h"
 
-#include "platform/Fonts.h"
-#include "platform/HandlerGuard.h"
-#include "platform/IniDocument.h"
-#include "platform/Messages.h"
+#include "platform/core/HandlerGuard.h"
+#include "platform/core/IniDocument.h"
+#include "platform/core/Messages.h"
+#include "platform/widgets/Fonts.h"
 #include "schedule/ProfilStore.h"
 #include "ui_ProfilForm.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Lists the saved profiles and returns a name (load or save-as mode).
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <memory>
 

@@ -2,11 +2,11 @@
 
 #include "dialogs/DateiWahl.h"
 #include "dialogs/Formatpruefung.h"
-#include "platform/Clock.h"
-#include "platform/Fonts.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Messages.h"
-#include "platform/Text.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/MediaPlayer.h"
 #include "ui_SofortForm.h"
 
 TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& LetzteDatei)

@@ -1,7 +1,7 @@
 #pragma once
 // "Switch now": an announcement that the target gets at once and that holds
 // the plan back until its next change or until a chosen moment.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 #include "schedule/Ausnahme.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "dialogs/WochenBild.h"
 
-#include "platform/HandlerGuard.h"
+#include "platform/core/HandlerGuard.h"
 
 #include <QAccessible>
 #include <QFileInfo>

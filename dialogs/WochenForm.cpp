@@ -2,8 +2,8 @@
 
 #include "components/EasyINI/EasyINI.h"
 #include "dialogs/WochenBild.h"
-#include "platform/HandlerGuard.h"
-#include "platform/WindowPlacement.h"
+#include "platform/core/HandlerGuard.h"
+#include "platform/widgets/WindowPlacement.h"
 #include "schedule/Zielformat.h"
 #include "ui_WochenForm.h"
 

@@ -8,7 +8,7 @@
 // and the legend are worked out again only when the plan, the exceptions,
 // the switch-now or the week shown changed: a quiet minute moves the
 // present moment's line and nothing else.
-#include "platform/Tonformat.h"
+#include "platform/core/Tonformat.h"
 #include "schedule/Entscheidung.h"
 
 #include <QDialog>

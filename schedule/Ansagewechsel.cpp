@@ -1,9 +1,9 @@
 #include "schedule/Ansagewechsel.h"
 
-#include "platform/AppPaths.h"
-#include "platform/BlockFile.h"
-#include "platform/Clock.h"
-#include "platform/Timer.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/BlockFile.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
 #include "schedule/Entscheidung.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The minute-by-minute switching of the target file.
-#include "platform/BlockFile.h"
+#include "platform/core/BlockFile.h"
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
 

@@ -1,8 +1,8 @@
 #include "schedule/AusnahmeStore.h"
 
 #include "components/EasyINI/EasyINI.h"
-#include "platform/CheckedInt.h"
-#include "platform/Messages.h"
+#include "platform/core/CheckedInt.h"
+#include "platform/core/Messages.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
 

@@ -1,8 +1,8 @@
 #include "schedule/Eintrag.h"
 
-#include "platform/FormatSettings.h"
-#include "platform/Messages.h"
-#include "platform/TimeText.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Messages.h"
+#include "platform/core/TimeText.h"
 
 namespace {
 

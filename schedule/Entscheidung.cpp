@@ -1,6 +1,6 @@
 #include "schedule/Entscheidung.h"
 
-#include "platform/BlockFile.h"
+#include "platform/core/BlockFile.h"
 
 #include <algorithm>
 #include <array>

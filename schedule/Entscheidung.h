@@ -22,7 +22,7 @@
 // in minutes of the local wall clock: on the day clocks go forward the
 // skipped hour is walked as if it were there, on the day they go back the
 // repeated hour once.
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
 

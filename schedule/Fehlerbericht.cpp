@@ -1,6 +1,6 @@
 #include "schedule/Fehlerbericht.h"
 
-#include "platform/Messages.h"
+#include "platform/core/Messages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "schedule/Kalender.h"
 
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

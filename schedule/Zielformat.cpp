@@ -1,7 +1,7 @@
 #include "schedule/Zielformat.h"
 
 #include "components/EasyINI/EasyINI.h"
-#include "platform/BlockFile.h"
+#include "platform/core/BlockFile.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Statustext.h"
 

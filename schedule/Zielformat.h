@@ -5,7 +5,7 @@
 // else the target itself while it holds none of the plan's announcements.
 // Once read it is kept in section System, key ZielFormat, so it outlives the
 // original being moved away.
-#include "platform/Tonformat.h"
+#include "platform/core/Tonformat.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "components/EasyINI/EasyINI.h"
 
-#include "platform/AppPaths.h"
-#include "platform/FloatText.h"
-#include "platform/FormatSettings.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Text.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/FloatText.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/core/Text.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "components/Led/Led.h"
 
-#include "platform/Bitmaps.h"
-#include "platform/CheckedInt.h"
-#include "platform/HandlerGuard.h"
+#include "platform/core/CheckedInt.h"
+#include "platform/core/HandlerGuard.h"
+#include "platform/widgets/Bitmaps.h"
 
 #include <QPainter>
 

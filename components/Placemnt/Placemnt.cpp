@@ -1,11 +1,11 @@
 #include "components/Placemnt/Placemnt.h"
 
-#include "platform/CheckedInt.h"
-#include "platform/Exceptions.h"
-#include "platform/IniFile.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Text.h"
-#include "platform/WindowPlacement.h"
+#include "platform/core/CheckedInt.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QWidget>
 #include <type_traits>

@@ -1,7 +1,7 @@
 #pragma once
 // TPlacement: stores its owner window's screen placement in ten keys of an
 // INI file and brings it back. The owner calls both operations itself.
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 #include <QObject>
 #include <QString>

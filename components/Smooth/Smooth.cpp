@@ -1,8 +1,8 @@
 #include "components/Smooth/Smooth.h"
 
-#include "platform/CheckedInt.h"
-#include "platform/HandlerGuard.h"
-#include "platform/Text.h"
+#include "platform/core/CheckedInt.h"
+#include "platform/core/HandlerGuard.h"
+#include "platform/core/Text.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

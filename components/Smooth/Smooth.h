@@ -4,7 +4,7 @@
 // it has left on the left. Each frame is composed off screen and reaches the
 // panel in one copy, and a tick never erases the background, so the text
 // does not flicker.
-#include "platform/WinTimer.h"
+#include "platform/widgets/WinTimer.h"
 
 #include <QColor>
 #include <QImage>

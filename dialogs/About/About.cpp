@@ -1,8 +1,8 @@
 #include "dialogs/About/About.h"
 
-#include "platform/Bitmaps.h"
-#include "platform/Fonts.h"
-#include "platform/HandlerGuard.h"
+#include "platform/core/HandlerGuard.h"
+#include "platform/widgets/Bitmaps.h"
+#include "platform/widgets/Fonts.h"
 #include "ui_AboutForm.h"
 
 #include <QEvent>

@@ -4,7 +4,7 @@
 // mouse button goes down or up on OK.
 #include "components/Led/Led.h"
 #include "components/Smooth/Smooth.h"
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
-#include "platform/Clock.h"
-#include "platform/FormatSettings.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FormatSettings.h"
 #include "support/AppOrdner.h"
 #include "support/Gitter.h"
 #include "support/ScriptedMessages.h"
@@ -31,7 +31,9 @@ private slots:
                          "[System]\r\n"
                          "First = 1\r\n"
                          "AktProfil = B\xFCro\r\n"
-                         "Ziel=" + d + "/ziel.wav\r\n"
+                         "Ziel=" +
+                         d +
+                         "/ziel.wav\r\n"
                          "Profil1=B\xFCro\r\n"
                          "\r\n"
                          "[B\xFCro]\r\n"
@@ -39,11 +41,15 @@ private slots:
                          "Tag0 = \"0111110\"\r\n"
                          "Start0 = \"08:00\"\r\n"
                          "Ende0 = 17:59\r\n"
-                         "Ansage0 = \"" + d + "/Gr\xFC\xDF" "e.wav\"\r\n"
+                         "Ansage0 = \"" +
+                         d +
+                         "/Gr\xFC\xDF"
+                         "e.wav\"\r\n"
                          "Tag1=0111110\r\n"
                          "Start1=18:00\r\n"
                          "Ende1=\"23:59\"\r\n"
-                         "Ansage1=" + d + "/abend.wav\r\n";
+                         "Ansage1=" +
+                         d + "/abend.wav\r\n";
         QFile f(dir.filePath("Sagotron.INI"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(ini);

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
-#include "platform/AppPaths.h"
-#include "platform/Autostart.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Autostart.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include "support/ScriptedMessages.h"
@@ -47,8 +47,8 @@ private slots:
             datei << (a->isSeparator() ? a->objectName() : a->text());
         QCOMPARE(datei, (QStringList{"Profil &speichern", "Profil speichern &unter...",
                                      "Profil &laden...", "N4", "&Einstellungen...", "N1",
-                                     "Ansage sofort &wechseln...", "S&ofortansage beenden",
-                                     "N5", "Beim &Anmelden starten", "N6", "&Beenden"}));
+                                     "Ansage sofort &wechseln...", "S&ofortansage beenden", "N5",
+                                     "Beim &Anmelden starten", "N6", "&Beenden"}));
         // The later menus keep their separators' names.
         QVERIFY(f.findChild<QAction*>(QStringLiteral("N3")));
         QVERIFY(f.findChild<QAction*>(QStringLiteral("N2")));

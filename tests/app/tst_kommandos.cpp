@@ -1,9 +1,9 @@
 #include "app/MainForm.h"
 #include "components/EasyINI/EasyINI.h"
-#include "platform/Clock.h"
-#include "platform/FormatSettings.h"
-#include "platform/MaskEdit.h"
-#include "platform/Timer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Timer.h"
+#include "platform/widgets/MaskEdit.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include "support/Gitter.h"
@@ -64,7 +64,8 @@ private slots:
         TModalDriver drv;
         drv.Actions = {Klick("BitBtn3")};
         f.Neu1Click();
-        QCOMPARE(msgs.Texts(), QStringList{"Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!"});
+        QCOMPARE(msgs.Texts(),
+                 QStringList{"Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!"});
         QCOMPARE(drv.Titles, QStringList{"Sagotron - Einstellungen"});
         QVERIFY(f.Eintraege.empty());
     }

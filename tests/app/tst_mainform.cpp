@@ -1,10 +1,10 @@
 #include "app/MainForm.h"
 #include "components/EasyINI/EasyINI.h"
-#include "platform/Application.h"
-#include "platform/Clock.h"
-#include "platform/FormatSettings.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Timer.h"
+#include "platform/core/Application.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/core/Timer.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include "support/Gitter.h"
@@ -102,7 +102,8 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Werktag"));
         QCOMPARE(f.Ziel, Pfad("ziel.wav"));
         QCOMPARE(f.Grid()->model()->rowCount(), 2);
-        QCOMPARE(f.Grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Uhrzeit"));
+        QCOMPARE(f.Grid()->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Uhrzeit"));
         QCOMPARE(Zeile(f.Grid(), 0), QStringList({"Mo-Fr", "08:00-17:59", Pfad("buero.wav")}));
         QCOMPARE(Zeile(f.Grid(), 1),
                  QStringList({"Sa, So", "00:00-23:59", Pfad("wochenende.wav")}));
@@ -160,8 +161,8 @@ private slots:
     void spalteFuellt()
     {
         QFETCH(int, eintraege);
-        QString text = QStringLiteral("[System]\nFirst=1\nAktProfil=P\n[P]\nLines=%1\n")
-                           .arg(eintraege);
+        QString text =
+            QStringLiteral("[System]\nFirst=1\nAktProfil=P\n[P]\nLines=%1\n").arg(eintraege);
         for (int i = 0; i < eintraege; ++i)
             text += QStringLiteral("Tag%1=\"0100000\"\nAnsage%1=\"/ein/sehr/langer/Pfad/zu/"
                                    "den/Ansagen/des/Anrufbeantworters/montag%1.wav\"\n")
@@ -495,7 +496,8 @@ private slots:
         QCOMPARE(msgs.Shown[0].Text, QStringLiteral("Bereichsüberschreitung"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: Werktag"));
         QCOMPARE(f.Ziel, Pfad("ziel.wav"));
-        QCOMPARE(f.Grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Tag"));
+        QCOMPARE(f.Grid()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Tag"));
         QCOMPARE(f.Eintraege.size(), key == "Lines" ? size_t(0) : size_t(2));
     }
 

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
-#include "platform/Clock.h"
-#include "platform/FormatSettings.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FormatSettings.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include "support/Gitter.h"
@@ -64,8 +64,9 @@ private slots:
         QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
         f.TimerTimer();
         QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("BUERO"));
-        QCOMPARE(Status(f), QStringLiteral("Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Sa 00:00 Uhr: "
-                                           "wochenende.wav"));
+        QCOMPARE(Status(f),
+                 QStringLiteral("Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Sa 00:00 Uhr: "
+                                "wochenende.wav"));
 
         // Deleting the weekend entry leaves a plan that changes nothing more.
         SetzeZeile(f.Grid(), 1);

@@ -1,8 +1,8 @@
 #include "app/MainForm.h"
 #include "components/EasyINI/EasyINI.h"
-#include "platform/FormatSettings.h"
-#include "platform/MaskEdit.h"
-#include "platform/Timer.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Timer.h"
+#include "platform/widgets/MaskEdit.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
 #include "support/ModalDriver.h"
@@ -43,8 +43,7 @@ const QString Speichern =
 const QString Fertig = QStringLiteral(
     "Glückwunsch! Sie sind fertig.\n\nSie sehen wie einfach und flexibel Sagotron Ihren "
     "ISDN-Anrufbeantworter\nzu einem noch besseren Werkzeug aufwertet.");
-const QString ZielZuerst =
-    QStringLiteral("Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!");
+const QString ZielZuerst = QStringLiteral("Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!");
 
 } // namespace
 
@@ -153,9 +152,9 @@ private slots:
         erwartet.move(erwartet.size() - 1, 3);
         erwartet << Mehr << Mehr << Speichern << Fertig;
         QCOMPARE(msgs.Texts(), erwartet);
-        QCOMPARE(drv.Titles, QStringList({"Sagotron - Einstellungen", "Sagotron - Neuer Eintrag",
-                                          "Sagotron - Neuer Eintrag",
-                                          "Sagotron - Ansage-Profile"}));
+        QCOMPARE(drv.Titles,
+                 QStringList({"Sagotron - Einstellungen", "Sagotron - Neuer Eintrag",
+                              "Sagotron - Neuer Eintrag", "Sagotron - Ansage-Profile"}));
         QCOMPARE(f.Eintraege.size(), size_t(2));
         QVERIFY(f.Timer->Enabled());
         QCOMPARE(Wert("System", "First"), QStringLiteral("1"));

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
-#include "platform/Clock.h"
-#include "platform/FormatSettings.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FormatSettings.h"
 #include "support/AppOrdner.h"
 #include "support/Dateiinhalt.h"
 #include "support/ScriptedMessages.h"

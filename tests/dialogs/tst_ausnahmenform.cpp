@@ -6,7 +6,7 @@
 #include "dialogs/NeuForm.h"
 #include "dialogs/OptionsForm.h"
 #include "dialogs/SofortForm.h"
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 #include "schedule/AusnahmeStore.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"

@@ -1,6 +1,6 @@
-#include "platform/Clock.h"
-#include "platform/Exceptions.h"
-#include "platform/Timer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
 #include "support/AppOrdner.h"
@@ -555,5 +555,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAnsagewechsel)
+QTEST_GUILESS_MAIN(TstAnsagewechsel)
 #include "tst_ansagewechsel.moc"

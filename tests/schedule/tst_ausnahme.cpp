@@ -1,6 +1,6 @@
 #include "components/EasyINI/EasyINI.h"
-#include "platform/FormatSettings.h"
-#include "platform/Timer.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Timer.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/ProfilStore.h"
 #include "support/Dateien.h"

@@ -1,4 +1,4 @@
-#include "platform/FormatSettings.h"
+#include "platform/core/FormatSettings.h"
 #include "schedule/Eintrag.h"
 #include "support/ScriptedMessages.h"
 
@@ -62,10 +62,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("ziffern");
-        QTest::newRow("zwei Zeichen") << "11" << "1100000";
-        QTest::newRow("leer") << "" << "0000000";
-        QTest::newRow("andere Zeichen") << "1x2 1a1" << "1000101";
-        QTest::newRow("zu lang") << "000000011111" << "0000000";
+        QTest::newRow("zwei Zeichen") << "11"
+                                      << "1100000";
+        QTest::newRow("leer") << ""
+                              << "0000000";
+        QTest::newRow("andere Zeichen") << "1x2 1a1"
+                                        << "1000101";
+        QTest::newRow("zu lang") << "000000011111"
+                                 << "0000000";
     }
     void tageAusText()
     {
@@ -155,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstEintrag)
+QTEST_GUILESS_MAIN(TstEintrag)
 #include "tst_eintrag.moc"

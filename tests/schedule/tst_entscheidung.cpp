@@ -1,5 +1,5 @@
-#include "platform/Clock.h"
-#include "platform/Timer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
 #include "support/AnsagenOrdner.h"
@@ -235,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstEntscheidung)
+QTEST_GUILESS_MAIN(TstEntscheidung)
 #include "tst_entscheidung.moc"

@@ -227,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeiertage)
+QTEST_GUILESS_MAIN(TstFeiertage)
 #include "tst_feiertage.moc"

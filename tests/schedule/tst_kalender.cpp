@@ -159,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstKalender)
+QTEST_GUILESS_MAIN(TstKalender)
 #include "tst_kalender.moc"

@@ -1,8 +1,8 @@
 #include "components/EasyINI/EasyINI.h"
-#include "platform/Exceptions.h"
-#include "platform/FormatSettings.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Timer.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/PrivateProfile.h"
+#include "platform/core/Timer.h"
 #include "schedule/ProfilStore.h"
 #include "support/ScriptedMessages.h"
 

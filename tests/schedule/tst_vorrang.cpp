@@ -1,5 +1,5 @@
-#include "platform/Clock.h"
-#include "platform/Timer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
 #include "support/AnsagenOrdner.h"
@@ -178,7 +178,8 @@ private slots:
             << QStringList{"0111110 08:00 17:59 a"} << "21.12.2026 19:00" << 0.0
             << "22.12.2026 08:00";
         QTest::newRow("same announcement after the gap")
-            << QStringList{"0111110 08:00 17:59 a", "0000010 20:00 21:00 a", "0000001 09:00 10:00 b"}
+            << QStringList{"0111110 08:00 17:59 a", "0000010 20:00 21:00 a",
+                           "0000001 09:00 10:00 b"}
             << "25.12.2026 12:00" << 15.0 << "26.12.2026 09:00";
     }
     void bisPlanwechsel()
@@ -215,8 +216,7 @@ private slots:
         QTest::newRow("october night, fixed end in the hour")
             << nacht << QStringList{"25.10.2026 01:50 100"} << 5 << "25.10.2026 02:45" << 55;
         QTest::newRow("clock set back an hour")
-            << buero << QStringList{"21.12.2026 12:00 10", "21.12.2026 11:00 30"} << 5 << ""
-            << -1;
+            << buero << QStringList{"21.12.2026 12:00 10", "21.12.2026 11:00 30"} << 5 << "" << -1;
         QTest::newRow("clock set back, then the plan's change")
             << buero << QStringList{"21.12.2026 17:50 5", "21.12.2026 17:40 30"} << 2 << "" << 25;
     }
@@ -526,5 +526,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstVorrang)
+QTEST_GUILESS_MAIN(TstVorrang)
 #include "tst_vorrang.moc"

@@ -1,8 +1,8 @@
 #pragma once
 // A temporary folder as the program's own directory and as the user's
 // configuration home, so no test touches a real settings file.
-#include "platform/AppPaths.h"
-#include "platform/Clock.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Clock.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Records every file-open request and answers from a queue; an empty queue
 // (or an empty answer) is a cancelled dialog.
-#include "platform/FileDialog.h"
+#include "platform/widgets/FileDialog.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // Records every message box and answers from a script (default: the first
 // button's answer).
-#include "platform/Messages.h"
+#include "platform/core/Messages.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // A watchdog for modal windows, so that a test fails instead of hanging: a
 // modal window it did not expect fails the test at once with its title and
 // text and is closed; an expected one still open after 30 s is closed too.
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 #include "support/ModalDriver.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Fuzzes the settings-file reader and editor: any bytes parse, come back
 // unchanged, and every edit changes exactly the key or section it names,
 // whether read from the edited document or from its bytes parsed afresh.
-#include "platform/IniDocument.h"
+#include "platform/core/IniDocument.h"
 
 #include <QMap>
 #include <QPair>

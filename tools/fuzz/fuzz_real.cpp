@@ -1,6 +1,6 @@
 // Fuzzes the real-number text conversions: any text either fails or gives a
 // value whose general-format text reads back to the same text.
-#include "platform/FloatText.h"
+#include "platform/core/FloatText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Fuzzes the time-of-day parser under any separator and AM/PM markers: it
 // never crashes, and an accepted text is a time of day that formats and
 // parses back to the same minute.
-#include "platform/FormatSettings.h"
-#include "platform/TimeText.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/TimeText.h"
 
 #include <cmath>
 #include <cstdint>

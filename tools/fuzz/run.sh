@@ -13,9 +13,9 @@ cxx=${CXX_FUZZ:-clang++}
 mkdir -p "$out"
 
 declare -A sources=(
-  [profile]="platform/IniDocument.cpp"
-  [real]="platform/FloatText.cpp"
-  [time]="platform/TimeText.cpp platform/FormatSettings.cpp"
+  [profile]="platform/core/IniDocument.cpp"
+  [real]="platform/core/FloatText.cpp"
+  [time]="platform/core/TimeText.cpp platform/core/FormatSettings.cpp"
 )
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(profile real time)

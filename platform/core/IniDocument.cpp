@@ -1,0 +1,442 @@
+#include "platform/core/IniDocument.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+bool IsBlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// [begin, end) without surrounding blanks.
+void TrimRange(const char* p, int& begin, int& end)
+{
+    while (begin < end && IsBlankByte(p[begin]))
+        ++begin;
+    while (end > begin && IsBlankByte(p[end - 1]))
+        --end;
+}
+
+bool IsBlankLine(const QByteArray& text)
+{
+    for (char c : text)
+        if (!IsBlankByte(c))
+            return false;
+    return true;
+}
+
+// The bytes 0x80 to 0x9F of Windows-1252; the five it leaves undefined map to
+// the C1 controls of the same number.
+const char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString Fold(const QString& name)
+{
+    return TIniDocument::TrimName(name).toCaseFolded();
+}
+
+QString DecodeName(const char* p, int begin, int end)
+{
+    TrimRange(p, begin, end);
+    return DecodeIniText(p + begin, end - begin).toCaseFolded();
+}
+
+} // namespace
+
+bool IsValidUtf8(const char* data, int size)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // decode() is lazy: the conversion runs when its result becomes a QString.
+    const QString decoded = utf8.decode(QByteArrayView(data, size));
+    return !utf8.hasError();
+}
+
+QString DecodeIniText(const char* data, int size)
+{
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(data[i]) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(data, size);
+    if (IsValidUtf8(data, size)) {
+        // QString::fromUtf8 would drop a leading byte order mark; a name
+        // that begins with one must keep it.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                        QStringConverter::Flag::ConvertInitialBom);
+        return utf8.decode(QByteArrayView(data, size));
+    }
+    QString s(size, Qt::Uninitialized);
+    QChar* out = s.data();
+    for (int i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        out[i] = (c >= 0x80 && c <= 0x9F) ? QChar(Cp1252High[c - 0x80]) : QChar(char16_t(c));
+    }
+    return s;
+}
+
+bool EncodeCp1252(const QString& text, QByteArray& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        const char16_t* hit = std::find(std::begin(Cp1252High), std::end(Cp1252High), u);
+        if (hit == std::end(Cp1252High))
+            return false;
+        out += char(0x80 + (hit - std::begin(Cp1252High)));
+    }
+    return true;
+}
+
+QString TIniDocument::TrimName(const QString& name)
+{
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f'; };
+    qsizetype b = 0;
+    qsizetype e = name.size();
+    while (b < e && blank(name.at(b)))
+        ++b;
+    while (e > b && blank(name.at(e - 1)))
+        --e;
+    return (b == 0 && e == name.size()) ? name : name.mid(b, e - b);
+}
+
+static bool HasLineBreak(const QString& s)
+{
+    return s.contains(u'\r') || s.contains(u'\n');
+}
+
+bool TIniDocument::ValidSection(const QString& section)
+{
+    return !HasLineBreak(section) && !TrimName(section).isEmpty();
+}
+
+bool TIniDocument::ValidKey(const QString& key)
+{
+    const QString k = TrimName(key);
+    return !HasLineBreak(key) && !k.isEmpty() && !k.contains(u'=') && k.at(0) != u';' &&
+           k.at(0) != u'[';
+}
+
+bool TIniDocument::ValidValue(const QString& value)
+{
+    return !HasLineBreak(value);
+}
+
+void TIniDocument::TSection::IndexKeys()
+{
+    Keys.clear();
+    for (int i = 0; i < int(Lines.size()); ++i)
+        if (Lines[i].IsKey && !Keys.contains(Lines[i].Fold))
+            Keys.insert(Lines[i].Fold, i);
+}
+
+void TIniDocument::IndexSections()
+{
+    m_index.clear();
+    for (int i = 1; i < int(m_sections.size()); ++i)
+        if (!m_index.contains(m_sections[i].Fold))
+            m_index.insert(m_sections[i].Fold, i);
+}
+
+void TIniDocument::Parse(const QByteArray& bytes)
+{
+    // Windows editors save "Unicode" as UTF-16 with a byte order mark. Such
+    // a file is read as the UTF-8 it becomes when it is first written.
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        ParseBytes(text.toUtf8());
+        return;
+    }
+    ParseBytes(bytes);
+}
+
+void TIniDocument::ParseBytes(const QByteArray& bytes)
+{
+    m_bom.clear();
+    m_sections.clear();
+    m_sections.emplace_back();
+    m_eol = "\n";
+    bool eolSeen = false;
+
+    const char* p = bytes.constData();
+    const int n = int(bytes.size());
+    int i = 0;
+    if (n >= 3 && bytes.startsWith("\xEF\xBB\xBF")) {
+        m_bom = bytes.left(3);
+        i = 3;
+    }
+    while (i < n) {
+        const int start = i;
+        while (i < n && p[i] != '\r' && p[i] != '\n')
+            ++i;
+        const int end = i;
+        TLine line;
+        line.Text = QByteArray(p + start, end - start);
+        if (i < n) {
+            const int len = (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+            line.Eol = QByteArray(p + i, len);
+            i += len;
+            if (!eolSeen) {
+                m_eol = line.Eol;
+                eolSeen = true;
+            }
+        }
+
+        int b = start;
+        while (b < end && IsBlankByte(p[b]))
+            ++b;
+        if (b < end && p[b] == '[') {
+            int close = end - 1;
+            while (close > b && p[close] != ']')
+                --close;
+            if (close > b) {
+                TSection sec;
+                sec.HasHeader = true;
+                sec.Fold = DecodeName(p, b + 1, close);
+                sec.Lines.push_back(std::move(line));
+                m_sections.push_back(std::move(sec));
+                continue;
+            }
+        }
+        if (b < end && p[b] != ';') {
+            const char* eq = static_cast<const char*>(memchr(p + b, '=', size_t(end - b)));
+            if (eq) {
+                const int eqPos = int(eq - p);
+                QString fold = DecodeName(p, b, eqPos);
+                if (!fold.isEmpty()) {
+                    line.IsKey = true;
+                    line.EqualPos = eqPos - start;
+                    line.Fold = std::move(fold);
+                }
+            }
+        }
+        m_sections.back().Lines.push_back(std::move(line));
+    }
+    for (TSection& s : m_sections)
+        s.IndexKeys();
+    IndexSections();
+}
+
+QByteArray TIniDocument::Bytes() const
+{
+    qsizetype size = m_bom.size();
+    for (const TSection& s : m_sections)
+        for (const TLine& l : s.Lines)
+            size += l.Text.size() + l.Eol.size();
+    QByteArray out(size, Qt::Uninitialized);
+    char* p = out.data();
+    auto put = [&p](const QByteArray& b) {
+        if (!b.isEmpty()) {
+            std::memcpy(p, b.constData(), size_t(b.size()));
+            p += b.size();
+        }
+    };
+    put(m_bom);
+    for (const TSection& s : m_sections)
+        for (const TLine& l : s.Lines) {
+            put(l.Text);
+            put(l.Eol);
+        }
+    return out;
+}
+
+const TIniDocument::TSection* TIniDocument::Find(const QString& fold) const
+{
+    const auto it = m_index.constFind(fold);
+    return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
+}
+
+TIniDocument::TSection* TIniDocument::Find(const QString& fold)
+{
+    const auto it = m_index.constFind(fold);
+    return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
+}
+
+QByteArray TIniDocument::LineEnd() const
+{
+    return m_eol;
+}
+
+TIniDocument::TLine* TIniDocument::LastLine()
+{
+    for (auto s = m_sections.rbegin(); s != m_sections.rend(); ++s)
+        if (!s->Lines.empty())
+            return &s->Lines.back();
+    return nullptr;
+}
+
+bool TIniDocument::Value(const QString& section, const QString& key, QString& value) const
+{
+    const TSection* sec = Find(Fold(section));
+    if (!sec)
+        return false;
+    const auto it = sec->Keys.constFind(Fold(key));
+    if (it == sec->Keys.cend())
+        return false;
+    const TLine& line = sec->Lines[size_t(*it)];
+    const char* p = line.Text.constData();
+    int b = line.EqualPos + 1;
+    int e = int(line.Text.size());
+    TrimRange(p, b, e);
+    if (e - b >= 2 && (p[b] == '"' || p[b] == '\'') && p[e - 1] == p[b]) {
+        ++b;
+        --e;
+    }
+    value = DecodeIniText(p + b, e - b);
+    return true;
+}
+
+QStringList TIniDocument::SectionNames() const
+{
+    QStringList names;
+    for (size_t i = 1; i < m_sections.size(); ++i) {
+        const QByteArray& h = m_sections[i].Lines[0].Text;
+        const int open = int(h.indexOf('['));
+        const int close = int(h.lastIndexOf(']'));
+        int b = open + 1;
+        int e = close;
+        TrimRange(h.constData(), b, e);
+        if (m_index.value(m_sections[i].Fold) == int(i))
+            names << DecodeIniText(h.constData() + b, e - b);
+    }
+    return names;
+}
+
+QStringList TIniDocument::KeyNames(const QString& section) const
+{
+    QStringList names;
+    const TSection* sec = Find(Fold(section));
+    if (!sec)
+        return names;
+    for (size_t i = 0; i < sec->Lines.size(); ++i) {
+        const TLine& l = sec->Lines[i];
+        if (!l.IsKey || sec->Keys.value(l.Fold) != int(i))
+            continue;
+        int b = 0;
+        int e = l.EqualPos;
+        TrimRange(l.Text.constData(), b, e);
+        names << DecodeIniText(l.Text.constData() + b, e - b);
+    }
+    return names;
+}
+
+bool TIniDocument::Set(const QString& section, const QString& key, const QString& value)
+{
+    m_changed = false;
+    if (!ValidSection(section) || !ValidKey(key) || !ValidValue(value))
+        return false;
+    m_changed = true;
+    // As the file will spell them (a lone surrogate does not survive UTF-8).
+    const QByteArray nameBytes = TrimName(section).toUtf8();
+    const QByteArray keyBytes = TrimName(key).toUtf8();
+    const QString name = DecodeIniText(nameBytes.constData(), int(nameBytes.size()));
+    const QString keyName = DecodeIniText(keyBytes.constData(), int(keyBytes.size()));
+    const QString keyFold = keyName.toCaseFolded();
+    const QByteArray bytes = value.toUtf8();
+
+    TSection* sec = Find(name.toCaseFolded());
+    if (!sec) {
+        if (TLine* last = LastLine()) {
+            if (last->Eol.isEmpty())
+                last->Eol = LineEnd();
+            // A blank line keeps the new section apart from the one before.
+            if (!IsBlankLine(last->Text)) {
+                TLine blank;
+                blank.Eol = LineEnd();
+                m_sections.back().Lines.push_back(std::move(blank));
+            }
+        }
+        TSection s;
+        s.HasHeader = true;
+        s.Fold = name.toCaseFolded();
+        TLine header;
+        header.Text = '[' + name.toUtf8() + ']';
+        header.Eol = LineEnd();
+        s.Lines.push_back(std::move(header));
+        m_sections.push_back(std::move(s));
+        m_index.insert(m_sections.back().Fold, int(m_sections.size()) - 1);
+        sec = &m_sections.back();
+    } else {
+        const auto it = sec->Keys.constFind(keyFold);
+        if (it != sec->Keys.cend()) {
+            TLine& line = sec->Lines[size_t(*it)];
+            // A value that reads the same keeps its bytes: an 8-bit file
+            // stays 8-bit, and "Key = value" keeps its blanks.
+            const char* p = line.Text.constData();
+            int b = line.EqualPos + 1;
+            int e = int(line.Text.size());
+            TrimRange(p, b, e);
+            if (DecodeIniText(p + b, e - b) == TrimName(value)) {
+                m_changed = false;
+                return true;
+            }
+            line.Text.truncate(line.EqualPos + 1);
+            line.Text += bytes;
+            return true;
+        }
+    }
+
+    // After the section's last non-blank line: the lines after it hold no
+    // key, so no index in Keys moves.
+    size_t j = sec->Lines.size() - 1;
+    while (j > 0 && IsBlankLine(sec->Lines[j].Text))
+        --j;
+    if (sec->Lines[j].Eol.isEmpty())
+        sec->Lines[j].Eol = LineEnd();
+    TLine line;
+    const QByteArray k = keyName.toUtf8();
+    line.Text = k + '=' + bytes;
+    line.Eol = LineEnd();
+    line.IsKey = true;
+    line.EqualPos = int(k.size());
+    line.Fold = keyFold;
+    sec->Lines.insert(sec->Lines.begin() + qsizetype(j) + 1, std::move(line));
+    sec->Keys.insert(keyFold, int(j) + 1);
+    return true;
+}
+
+bool TIniDocument::RemoveKey(const QString& section, const QString& key)
+{
+    m_changed = false;
+    if (!ValidSection(section) || !ValidKey(key))
+        return false;
+    TSection* sec = Find(Fold(section));
+    if (!sec)
+        return true;
+    const QString keyFold = Fold(key);
+    if (!sec->Keys.contains(keyFold))
+        return true;
+    std::erase_if(sec->Lines, [&](const TLine& l) { return l.IsKey && l.Fold == keyFold; });
+    sec->IndexKeys();
+    m_changed = true;
+    return true;
+}
+
+bool TIniDocument::RemoveSection(const QString& section)
+{
+    m_changed = false;
+    if (!ValidSection(section))
+        return false;
+    const QString fold = Fold(section);
+    if (!m_index.contains(fold))
+        return true;
+    std::erase_if(m_sections, [&](const TSection& s) { return s.HasHeader && s.Fold == fold; });
+    IndexSections();
+    m_changed = true;
+    return true;
+}

@@ -1,0 +1,84 @@
+#include "platform/core/InstanceLock.h"
+
+#include "platform/core/PrivateProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace {
+
+enum class TOwner
+{
+    Unknown, // empty, junk: nobody can be shown to hold it
+    Foreign, // written on another machine
+    Local    // a process of this machine that Qt found running
+};
+
+// The lines QLockFile writes: pid, application, host name, machine id, boot
+// id (the last two since Qt 5.10).
+TOwner Owner(const QString& lockFile, QString& host)
+{
+    QFile f(lockFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return TOwner::Unknown;
+    const QList<QByteArray> lines = f.read(4096).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+    host = QString::fromUtf8(lines.value(2).trimmed());
+    if (!ok || pid <= 0 || host.isEmpty())
+        return TOwner::Unknown;
+    const QByteArray machine = lines.value(3).trimmed();
+    if (host != LockHostName() || (!machine.isEmpty() && machine != QSysInfo::machineUniqueId()))
+        return TOwner::Foreign;
+    return TOwner::Local;
+}
+
+} // namespace
+
+QString LockHostName()
+{
+    return QSysInfo::machineHostName();
+}
+
+TInstanceLock LockSettingsFile(const QString& settingsFile)
+{
+    TInstanceLock result;
+    // The per-user folder is made as the settings file's first write makes
+    // it: for the user alone.
+    const QString dir = QFileInfo(settingsFile).absolutePath();
+    if (!EnsureDirectory(dir))
+        QDir().mkpath(dir);
+    result.LockFile = settingsFile + QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(result.LockFile);
+    // Never stale by age: the program runs for weeks. A lock whose process is
+    // gone is still recognised and taken over.
+    lock->setStaleLockTime(0);
+    QString foreign; // the machine of a lock removed below
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString host;
+        const TOwner owner =
+            QFileInfo::exists(result.LockFile) ? Owner(result.LockFile, host) : TOwner::Local;
+        if (lock->tryLock(0)) {
+            result.ForeignHost = owner == TOwner::Foreign ? host : foreign;
+            result.Lock = std::move(lock);
+            return result;
+        }
+        if (lock->error() != QLockFile::LockFailedError)
+            return result;
+        // Qt takes over the locks of dead processes itself; a local one that
+        // it left is held by a running one.
+        const TOwner now = Owner(result.LockFile, host);
+        if (now == TOwner::Local)
+            break;
+        // Removal fails while a running program holds its native lock on
+        // the file, whatever the file says.
+        if (attempt > 0 || !lock->removeStaleLockFile())
+            break;
+        if (now == TOwner::Foreign)
+            foreign = host;
+    }
+    result.Busy = true;
+    return result;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Converts an announcement into the format the answering machine plays:
+// libsndfile reads and writes, libsoxr resamples, channels are mixed down by
+// averaging, and a reduction of the bit depth is dithered. The work goes in
+// steps, so that a dialog can show progress and cancel between two of them;
+// the file appears under its name only when it is complete, never over an
+// existing one, and an unfinished conversion leaves nothing behind.
+#include "platform/core/Tonformat.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TUmwandlung
+{
+public:
+    TUmwandlung();
+    ~TUmwandlung(); // an unfinished conversion is cancelled
+    TUmwandlung(const TUmwandlung&) = delete;
+    TUmwandlung& operator=(const TUmwandlung&) = delete;
+
+    // Opens Quelle and a temporary file in Ziel's folder. False (with
+    // Fehler) when either cannot be opened or Format cannot be written.
+    bool Beginne(const QString& Quelle, const QString& Ziel, const TTonformat& Format);
+
+    enum TStand
+    {
+        Weiter, // more to do
+        Fertig, // Ziel is complete
+        Fehler  // failed; nothing is left behind
+    };
+    // Converts one block (a fraction of a second of sound); the last step
+    // puts the complete file under Ziel's name.
+    TStand Schritt();
+    // Share of the source read so far, 0 to 1.
+    double Anteil() const;
+    // Ends an unfinished conversion and removes what it wrote.
+    void Abbrechen();
+    // Why it failed, in German.
+    const QString& Fehlertext() const;
+
+private:
+    struct TDaten;
+    std::unique_ptr<TDaten> d;
+};
+
+// The whole conversion at once. Fortschritt (when set) gets the share done
+// after every step and returns false to cancel. True when Ziel is complete;
+// otherwise *Fehler says why (empty when cancelled).
+bool WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
+              QString* Fehler = nullptr, std::function<bool(double)> Fortschritt = {});
+
+// Where the converted copy of Quelle goes: beside it when its folder is
+// writable, else in the per-user folder's "Ansagen" folder; named
+// "<name> (8000 Hz Mono).wav" after the format (its coding too when that is
+// not 16-bit PCM), with " 2", " 3", ... when that name is taken. Empty when
+// no folder can be written.
+QString UmwandlungsZiel(const QString& Quelle, const TTonformat& Format);

@@ -1,0 +1,242 @@
+#include "platform/core/AppPaths.h"
+#include "platform/core/Umwandlung.h"
+
+#include "support/Dateiinhalt.h"
+#include "support/Tondatei.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+namespace {
+
+const TTonformat Pcm16 = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
+const TTonformat Alaw = TTonformat::AusSchluessel(QStringLiteral("WAV ALAW 8000 1"));
+
+// fmt chunks of the plain headers: format tag, channels, rate, bytes per
+// second, block align, bits (and an empty extension for A-law).
+const QByteArray FmtPcm16 = QByteArray::fromHex("0100"
+                                                "0100"
+                                                "401f0000"
+                                                "803e0000"
+                                                "0200"
+                                                "1000");
+const QByteArray FmtAlaw = QByteArray::fromHex("0600"
+                                               "0100"
+                                               "401f0000"
+                                               "401f0000"
+                                               "0100"
+                                               "0800"
+                                               "0000");
+
+constexpr double Sekunden = 2.0;
+constexpr double Ton = 697.0;
+
+QStringList Dateien(const QString& ordner)
+{
+    QStringList l = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    l.sort();
+    return l;
+}
+
+} // namespace
+
+class TestUmwandlung : public QObject
+{
+    Q_OBJECT
+    QString Pfad(const QTemporaryDir& d, const char* name) const
+    {
+        return d.filePath(QLatin1String(name));
+    }
+
+private slots:
+    void ton_data();
+    void ton();
+    void gleichesFormatBleibtBitgenau();
+    void ditherNurBeimKuerzen();
+    void nichtsHalbes();
+    void zielName();
+    void zielNameImBenutzerordner();
+};
+
+void TestUmwandlung::ton_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("kanaele");
+    QTest::addColumn<QString>("ziel");
+    struct TEin
+    {
+        const char* Name;
+        int Format, Rate, Kanaele;
+    };
+    const int W = SF_FORMAT_WAV;
+    const TEin ein[] = {
+        {"PCM 16 8k mono", W | SF_FORMAT_PCM_16, 8000, 1},
+        {"PCM 16 11.025k mono", W | SF_FORMAT_PCM_16, 11025, 1},
+        {"PCM 16 16k stereo", W | SF_FORMAT_PCM_16, 16000, 2},
+        {"PCM 16 44.1k stereo", W | SF_FORMAT_PCM_16, 44100, 2},
+        {"PCM 16 48k mono", W | SF_FORMAT_PCM_16, 48000, 1},
+        {"PCM 24 48k stereo", W | SF_FORMAT_PCM_24, 48000, 2},
+        {"PCM 32 44.1k mono", W | SF_FORMAT_PCM_32, 44100, 1},
+        {"float 44.1k stereo", W | SF_FORMAT_FLOAT, 44100, 2},
+        {"8 bit 11.025k mono", W | SF_FORMAT_PCM_U8, 11025, 1},
+        {"8 bit 8k stereo", W | SF_FORMAT_PCM_U8, 8000, 2},
+        {"A-law 8k mono", W | SF_FORMAT_ALAW, 8000, 1},
+        {"mu-law 8k mono", W | SF_FORMAT_ULAW, 8000, 1},
+        {"mu-law 16k stereo", W | SF_FORMAT_ULAW, 16000, 2},
+    };
+    for (const TEin& e : ein)
+        for (const QString& ziel : {Pcm16.Schluessel(), Alaw.Schluessel()})
+            QTest::addRow("%s -> %s", e.Name, qPrintable(ziel))
+                << e.Format << e.Rate << e.Kanaele << ziel;
+}
+
+void TestUmwandlung::ton()
+{
+    QFETCH(int, format);
+    QFETCH(int, rate);
+    QFETCH(int, kanaele);
+    QFETCH(QString, ziel);
+    const TTonformat z = TTonformat::AusSchluessel(ziel);
+    QTemporaryDir dir;
+    const QString quelle = Pfad(dir, "quelle.wav"), aus = Pfad(dir, "aus.wav");
+    // Left 0.6, right 0.4: averaged 0.5 (-9.03 dB RMS), as the mono files.
+    QVERIFY(SchreibeTon(quelle, format, rate, kanaele, Sekunden, Ton, {0.6, 0.4}));
+    const double erwartetDb = 20.0 * std::log10((kanaele == 1 ? 0.6 : 0.5) / std::sqrt(2.0));
+
+    QString fehler;
+    QVERIFY2(WandleUm(quelle, aus, z, &fehler), qPrintable(fehler));
+
+    const TTonInhalt t = LiesTon(aus);
+    QVERIFY(t.Ok);
+    QCOMPARE(t.Info.samplerate, 8000);
+    QCOMPARE(t.Info.channels, 1);
+    QCOMPARE(t.Info.format, z.Container | z.Kodierung);
+    QCOMPARE(FmtChunk(aus), z == Pcm16 ? FmtPcm16 : FmtAlaw);
+    // Length within 1 ms per second, frequency within 1 %, level within 0.5 dB.
+    QVERIFY2(std::abs(double(t.Info.frames) / 8000.0 - Sekunden) <= 0.001 * Sekunden,
+             qPrintable(QString::number(t.Info.frames)));
+    const double f = Frequenz(t.Kanal0, 8000);
+    QVERIFY2(std::abs(f - Ton) <= 0.01 * Ton, qPrintable(QString::number(f)));
+    const double db = PegelDb(t.Kanal0, 8000);
+    QVERIFY2(std::abs(db - erwartetDb) <= 0.5, qPrintable(QString::number(db)));
+}
+
+void TestUmwandlung::gleichesFormatBleibtBitgenau()
+{
+    // Nothing to resample, mix or shorten: every sample comes out as it went
+    // in (no dither, no scaling off by one step).
+    QTemporaryDir dir;
+    const QString quelle = Pfad(dir, "quelle.wav"), aus = Pfad(dir, "aus.wav");
+    QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0, Ton, {0.99}));
+    QVERIFY(WandleUm(quelle, aus, Pcm16));
+    const QByteArray a = LiesDatei(quelle), b = LiesDatei(aus);
+    QCOMPARE(b.size(), a.size());
+    QCOMPARE(b.right(16000), a.right(16000));
+}
+
+void TestUmwandlung::ditherNurBeimKuerzen()
+{
+    // A tone of 0.4 steps of 16 bits in a 24-bit file: rounding alone gives
+    // silence, dither keeps the tone (on average) in the noise.
+    QTemporaryDir dir;
+    const QString quelle = Pfad(dir, "leise.wav"), aus = Pfad(dir, "aus.wav");
+    const double a = 0.4 / 32768.0;
+    QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 8000, 1, Sekunden, 500.0, {a}));
+    QVERIFY(WandleUm(quelle, aus, Pcm16));
+    const TTonInhalt t = LiesTon(aus);
+    QVERIFY(t.Ok);
+    double projektion = 0;
+    bool still = true;
+    for (size_t i = 0; i < t.Kanal0.size(); ++i) {
+        projektion += t.Kanal0[i] * std::sin(2.0 * M_PI * 500.0 * double(i) / 8000.0);
+        still = still && t.Kanal0[i] == 0.0;
+    }
+    QVERIFY(!still);
+    const double gefunden = 2.0 * projektion / double(t.Kanal0.size()) * 32768.0;
+    QVERIFY2(std::abs(gefunden - 0.4) < 0.15, qPrintable(QString::number(gefunden)));
+}
+
+void TestUmwandlung::nichtsHalbes()
+{
+    QTemporaryDir dir;
+    const QString quelle = Pfad(dir, "lang.wav");
+    QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 5.0));
+    const QStringList vorher = Dateien(dir.path());
+
+    // Cancelled after the first step.
+    QString fehler = QStringLiteral("x");
+    int schritte = 0;
+    QVERIFY(!WandleUm(quelle, Pfad(dir, "abgebrochen.wav"), Pcm16, &fehler, [&](double anteil) {
+        ++schritte;
+        return anteil < 0.0;
+    }));
+    QCOMPARE(schritte, 1);
+    QVERIFY(fehler.isEmpty());
+    QCOMPARE(Dateien(dir.path()), vorher);
+
+    // A name taken meanwhile is never written over.
+    const QString belegt = Pfad(dir, "belegt.wav");
+    QVERIFY(SchreibeDatei(belegt, "EIGENES"));
+    QStringList mitBelegt = vorher + QStringList{QStringLiteral("belegt.wav")};
+    mitBelegt.sort();
+    QVERIFY(!WandleUm(quelle, belegt, Pcm16, &fehler));
+    QVERIFY(fehler.contains(QStringLiteral("belegt.wav")));
+    QCOMPARE(LiesDatei(belegt), QByteArray("EIGENES"));
+    QCOMPARE(Dateien(dir.path()), mitBelegt);
+
+    // A source that is no sound, a format libsndfile cannot write.
+    QVERIFY(!WandleUm(belegt, Pfad(dir, "x.wav"), Pcm16, &fehler));
+    QVERIFY(!fehler.isEmpty());
+    QVERIFY(!WandleUm(quelle, Pfad(dir, "x.wav"),
+                      TTonformat::AusSchluessel(QStringLiteral("AIFF ALAW 8000 3000")), &fehler));
+    QCOMPARE(Dateien(dir.path()), mitBelegt);
+
+    // The progress runs from the first step to the whole.
+    std::vector<double> anteile;
+    QVERIFY(WandleUm(quelle, Pfad(dir, "ganz.wav"), Pcm16, nullptr, [&](double anteil) {
+        anteile.push_back(anteil);
+        return true;
+    }));
+    QVERIFY(anteile.size() > 5);
+    QVERIFY(std::is_sorted(anteile.begin(), anteile.end()));
+    QVERIFY(anteile.front() > 0.0 && anteile.back() <= 1.0);
+}
+
+void TestUmwandlung::zielName()
+{
+    QTemporaryDir dir;
+    const QString quelle = Pfad(dir, "Büro.morgens.wav");
+    QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.1));
+    const QString erster = UmwandlungsZiel(quelle, Pcm16);
+    QCOMPARE(erster, Pfad(dir, "Büro.morgens (8000 Hz Mono).wav"));
+    QVERIFY(SchreibeDatei(erster, "da"));
+    QCOMPARE(UmwandlungsZiel(quelle, Pcm16), Pfad(dir, "Büro.morgens (8000 Hz Mono) 2.wav"));
+    QCOMPARE(UmwandlungsZiel(quelle, Alaw), Pfad(dir, "Büro.morgens (8000 Hz Mono A-law).wav"));
+    QCOMPARE(
+        UmwandlungsZiel(quelle, TTonformat::AusSchluessel(QStringLiteral("AIFF PCM_16 8000 2"))),
+        Pfad(dir, "Büro.morgens (8000 Hz Stereo).aiff"));
+}
+
+void TestUmwandlung::zielNameImBenutzerordner()
+{
+    QTemporaryDir dir, home;
+    const QString gesperrt = Pfad(dir, "gesperrt");
+    QVERIFY(QDir().mkdir(gesperrt));
+    const QString quelle = gesperrt + QStringLiteral("/ansage.wav");
+    QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.1));
+    QCOMPARE(chmod(QFile::encodeName(gesperrt).constData(), 0555), 0);
+    if (CanCreateFilesIn(gesperrt + u'/'))
+        QSKIP("this user may write into a read-only folder");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const QString ziel = UmwandlungsZiel(quelle, Pcm16);
+    QCOMPARE(ziel, home.path() + QStringLiteral("/Sagotron/Ansagen/ansage (8000 Hz Mono).wav"));
+    QVERIFY(WandleUm(quelle, ziel, Pcm16));
+    QCOMPARE(LiesTon(ziel).Info.samplerate, 8000);
+    chmod(QFile::encodeName(gesperrt).constData(), 0755);
+}
+
+QTEST_GUILESS_MAIN(TestUmwandlung)
+#include "tst_umwandlung.moc"
