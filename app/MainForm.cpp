@@ -43,13 +43,6 @@
 
 namespace {
 
-// Each step of the start and close sequences is guarded on its own, so one
-// failing step does not skip the rest.
-template <class F> void Schritt(F&& f)
-{
-    Guarded(std::forward<F>(f));
-}
-
 // The width the rows have beside the vertical scroll bar. Before the first
 // show the viewport has no geometry yet: it follows from the rows.
 int SichtbareBreite(const QTableView* g)
@@ -179,30 +172,31 @@ QTableView* TMainForm::Grid() const
 
 void TMainForm::FormCreate()
 {
-    Schritt([this] {
+    // Each part is guarded on its own, so one that fails does not skip the rest.
+    Guarded([this] {
         Placement->SetIniFileName(SettingsFileName());
         Placement->RestorePlacement();
     });
-    Schritt([this] { IniEditor->SetFileName(ExtractFileName(SettingsFileName())); });
-    Schritt([this] {
+    Guarded([this] { IniEditor->SetFileName(ExtractFileName(SettingsFileName())); });
+    Guarded([this] {
         AktProfil = IniEditor->ReadStr(System, QStringLiteral("AktProfil"), QString());
         Ziel = IniEditor->ReadStr(System, QStringLiteral("Ziel"), QString());
     });
-    Schritt([this] {
+    Guarded([this] {
         Sofort = LadeSofortansage(*IniEditor, Jetzt());
         SofortansageGeaendert();
     });
-    Schritt([this] { ZeigeProfilTitel(); });
-    Schritt([this] {
+    Guarded([this] { ZeigeProfilTitel(); });
+    Guarded([this] {
         Eintraege.clear();
         LadeProfil(AktProfil);
     });
-    Schritt([this] {
+    Guarded([this] {
         ZielFormat = LadeZielFormat(*IniEditor);
         if (!ZielFormat.Bekannt())
             BestimmeZielFormat(false);
     });
-    Schritt([this] {
+    Guarded([this] {
         // Without stored widths the first two columns show their longest text.
         const int vorgabe[3] = {TextBreite(QStringLiteral("Mo, Mi, Fr, So")),
                                 TextBreite(QStringLiteral("00:00-00:00")),
@@ -212,11 +206,11 @@ void TMainForm::FormCreate()
             ui->Grid->setColumnWidth(i, w);
         }
     });
-    Schritt([this] { SpalteAuffuellen(); });
-    Schritt([this] { ZeigeEintraege(); });
+    Guarded([this] { SpalteAuffuellen(); });
+    Guarded([this] { ZeigeEintraege(); });
     // The target and the status line are right from the start, not from
     // the first tick on.
-    Schritt([this] { SchaltenJetzt(); });
+    Guarded([this] { SchaltenJetzt(); });
 }
 
 void TMainForm::FormShow()
@@ -238,31 +232,31 @@ void TMainForm::FormClose()
     Timer->SetEnabled(false);
     // Before the steps below write the file.
     const bool planGleich = PlanWieGespeichert();
-    Schritt([this] {
+    Guarded([this] {
         if (m_woche)
             m_woche->close();
     });
-    Schritt([this] { Placement->SavePlacement(); });
+    Guarded([this] { Placement->SavePlacement(); });
     // Each step replaces the file once; the steps that open a box or a
     // dialog end their batch first.
-    Schritt([this] {
+    Guarded([this] {
         TProfileBatch batch;
         for (int i = 0; i < 2; ++i)
             IniEditor->WriteInt(System, WidthKey(i), ui->Grid->columnWidth(i));
         IniEditor->WriteInt(System, WidthKey(2), m_breite2);
         batch.End();
     });
-    Schritt([&] {
+    Guarded([&] {
         if (!planGleich)
             SpeichereProfil(AktProfil);
     });
-    Schritt([this] {
+    Guarded([this] {
         TProfileBatch batch;
         IniEditor->WriteStr(System, QStringLiteral("AktProfil"), AktProfil);
         IniEditor->WriteStr(System, QStringLiteral("Ziel"), Ziel);
         batch.End();
     });
-    Schritt([this] { Eintraege.clear(); });
+    Guarded([this] { Eintraege.clear(); });
 }
 
 void TMainForm::ZeigeProfilTitel()
@@ -441,19 +435,19 @@ void TMainForm::TimerTimer()
     tick.FehlVorher = m_fehlkopie;
     tick.HaeltVorher = ZielHaelt(ZielInhalt, Ziel);
     const QString sofortVorher = Sofort.Ansage;
-    const TSchritt schritt = WechselSchritt(plan, AktAnsage, ZielInhalt, *Timer, &Sofort);
-    m_fehlkopie = schritt.Fehlgeschlagen;
+    const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, *Timer, &Sofort);
+    m_fehlkopie = wechsel.Fehlgeschlagen;
     m_formatHinweis = m_hinweisBleibt;
     tick.FehlJetzt = m_fehlkopie;
     tick.Haelt = ZielHaelt(ZielInhalt, Ziel);
-    if (schritt.SofortVorbei)
+    if (wechsel.SofortVorbei)
         tick.SofortBeendet = sofortVorher;
     QString grund;
     if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher &&
         FormatWeichtAb(tick.Haelt, ZielFormat, &grund))
         tick.FormatGrund = grund;
     m_melder->NachDemTick(tick, Jetzt());
-    if (schritt.SofortVorbei) {
+    if (wechsel.SofortVorbei) {
         SpeichereSofort();
         SofortansageGeaendert();
         // The target gets it at once, by the tick's own path.

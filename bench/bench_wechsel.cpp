@@ -98,7 +98,7 @@ struct TFenster
     void Tick()
     {
         const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
-        const TSchritt s = WechselSchritt(plan, AktAnsage, Inhalt, Timer, &Sofort);
+        const TWechselErgebnis s = WechselSchritt(plan, AktAnsage, Inhalt, Timer, &Sofort);
         const TZielStand stand = ZielStand(AktAnsage, Inhalt, Ziel);
         Text = Statustext(plan, StatusLage(plan, stand, ClockNow(), s.Fehlgeschlagen)).Text;
     }

@@ -101,16 +101,16 @@ TZielStand ZielStand(const QString& AktAnsage, const TZielInhalt& Inhalt, const 
     return s;
 }
 
-TSchritt WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
-                        TZielInhalt& Inhalt, TTimer& Timer, const TAusnahmeListe* Ausnahmen,
-                        TSofortansage* Sofort)
+TWechselErgebnis WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel,
+                                QString& AktAnsage, TZielInhalt& Inhalt, TTimer& Timer,
+                                const TAusnahmeListe* Ausnahmen, TSofortansage* Sofort)
 {
     return WechselSchritt(TPlanSicht(Eintraege, Ziel, Ausnahmen, Sofort), AktAnsage, Inhalt, Timer,
                           Sofort);
 }
 
-TSchritt WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt& Inhalt,
-                        TTimer& Timer, TSofortansage* Sofort)
+TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt& Inhalt,
+                                TTimer& Timer, TSofortansage* Sofort)
 {
     TWiederEin wiederEin(Timer);
     const TClockSample jetzt = ClockNow();
@@ -140,7 +140,7 @@ TSchritt WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt&
             }
     }
     AktAnsage = NachDemTick(plan, d, vorher, erreicht).AktAnsage;
-    TSchritt ergebnis;
+    TWechselErgebnis ergebnis;
     if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
         if (d.VorrangKopie && erreicht < 0)
             ergebnis.Fehlgeschlagen = d.Vorrang;

@@ -51,7 +51,7 @@ TZielStand ZielStand(const QString& AktAnsage, const TZielInhalt& Inhalt, const 
 // works and enabled again on every path.
 // With Ausnahmen and Sofort the exceptions and the switch-now count; a
 // switch-now that is over is ended here (Sofort->Beenden()).
-struct TSchritt
+struct TWechselErgebnis
 {
     // The announcement whose copy failed when the last candidate was not
     // reached (the next tick tries it again), else empty.
@@ -59,10 +59,11 @@ struct TSchritt
     // The switch-now ended in this tick: the caller forgets its stored state.
     bool SofortVorbei = false;
 };
-TSchritt WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel, QString& AktAnsage,
-                        TZielInhalt& Inhalt, TTimer& Timer,
-                        const TAusnahmeListe* Ausnahmen = nullptr, TSofortansage* Sofort = nullptr);
+TWechselErgebnis WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel,
+                                QString& AktAnsage, TZielInhalt& Inhalt, TTimer& Timer,
+                                const TAusnahmeListe* Ausnahmen = nullptr,
+                                TSofortansage* Sofort = nullptr);
 // The same on a plan the caller keeps for the status line after the tick;
 // Sofort is the switch-now the plan refers to.
-TSchritt WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt& Inhalt,
-                        TTimer& Timer, TSofortansage* Sofort);
+TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt& Inhalt,
+                                TTimer& Timer, TSofortansage* Sofort);
