@@ -3,7 +3,6 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
 #include "platform/core/Messages.h"
-#include "platform/core/PrivateProfile.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/MediaPlayer.h"
 
@@ -84,7 +83,6 @@ void Anhoeren(TMediaPlayer& Player, QPushButton* Knopf, const QString& Datei)
     Player.SetNotify(true);
     Player.Play();
     // Keeps the dialog working; a second click on the button stops playback.
-    ProfileEventLoopStarts();
     while (Player.Mode() == mpPlaying)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

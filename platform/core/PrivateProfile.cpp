@@ -5,9 +5,11 @@
 #include "platform/core/IniDocument.h"
 #include "platform/core/Text.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSet>
 
@@ -518,9 +520,12 @@ void FlushPrivateProfileCache()
     Batch.Checked.clear();
 }
 
+static void WatchEventLoops();
+
 TProfileBatch::TProfileBatch()
 {
-    ++Batch.Depth;
+    if (Batch.Depth++ == 0)
+        WatchEventLoops();
 }
 
 TProfileBatch::~TProfileBatch()
@@ -570,14 +575,31 @@ void TProfileBatch::RaiseOnFailure(const QString& file)
 
 void ProfileEventLoopStarts()
 {
-    Q_ASSERT_X(Batch.Depth == 0, "ProfileEventLoopStarts", "an event loop inside a write batch");
     if (Batch.Depth > 0) {
-        // Without the assertion: what the program shows goes to the disk
-        // before anyone else can look, at the cost of one more replacement.
+        // What the program shows goes to the disk before anyone else can
+        // look, at the cost of one more replacement.
         for (const std::string& path : DirtyPaths())
             Commit(path);
     }
     Batch.Checked.clear();
+}
+
+// Every event loop, whether a modal box, a context menu or processEvents,
+// goes through the thread's dispatcher, which says so before it delivers
+// anything; so a batch notices a loop inside it without the caller's help.
+static void WatchEventLoops()
+{
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (!d || d == watched)
+        return;
+    watched = d;
+    const auto inside = [] {
+        if (Batch.Depth > 0)
+            ProfileEventLoopStarts();
+    };
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, inside, Qt::DirectConnection);
+    QObject::connect(d, &QAbstractEventDispatcher::awake, d, inside, Qt::DirectConnection);
 }
 
 // The configuration folder stands in for the Windows directory, which always

@@ -67,9 +67,10 @@ QStringList GetPrivateProfileKeyNames(const QString& section, const QString& fil
 // kept).
 QString GetWindowsDirectory();
 
-// A write batch (see above), as a scope. No event loop may run while one is
-// open: ticks, the user and other programs act then and must find the file
-// as the program shows it.
+// A write batch (see above), as a scope. When an event loop runs while one is
+// open (a modal box, a context menu), ticks, the user and other programs act
+// and must find the file as the program shows it: the batch notices the loop
+// by itself and writes its edits before the loop delivers anything.
 class TProfileBatch
 {
 public:
@@ -93,8 +94,10 @@ private:
     bool m_open = true;
 };
 
-// Called where an event loop is about to run: no batch may be open (asserted
-// in debug builds), and the next reads check the files again.
+// What a batch does when an event loop runs inside it: the edits so far go
+// to the disk and the next reads check the files again. The seams that
+// answer a box or a file dialog without a loop call it, so that a scripted
+// answer sees the files as a real one would.
 void ProfileEventLoopStarts();
 
 // The path that the functions above use for a file name.

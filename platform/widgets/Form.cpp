@@ -2,7 +2,6 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/HandlerGuard.h"
-#include "platform/core/PrivateProfile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,7 +40,6 @@ int TForm::ShowModal()
 {
     if (m_loop)
         throw Exception(QStringLiteral("Das Fenster wird bereits modal angezeigt"));
-    ProfileEventLoopStarts();
     m_modalResult = mrNone;
     QPointer<QWidget> previous = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);

@@ -1,6 +1,5 @@
 #include "platform/widgets/MessageBox.h"
 
-#include "platform/core/PrivateProfile.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -195,7 +194,6 @@ QWidget* Owner()
 
 int ShowMessageBox(const TMessageBox& box)
 {
-    ProfileEventLoopStarts();
     QWidget* parent = Owner();
     // On the heap: a parent destroyed while the box is open takes the box
     // with it.

@@ -508,19 +508,36 @@ private slots:
         QVERIFY(!TProfileBatch::Open());
     }
 
-    // An event loop must not start inside a batch (debug builds assert);
-    // otherwise the batch's edits reach the file before the loop runs.
+    // An event loop inside a batch, of whatever kind, gets the batch's edits
+    // on the disk before it delivers anything; what another program writes
+    // meanwhile is read, and the batch's end does not undo it.
+    void eventLoopInsideBatch_data()
+    {
+        QTest::addColumn<bool>("exec");
+        QTest::newRow("QEventLoop::exec") << true;
+        QTest::newRow("processEvents") << false;
+    }
     void eventLoopInsideBatch()
     {
-#ifndef QT_NO_DEBUG
-        QSKIP("debug builds assert instead");
-#endif
+        QFETCH(bool, exec);
         WriteBytes(m_file, "[S]\nk=1\n");
         TProfileBatch batch;
         QVERIFY(Set(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"), m_file));
-        ProfileEventLoopStarts();
-        QCOMPARE(ReadBytes(m_file), QByteArray("[S]\nk=2\n"));
-        WriteBytes(m_file, "[S]\nk=3\n");
+        QByteArray seen;
+        QEventLoop loop;
+        QMetaObject::invokeMethod(
+            &loop,
+            [&] {
+                seen = ReadBytes(m_file);
+                WriteBytes(m_file, "[S]\nk=3\n");
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        if (exec)
+            loop.exec();
+        else
+            QCoreApplication::processEvents();
+        QCOMPARE(seen, QByteArray("[S]\nk=2\n"));
         QCOMPARE(Get(QStringLiteral("S"), QStringLiteral("k"), m_file), QStringLiteral("3"));
         batch.End();
         QCOMPARE(ReadBytes(m_file), QByteArray("[S]\nk=3\n"));

@@ -1,14 +1,18 @@
 #include "platform/core/Exceptions.h"
+#include "platform/core/PrivateProfile.h"
 #include "platform/core/Timer.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/MaskEdit.h"
+#include "platform/widgets/MessageBox.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // A form like the program's dialogs: an edit field, a check box, a preview
@@ -217,6 +221,59 @@ private slots:
         };
         QCOMPARE(f.ShowModal(), int(mrAbort));
         QCOMPARE(ticks, 3);
+    }
+
+    // The loops the program opens inside a write batch (a context menu, a
+    // modal form, a message box) each find the batch's edits on the disk
+    // while they are open, and no edit is lost at the batch's end.
+    void loopsInsideBatchSeeTheFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("context menu") << 0;
+        QTest::newRow("modal form") << 1;
+        QTest::newRow("message box") << 2;
+    }
+    void loopsInsideBatchSeeTheFile()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("S.INI"));
+        const QString a = QStringLiteral("a"), b = QStringLiteral("b");
+        const QString one = QStringLiteral("1"), two = QStringLiteral("2");
+        const auto onDisk = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QByteArray seen;
+        {
+            TProfileBatch batch;
+            QVERIFY(WritePrivateProfileString(QStringLiteral("S"), &a, &one, file));
+            QWidget owner;
+            owner.show();
+            QMenu menu(&owner);
+            menu.addAction(QStringLiteral("Eintrag"));
+            TTestForm form;
+            QTimer::singleShot(0, [&] {
+                seen = onDisk();
+                QWidget* w = QApplication::activeModalWidget();
+                if (kind == 0)
+                    menu.close();
+                else if (kind == 1)
+                    form.SetModalResult(mrOk);
+                else if (w)
+                    QTest::keyClick(w, Qt::Key_Return);
+            });
+            if (kind == 0)
+                menu.exec(QPoint(10, 10));
+            else if (kind == 1)
+                form.ShowModal();
+            else
+                ShowMessageBox(DescribeMessage(TMessageBox::Information, QStringLiteral("Hallo")));
+            QVERIFY(WritePrivateProfileString(QStringLiteral("S"), &b, &two, file));
+        }
+        QVERIFY2(seen.contains("a=1"), seen.constData());
+        QVERIFY(onDisk().contains("a=1"));
+        QVERIFY(onDisk().contains("b=2"));
     }
 
     void centredWithFixedClientSize()
