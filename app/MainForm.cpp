@@ -216,10 +216,10 @@ void TMainForm::FormCreate()
 void TMainForm::FormShow()
 {
     m_firstGeschrieben = true;
-    if (IniEditor->ReadInt(System, QStringLiteral("First"), 0) == 0) {
+    if (IniEditor->ReadInt(System, FirstKey, 0) == 0) {
         {
             TProfileBatch batch;
-            IniEditor->WriteInt(System, QStringLiteral("First"), 1);
+            IniEditor->WriteInt(System, FirstKey, 1);
             batch.End();
         }
         Experte1Click();
@@ -279,8 +279,8 @@ void TMainForm::SpeichereProfil(const QString& Name, bool index)
         TProfileBatch batch;
         ::SpeichereProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
         // Without them the next start would run the tour and list no profile.
-        if (m_firstGeschrieben && IniEditor->ReadInt(System, QStringLiteral("First"), 0) == 0) {
-            IniEditor->WriteInt(System, QStringLiteral("First"), 1);
+        if (m_firstGeschrieben && IniEditor->ReadInt(System, FirstKey, 0) == 0) {
+            IniEditor->WriteInt(System, FirstKey, 1);
             if (index && !Name.isEmpty() && !ProfilListe(*IniEditor).contains(Name))
                 ProfilEintragen(*IniEditor, Name);
         }

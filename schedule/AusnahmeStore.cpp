@@ -2,7 +2,6 @@
 
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/CheckedInt.h"
-#include "platform/core/Messages.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
 
@@ -12,38 +11,14 @@ namespace {
 
 const QString Anzahl = QStringLiteral("Ausnahmen");
 
-QString Quoted(const QString& s)
-{
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-// Without a caller's sink: the first fault is shown, the others are counted
-// and reported in one box, so a broken section cannot flood the screen.
-class TMelder
-{
-public:
-    TMelder(const TFormatFehler& fehler, QString wo) : m_fehler(fehler), m_bericht(std::move(wo)) {}
-    ~TMelder() { m_bericht.Ende(); }
-    void operator()(const QString& meldung)
-    {
-        if (m_fehler)
-            m_fehler(meldung);
-        else
-            m_bericht.Melde(meldung);
-    }
-
-private:
-    const TFormatFehler& m_fehler;
-    TFehlerbericht m_bericht;
-};
-
-QDate LiesDatum(const TIniEditor& ini, const QString& section, const QString& key, TMelder& melde)
+QDate LiesDatum(const TIniEditor& ini, const QString& section, const QString& key,
+                TFehlerbericht& bericht)
 {
     const QString text = ini.ReadStr(section, key, QString());
     bool ok = false;
     const QDate d = DatumAusText(text, ok);
     if (!ok)
-        melde(QStringLiteral("Fehler im Datumsformat: ") + text);
+        bericht.Melde(TFehlerart::Datumsformat, text);
     return d;
 }
 
@@ -54,7 +29,8 @@ QString UhrzeitAlsText(const QTime& t)
 }
 
 // An unreadable time is reported and counts as the whole day.
-QTime LiesUhrzeit(const TIniEditor& ini, const QString& section, const QString& key, TMelder& melde)
+QTime LiesUhrzeit(const TIniEditor& ini, const QString& section, const QString& key,
+                  TFehlerbericht& bericht)
 {
     const QString text = ini.ReadStr(section, key, QString());
     if (text.isEmpty())
@@ -63,7 +39,7 @@ QTime LiesUhrzeit(const TIniEditor& ini, const QString& section, const QString& 
     const QRegularExpressionMatch m = form.match(text.trimmed());
     const QTime t = m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt()) : QTime();
     if (!t.isValid())
-        melde(QStringLiteral("Fehler im Zeitformat: ") + text);
+        bericht.Melde(TFehlerart::Zeitformat, text);
     return t;
 }
 
@@ -100,32 +76,38 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
 }
 
 void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name,
-                   const TFormatFehler& Fehler)
+                   TFehlerbericht& Bericht)
 {
     Ausnahmen.clear();
-    TMelder melde(Fehler, QStringLiteral("im Profil <") + Name + QLatin1Char('>'));
     const QString anzahl = Ini.ReadStr(Name, Anzahl, QString());
     if (anzahl.isEmpty())
         return;
     const int n = Ini.ReadInt(Name, Anzahl, -1);
     if (n < 0 || n > INT16_MAX) {
-        melde(QStringLiteral("Fehler in der Anzahl der Ausnahmen: ") + anzahl);
+        Bericht.Melde(TFehlerart::AnzahlAusnahmen, anzahl);
         return;
     }
     Ausnahmen.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const QString nr = QString::number(i);
         TAusnahme a;
-        a.Von = LiesDatum(Ini, Name, QStringLiteral("AVon") + nr, melde);
-        a.Bis = LiesDatum(Ini, Name, QStringLiteral("ABis") + nr, melde);
+        a.Von = LiesDatum(Ini, Name, QStringLiteral("AVon") + nr, Bericht);
+        a.Bis = LiesDatum(Ini, Name, QStringLiteral("ABis") + nr, Bericht);
         a.Ansage = Ini.ReadStr(Name, QStringLiteral("AAnsage") + nr, QString());
         a.Name = Ini.ReadStr(Name, QStringLiteral("AName") + nr, QString());
         a.Jaehrlich =
             Ini.ReadStr(Name, QStringLiteral("AJaehrlich") + nr, QString()) == QStringLiteral("1");
-        a.VonZeit = LiesUhrzeit(Ini, Name, QStringLiteral("AVonZeit") + nr, melde);
-        a.BisZeit = LiesUhrzeit(Ini, Name, QStringLiteral("ABisZeit") + nr, melde);
+        a.VonZeit = LiesUhrzeit(Ini, Name, QStringLiteral("AVonZeit") + nr, Bericht);
+        a.BisZeit = LiesUhrzeit(Ini, Name, QStringLiteral("ABisZeit") + nr, Bericht);
         Ausnahmen.push_back(std::move(a));
     }
+}
+
+void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name)
+{
+    TFehlerbericht bericht = TFehlerbericht::ImProfil(Name);
+    LadeAusnahmen(Ausnahmen, Ini, Name, bericht);
+    bericht.Ende();
 }
 
 void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini)
@@ -138,28 +120,29 @@ void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini)
                  aktiv ? ZeitpunktAlsText(Sofort.Bis) : QString());
 }
 
-TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt, const TFormatFehler& Fehler)
+TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt)
 {
     TSofortansage s;
     s.Ansage = Ini.ReadStr(System, QStringLiteral("SofortAnsage"), QString());
     if (!s.Aktiv())
         return s;
-    TMelder melde(Fehler, QStringLiteral("in den Einstellungen"));
+    TFehlerbericht bericht = TFehlerbericht::InDenEinstellungen();
     bool ok = false;
     const QString seit = Ini.ReadStr(System, QStringLiteral("SofortSeit"), QString());
     s.Seit = ZeitpunktAusText(seit, ok);
     if (!ok) {
-        melde(QStringLiteral("Fehler im Datumsformat: ") + seit);
+        bericht.Melde(TFehlerart::Datumsformat, seit);
         s.Seit = jetzt;
     }
     const QString bis = Ini.ReadStr(System, QStringLiteral("SofortBis"), QString());
     if (!bis.isEmpty()) {
         s.Bis = ZeitpunktAusText(bis, ok);
         if (!ok)
-            melde(QStringLiteral("Fehler im Datumsformat: ") + bis);
+            bericht.Melde(TFehlerart::Datumsformat, bis);
     }
     // The clock at a start may be far ahead (before the network set it):
     // the tick decides with a later clock.
     s.EndeUnbestaetigt = s.Abgelaufen(jetzt);
+    bericht.Ende();
     return s;
 }

@@ -14,23 +14,20 @@
 #include "schedule/Ausnahme.h"
 
 #include <QString>
-#include <functional>
 
+class TFehlerbericht;
 class TIniEditor;
-
-// Takes the message of each unreadable value of one load. The default (an
-// empty function) shows the first one and reports the number of the others
-// once at the end of the load.
-using TFormatFehler = std::function<void(const QString& Meldung)>;
 
 // More than 32767 exceptions raise ERangeError, as entries do.
 void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name);
 // Replaces the list by the exceptions of section Name. An unreadable date is
 // reported ("Fehler im Datumsformat: ...") and becomes null, which keeps the
 // exception visible but inert; an unreadable count is reported and reads as
-// none. Loading goes on after each.
+// none. Loading goes on after each. Bad values go to Bericht; without one,
+// to a report of this load alone.
 void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name,
-                   const TFormatFehler& Fehler = {});
+                   TFehlerbericht& Bericht);
+void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name);
 
 // Writes the state, or removes its keys when it is not active.
 void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini);
@@ -38,5 +35,4 @@ void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini);
 // (EndeUnbestaetigt): the first tick with a later clock that finds it passed
 // as well ends it. An unreadable SofortBis reads as "until the plan's next
 // change", an unreadable SofortSeit as jetzt; each is reported.
-TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt,
-                               const TFormatFehler& Fehler = {});
+TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt);

@@ -6,8 +6,18 @@
 // The section of the program's own keys.
 inline const QString System = QStringLiteral("System");
 
+// 1 once the first start has happened.
+inline const QString FirstKey = QStringLiteral("First");
+
 // Width0, Width1, Width2: the grid's column widths.
 inline QString WidthKey(int column)
 {
     return QStringLiteral("Width") + QString::number(column);
+}
+
+// Paths and names are stored between double quotes, which keep blanks at
+// either end; the reader takes one pair off.
+inline QString Quoted(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
 }

@@ -3,6 +3,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Messages.h"
 #include "platform/core/TimeText.h"
+#include "schedule/Fehlerbericht.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ double ZeitAusText(const QString& text, bool& ok)
 {
     const double wert = ZeitAusTextStill(text, ok);
     if (!ok)
-        MessageDlg(QStringLiteral("Fehler im Zeitformat: ") + text, TMsgDlgType::Error);
+        MessageDlg(Fehlermeldung(TFehlerart::Zeitformat, text), TMsgDlgType::Error);
     return wert;
 }
 

@@ -4,29 +4,54 @@
 
 namespace {
 
-// The first part of the compound that a kind's count is written with.
-QString Stamm(const QString& art)
+struct TArtText
 {
-    if (art == QLatin1String("Fehler im Zeitformat"))
-        return QStringLiteral("Zeitformat");
-    if (art == QLatin1String("Fehler im Datumsformat"))
-        return QStringLiteral("Datums");
-    if (art == QLatin1String("Fehler in der Anzahl der Ausnahmen"))
-        return QStringLiteral("Anzahl");
-    return QString();
+    const char* Meldung;
+    // The first part of the compound that the kind's count is written with.
+    const char* Stamm;
+};
+
+TArtText Text(TFehlerart art)
+{
+    switch (art) {
+    case TFehlerart::Zeitformat:
+        return {"Fehler im Zeitformat: ", "Zeitformat"};
+    case TFehlerart::Datumsformat:
+        return {"Fehler im Datumsformat: ", "Datums"};
+    case TFehlerart::AnzahlAusnahmen:
+        break;
+    }
+    return {"Fehler in der Anzahl der Ausnahmen: ", "Anzahl"};
 }
 
 } // namespace
 
-void TFehlerbericht::Melde(const QString& meldung)
+QString Fehlermeldung(TFehlerart art, const QString& wert)
 {
-    if (!m_gezeigt) {
-        m_gezeigt = true;
-        MessageDlg(meldung, TMsgDlgType::Error);
+    return QString::fromUtf8(Text(art).Meldung) + wert;
+}
+
+TFehlerbericht TFehlerbericht::ImProfil(const QString& Name)
+{
+    return TFehlerbericht(QStringLiteral("im Profil <") + Name + u'>');
+}
+
+TFehlerbericht TFehlerbericht::InDenEinstellungen()
+{
+    return TFehlerbericht(QStringLiteral("in den Einstellungen"));
+}
+
+void TFehlerbericht::Melde(TFehlerart art, const QString& wert)
+{
+    if (m_halten) {
+        m_wartend.append({art, wert});
         return;
     }
-    const qsizetype doppelpunkt = meldung.indexOf(QLatin1String(": "));
-    const QString art = doppelpunkt >= 0 ? meldung.left(doppelpunkt) : meldung;
+    if (!m_gezeigt) {
+        m_gezeigt = true;
+        MessageDlg(Fehlermeldung(art, wert), TMsgDlgType::Error);
+        return;
+    }
     for (auto& a : m_arten)
         if (a.first == art) {
             ++a.second;
@@ -38,31 +63,23 @@ void TFehlerbericht::Melde(const QString& meldung)
 QString TFehlerbericht::Arten() const
 {
     // Compounds share their last part: "3 Zeitformat- und 2 Datumsfehler".
-    QStringList teile;
-    int sonstige = 0;
-    for (const auto& a : m_arten) {
-        const QString s = Stamm(a.first);
-        if (s.isEmpty())
-            sonstige += a.second;
-        else
-            teile << QString::number(a.second) + u' ' + s;
-    }
-    for (qsizetype i = 0; i < teile.size(); ++i)
-        teile[i] += i + 1 < teile.size() ? QStringLiteral("-") : QStringLiteral("fehler");
-    if (sonstige > 0)
-        teile << QString::number(sonstige) + (sonstige == 1 ? QStringLiteral(" sonstiger Fehler")
-                                                            : QStringLiteral(" sonstige Fehler"));
     QString text;
-    for (qsizetype i = 0; i < teile.size(); ++i) {
+    for (qsizetype i = 0; i < m_arten.size(); ++i) {
         if (i > 0)
-            text += i + 1 < teile.size() ? QStringLiteral(", ") : QStringLiteral(" und ");
-        text += teile[i];
+            text += i + 1 < m_arten.size() ? QStringLiteral(", ") : QStringLiteral(" und ");
+        text += QString::number(m_arten[i].second) + u' ' +
+                QString::fromUtf8(Text(m_arten[i].first).Stamm) +
+                (i + 1 < m_arten.size() ? QStringLiteral("-") : QStringLiteral("fehler"));
     }
     return text;
 }
 
 void TFehlerbericht::Ende()
 {
+    m_halten = false;
+    const auto wartend = std::exchange(m_wartend, {});
+    for (const auto& w : wartend)
+        Melde(w.first, w.second);
     if (!m_arten.isEmpty())
         MessageDlg(QStringLiteral("Außerdem ") + m_wo + QStringLiteral(": ") + Arten(),
                    TMsgDlgType::Error);

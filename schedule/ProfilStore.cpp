@@ -11,11 +11,6 @@
 
 namespace {
 
-QString Quoted(const QString& s)
-{
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 QString ProfilKey(int n)
 {
     return QStringLiteral("Profil") + QString::number(n);
@@ -50,7 +45,7 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, 
 {
     const int16_t n = ToInt16(Ini.ReadInt(Name, QStringLiteral("Lines"), 0));
     Eintraege.clear();
-    if (n == 0 && Ini.ReadInt(System, QStringLiteral("First"), 0) == 1)
+    if (n == 0 && Ini.ReadInt(System, FirstKey, 0) == 1)
         MessageDlg(QStringLiteral("Keine Einträge im Profil <") + Name + QLatin1Char('>'),
                    TMsgDlgType::Information);
     // The values first, in one look at the file; the messages come after,
@@ -60,9 +55,12 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, 
         QString Tag, Start, Ende, Ansage;
     };
     std::vector<TRoh> roh(size_t(std::max<int16_t>(n, 0)));
-    QStringList ausnahmeFehler;
+    // A broken profile shows its first bad value and a count of the rest,
+    // not a box for each.
+    TFehlerbericht bericht = TFehlerbericht::ImProfil(Name);
     {
         TProfileBatch batch;
+        bericht.Halten(true);
         for (int16_t i = 0; i < n; ++i) {
             const QString nr = QString::number(i);
             TRoh& r = roh[size_t(i)];
@@ -72,18 +70,15 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, 
             r.Ansage = Ini.ReadStr(Name, QStringLiteral("Ansage") + nr, QString());
         }
         if (Ausnahmen)
-            LadeAusnahmen(*Ausnahmen, Ini, Name, [&](const QString& m) { ausnahmeFehler << m; });
+            LadeAusnahmen(*Ausnahmen, Ini, Name, bericht);
         batch.End();
+        bericht.Halten(false);
     }
-    // A broken profile shows its first bad value and a count of the rest,
-    // not a box for each.
-    TFehlerbericht bericht(QStringLiteral("im Profil <") + Name + QLatin1Char('>'));
-    auto melde = [&](const QString& meldung) { bericht.Melde(meldung); };
     auto zeit = [&](const QString& text) {
         bool ok = true;
         const double wert = ZeitAusTextStill(text, ok);
         if (!ok)
-            melde(QStringLiteral("Fehler im Zeitformat: ") + text);
+            bericht.Melde(TFehlerart::Zeitformat, text);
         return wert;
     };
     for (const TRoh& r : roh) {
@@ -94,8 +89,6 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, 
         e->Ansage = r.Ansage;
         Eintraege.push_back(std::move(e));
     }
-    for (const QString& m : ausnahmeFehler)
-        melde(m);
     bericht.Ende();
     Timer.SetEnabled(!Eintraege.empty());
 }

@@ -2,6 +2,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Timer.h"
 #include "schedule/AusnahmeStore.h"
+#include "schedule/Fehlerbericht.h"
 #include "schedule/ProfilStore.h"
 #include "support/Dateien.h"
 #include "support/ScriptedMessages.h"
@@ -441,12 +442,16 @@ private slots:
         QCOMPARE(msgs.Texts(), meldungen);
         for (const TMessageBox& b : msgs.Shown)
             QCOMPARE(b.Kind, TMessageBox::Error);
-        // The caller's sink gets every message and no box is shown.
+        // A held report opens no box during the load and shows the same
+        // messages when the load ends.
         msgs.Shown.clear();
-        QStringList gesammelt;
-        LadeAusnahmen(l, *m_ini, QStringLiteral("P"), [&](const QString& m) { gesammelt << m; });
+        TFehlerbericht bericht = TFehlerbericht::ImProfil(QStringLiteral("P"));
+        bericht.Halten(true);
+        LadeAusnahmen(l, *m_ini, QStringLiteral("P"), bericht);
         QVERIFY(msgs.Shown.isEmpty());
-        QCOMPARE(gesammelt.isEmpty(), meldungen.isEmpty());
+        QCOMPARE(Texte(l), geladen);
+        bericht.Ende();
+        QCOMPARE(msgs.Texts(), meldungen);
     }
 
     void sofortansage_data()
