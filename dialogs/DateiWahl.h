@@ -3,6 +3,7 @@
 // in the folder of the field's path or else of the file chosen last. And the
 // "Anhören" button of the dialogs that choose an announcement.
 #include "platform/core/Text.h"
+#include "schedule/Original.h"
 
 #include <QString>
 
@@ -13,9 +14,9 @@ class TMediaPlayer;
 
 // Longest paths that read back from the settings file as written: an
 // announcement is stored between double quotes, and the target's own
-// announcement is proposed as the target + ".Original".
+// announcement is proposed as the target's original.
 constexpr int MaxAnsageLaenge = MaxTextLength - 2;
-constexpr int MaxZielLaenge = MaxAnsageLaenge - 9;
+constexpr int MaxZielLaenge = MaxAnsageLaenge - int(OriginalEndung.size());
 // True when text has at most n characters (code points).
 bool PasstIn(const QString& text, int n);
 

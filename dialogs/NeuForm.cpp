@@ -7,6 +7,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/MediaPlayer.h"
+#include "schedule/Original.h"
 #include "ui_NeuForm.h"
 
 namespace {
@@ -58,7 +59,7 @@ TNeuForm::~TNeuForm() = default;
 void TNeuForm::FormCreate(const QString& Ziel)
 {
     Eintrag = std::make_unique<TEintrag>();
-    ui->EAnsage->setText(Ziel + QStringLiteral(".Original"));
+    ui->EAnsage->setText(OriginalPfad(Ziel));
 }
 
 void TNeuForm::ZeigeEintrag()
@@ -101,7 +102,7 @@ void TNeuForm::BitBtn3Click()
         ui->EAnsage->setFocus();
         ok = false;
     } else if (!PasstIn(Eintrag->Ansage, MaxAnsageLaenge)) {
-        // The proposed target + ".Original" of a target set by hand.
+        // The proposed original of a target set by hand.
         MessageDlg(ZuLang(QStringLiteral("der Ansage"), Eintrag->Ansage, MaxAnsageLaenge) + u'!',
                    TMsgDlgType::Error);
         CancelClose();

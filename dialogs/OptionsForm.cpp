@@ -7,6 +7,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Fonts.h"
+#include "schedule/Original.h"
 #include "ui_OptionsForm.h"
 
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-const QString Suffix = QStringLiteral(".Original");
 
 // Why the file cannot be the target: the switching step would write over it.
 // Empty when it may (a regular file, or nothing there yet).
@@ -108,11 +108,11 @@ void TOptionsForm::BitBtn2Click()
     }
     const QString name = ExtractFileName(ziel);
     MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" wird zur Sicherheit in ") +
-                   name + QStringLiteral(".Original umbenannt!"),
+                   OriginalPfad(name) + QStringLiteral(" umbenannt!"),
                TMsgDlgType::Information);
     if (ziel.isEmpty())
         return;
-    const QString original = ziel + Suffix;
+    const QString original = OriginalPfad(ziel);
     int fehler = 0;
     if (!FileExists(ziel)) {
         // Moved aside earlier: the answering machine gets the original's
@@ -127,8 +127,8 @@ void TOptionsForm::BitBtn2Click()
         return;
     // Otherwise the first switch would overwrite the only copy of the
     // answering machine's own announcement.
-    MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" konnte nicht in ") + name +
-                   QStringLiteral(".Original umbenannt werden!"),
+    MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" konnte nicht in ") +
+                   OriginalPfad(name) + QStringLiteral(" umbenannt werden!"),
                TMsgDlgType::Error);
     CancelClose();
 }

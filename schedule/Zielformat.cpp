@@ -3,6 +3,7 @@
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/BlockFile.h"
 #include "schedule/Einstellungen.h"
+#include "schedule/Original.h"
 #include "schedule/Statustext.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen)
 {
     if (Ziel.isEmpty())
         return {};
-    const QString original = Ziel + QStringLiteral(".Original");
+    const QString original = OriginalPfad(Ziel);
     if (FileExists(original)) {
         const TTonLesung l = LiesTonformat(original);
         return l.Ok ? l.Format : TTonformat();
@@ -114,8 +115,8 @@ bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage&
         if (Hinweis)
             Status.Text += QStringLiteral(" · Format nicht prüfbar");
         Status.Tooltip += QStringLiteral("\nDas Format des Anrufbeantworters ist unbekannt (keine "
-                                         "Datei %1.Original): die Ansagen werden nicht geprüft.")
-                              .arg(Lage.Ziel);
+                                         "Datei %1): die Ansagen werden nicht geprüft.")
+                              .arg(OriginalPfad(Lage.Ziel));
         return false;
     }
     QStringList ansagen{Lage.Stand.Haelt, Lage.Jetzt.Vorrang, Lage.Naechster.Ansage};
