@@ -16,7 +16,7 @@ constexpr int MaxLaenge = MaxTextLength - 2;
 } // namespace
 
 TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& LetzteDatei)
-    : TForm(parent), ui(new Ui::AusnahmeForm), m_letzteDatei(LetzteDatei)
+    : TForm(parent), ui(new Ui::AusnahmeForm)
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
@@ -36,7 +36,8 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
     ui->TEBis->setEnabled(false);
     connect(ui->CBVonZeit, &QCheckBox::toggled, ui->TEVon, &QWidget::setEnabled);
     connect(ui->CBBisZeit, &QCheckBox::toggled, ui->TEBis, &QWidget::setEnabled);
-    MediaPlayer = new TMediaPlayer(this);
+    m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
+    MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     Ansageformat = new TAnsageFormat(ui->EAnsage);
 
@@ -72,17 +73,17 @@ void TAusnahmeForm::ZeigeAusnahme()
 
 void TAusnahmeForm::BitBtn1Click()
 {
-    WaehleAnsage(this, ui->EAnsage, m_letzteDatei);
+    m_ansage->Waehlen();
 }
 
 void TAusnahmeForm::BPlayClick()
 {
-    Anhoeren(*MediaPlayer, ui->BPlay, ui->EAnsage->text());
+    m_ansage->Anhoeren();
 }
 
 void TAusnahmeForm::MediaPlayerNotify()
 {
-    MediaPlayer->Close();
+    m_ansage->Fertig();
 }
 
 void TAusnahmeForm::BitBtn3Click()

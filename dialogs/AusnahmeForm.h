@@ -7,6 +7,7 @@
 #include <memory>
 
 class TAnsageFormat;
+class TAnsageWahl;
 class TMediaPlayer;
 namespace Ui {
 class AusnahmeForm;
@@ -37,5 +38,5 @@ public:
 
 private:
     std::unique_ptr<Ui::AusnahmeForm> ui;
-    QString& m_letzteDatei;
+    TAnsageWahl* m_ansage = nullptr;
 };

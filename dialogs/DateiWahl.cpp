@@ -54,35 +54,47 @@ bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& 
     return true;
 }
 
-void WaehleAnsage(QWidget* parent, QLineEdit* Feld, QString& LetzteDatei)
+TAnsageWahl::TAnsageWahl(QWidget* Dialog, QLineEdit* Feld, QPushButton* Knopf, QString& LetzteDatei)
+    : QObject(Dialog), m_dialog(Dialog), m_feld(Feld), m_knopf(Knopf), m_letzteDatei(LetzteDatei),
+      m_player(new TMediaPlayer(Dialog))
 {
-    QString feld = Feld->text();
-    if (WaehleDatei(parent, QStringLiteral("Ansage-Dateien laden"), feld, LetzteDatei,
-                    MaxAnsageLaenge))
-        Feld->setText(feld);
 }
 
-void Anhoeren(TMediaPlayer& Player, QPushButton* Knopf, const QString& Datei)
+void TAnsageWahl::Waehlen()
+{
+    QString feld = m_feld->text();
+    if (WaehleDatei(m_dialog, QStringLiteral("Ansage-Dateien laden"), feld, m_letzteDatei,
+                    MaxAnsageLaenge))
+        m_feld->setText(feld);
+}
+
+void TAnsageWahl::Anhoeren()
 {
     struct TBeschriftung
     {
         QPushButton* b;
         ~TBeschriftung() { b->setText(QStringLiteral("&Anhören")); }
     };
-    if (Player.Mode() == mpPlaying) {
-        TBeschriftung zurueck{Knopf};
-        Player.Stop();
+    if (m_player->Mode() == mpPlaying) {
+        TBeschriftung zurueck{m_knopf};
+        m_player->Stop();
         return;
     }
-    if (Datei.isEmpty() || !FileExists(Datei))
+    const QString datei = m_feld->text();
+    if (datei.isEmpty() || !FileExists(datei))
         return;
-    TBeschriftung zurueck{Knopf};
-    Player.SetFileName(Datei);
-    Knopf->setText(QStringLiteral("Stop"));
-    Player.Open();
-    Player.SetNotify(true);
-    Player.Play();
+    TBeschriftung zurueck{m_knopf};
+    m_player->SetFileName(datei);
+    m_knopf->setText(QStringLiteral("Stop"));
+    m_player->Open();
+    m_player->SetNotify(true);
+    m_player->Play();
     // Keeps the dialog working; a second click on the button stops playback.
-    while (Player.Mode() == mpPlaying)
+    while (m_player->Mode() == mpPlaying)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TAnsageWahl::Fertig()
+{
+    m_player->Close();
 }

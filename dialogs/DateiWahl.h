@@ -1,10 +1,11 @@
 #pragma once
-// The "..." button of the entry and target dialogs: choose a file, starting
-// in the folder of the field's path or else of the file chosen last. And the
-// "Anhören" button of the dialogs that choose an announcement.
+// The "..." button of the target and announcement fields: choose a file,
+// starting in the folder of the field's path or else of the file chosen
+// last. And the "Anhören" button of the dialogs that choose an announcement.
 #include "platform/core/Text.h"
 #include "schedule/Original.h"
 
+#include <QObject>
 #include <QString>
 
 class QLineEdit;
@@ -32,12 +33,33 @@ QString ZuLang(const QString& wessen, const QString& pfad, int MaxLaenge);
 bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& LetzteDatei,
                  int MaxLaenge);
 
-// The "..." button beside an announcement field: a chosen WAV file (at most
-// MaxAnsageLaenge) goes into Feld.
-void WaehleAnsage(QWidget* parent, QLineEdit* Feld, QString& LetzteDatei);
+// The announcement field of a dialog with its "..." and "&Anhören" buttons
+// and the preview player, as the entry, exception, switch-now, holiday and
+// calendar dialogs have it; their own handlers call it.
+class TAnsageWahl : public QObject
+{
+public:
+    // Creates the player as a child of Dialog. LetzteDatei is the caller's
+    // last chosen file, updated when a file is chosen here.
+    TAnsageWahl(QWidget* Dialog, QLineEdit* Feld, QPushButton* Knopf, QString& LetzteDatei);
 
-// Stops the preview when it plays; otherwise plays Datei (when it exists) and
-// waits for the end while the dialog keeps working, so a second click stops
-// it. The button reads "Stop" meanwhile and "&Anhören" afterwards, also when
-// the player raised an error (which goes on to the caller).
-void Anhoeren(TMediaPlayer& Player, QPushButton* Knopf, const QString& Datei);
+    TMediaPlayer* Player() const { return m_player; }
+
+    // "...": a chosen WAV file (at most MaxAnsageLaenge) goes into the field.
+    void Waehlen();
+    // Stops the preview when it plays; otherwise plays the field's file (when
+    // it exists) and waits for the end while the dialog keeps working, so a
+    // second click stops it. The button reads "Stop" meanwhile and "&Anhören"
+    // afterwards, also when the player raised an error (which goes on to the
+    // caller).
+    void Anhoeren();
+    // The preview has ended or was stopped: frees the audio device.
+    void Fertig();
+
+private:
+    QWidget* m_dialog;
+    QLineEdit* m_feld;
+    QPushButton* m_knopf;
+    QString& m_letzteDatei;
+    TMediaPlayer* m_player;
+};

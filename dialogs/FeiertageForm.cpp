@@ -8,7 +8,7 @@
 #include "ui_FeiertageForm.h"
 
 TFeiertageForm::TFeiertageForm(QWidget* parent, const QDate& Heute, QString& LetzteDatei)
-    : TForm(parent), ui(new Ui::FeiertageForm), m_letzteDatei(LetzteDatei)
+    : TForm(parent), ui(new Ui::FeiertageForm)
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
@@ -18,7 +18,8 @@ TFeiertageForm::TFeiertageForm(QWidget* parent, const QDate& Heute, QString& Let
         ui->CBLand->addItem(QString::fromUtf8(l.Name), QString::fromUtf8(l.Kuerzel));
     ui->SEVon->setValue(Heute.year());
     ui->SEBis->setValue(Heute.year() + 1);
-    MediaPlayer = new TMediaPlayer(this);
+    m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
+    MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
@@ -33,17 +34,17 @@ TFeiertageForm::~TFeiertageForm() = default;
 
 void TFeiertageForm::BitBtn1Click()
 {
-    WaehleAnsage(this, ui->EAnsage, m_letzteDatei);
+    m_ansage->Waehlen();
 }
 
 void TFeiertageForm::BPlayClick()
 {
-    Anhoeren(*MediaPlayer, ui->BPlay, ui->EAnsage->text());
+    m_ansage->Anhoeren();
 }
 
 void TFeiertageForm::MediaPlayerNotify()
 {
-    MediaPlayer->Close();
+    m_ansage->Fertig();
 }
 
 void TFeiertageForm::BitBtn3Click()

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <memory>
 
+class TAnsageWahl;
 class TMediaPlayer;
 namespace Ui {
 class FeiertageForm;
@@ -34,5 +35,5 @@ public:
 
 private:
     std::unique_ptr<Ui::FeiertageForm> ui;
-    QString& m_letzteDatei;
+    TAnsageWahl* m_ansage = nullptr;
 };

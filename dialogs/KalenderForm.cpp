@@ -28,7 +28,7 @@ QString Zeitraumtext(const TAusnahme& a)
 
 TKalenderForm::TKalenderForm(QWidget* parent, const QByteArray& Inhalt, const QDate& Heute,
                              QString& LetzteDatei)
-    : TForm(parent), ui(new Ui::KalenderForm), m_inhalt(Inhalt), m_letzteDatei(LetzteDatei)
+    : TForm(parent), ui(new Ui::KalenderForm), m_inhalt(Inhalt)
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
@@ -36,7 +36,8 @@ TKalenderForm::TKalenderForm(QWidget* parent, const QByteArray& Inhalt, const QD
     SetPosition(poScreenCenter);
     ui->SEVon->setValue(Heute.year());
     ui->SEBis->setValue(Heute.year() + 1);
-    MediaPlayer = new TMediaPlayer(this);
+    m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
+    MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     for (QSpinBox* s : {ui->SEVon, ui->SEBis})
         connect(s, &QSpinBox::valueChanged, this, [this] { Guarded([this] { ZeigeTermine(); }); });
@@ -69,17 +70,17 @@ void TKalenderForm::ZeigeTermine()
 
 void TKalenderForm::BitBtn1Click()
 {
-    WaehleAnsage(this, ui->EAnsage, m_letzteDatei);
+    m_ansage->Waehlen();
 }
 
 void TKalenderForm::BPlayClick()
 {
-    Anhoeren(*MediaPlayer, ui->BPlay, ui->EAnsage->text());
+    m_ansage->Anhoeren();
 }
 
 void TKalenderForm::MediaPlayerNotify()
 {
-    MediaPlayer->Close();
+    m_ansage->Fertig();
 }
 
 void TKalenderForm::BitBtn3Click()

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <memory>
 
+class TAnsageWahl;
 class TMediaPlayer;
 namespace Ui {
 class KalenderForm;
@@ -39,5 +40,5 @@ private:
     std::unique_ptr<Ui::KalenderForm> ui;
     QByteArray m_inhalt;
     TAusnahmeListe m_termine;
-    QString& m_letzteDatei;
+    TAnsageWahl* m_ansage = nullptr;
 };

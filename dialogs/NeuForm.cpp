@@ -23,7 +23,7 @@ QCheckBox* Box(Ui::NeuForm* ui, int tag)
 } // namespace
 
 TNeuForm::TNeuForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
-    : TForm(parent), ui(new Ui::NeuForm), m_letzteDatei(LetzteDatei)
+    : TForm(parent), ui(new Ui::NeuForm)
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
@@ -39,7 +39,8 @@ TNeuForm::TNeuForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
         me->SetEditMask(QStringLiteral("!90:00;1;_"));
         me->SetText(QStringLiteral("00:00"));
     }
-    MediaPlayer = new TMediaPlayer(this);
+    m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
+    MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     Ansageformat = new TAnsageFormat(ui->EAnsage);
 
@@ -74,17 +75,17 @@ void TNeuForm::ZeigeEintrag()
 
 void TNeuForm::BitBtn1Click()
 {
-    WaehleAnsage(this, ui->EAnsage, m_letzteDatei);
+    m_ansage->Waehlen();
 }
 
 void TNeuForm::BPlayClick()
 {
-    Anhoeren(*MediaPlayer, ui->BPlay, ui->EAnsage->text());
+    m_ansage->Anhoeren();
 }
 
 void TNeuForm::MediaPlayerNotify()
 {
-    MediaPlayer->Close();
+    m_ansage->Fertig();
 }
 
 void TNeuForm::BitBtn3Click()

@@ -10,7 +10,7 @@
 #include "ui_SofortForm.h"
 
 TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& LetzteDatei)
-    : TForm(parent), ui(new Ui::SofortForm), m_letzteDatei(LetzteDatei)
+    : TForm(parent), ui(new Ui::SofortForm)
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
@@ -21,7 +21,8 @@ TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& Letzt
     ui->DTEBis->setDateTime(QDateTime(Jetzt.date().addDays(1), QTime(8, 0)));
     ui->DTEBis->setEnabled(false);
     connect(ui->RBBis, &QRadioButton::toggled, ui->DTEBis, &QWidget::setEnabled);
-    MediaPlayer = new TMediaPlayer(this);
+    m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
+    MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     Ansageformat = new TAnsageFormat(ui->EAnsage);
 
@@ -49,17 +50,17 @@ void TSofortForm::ZeigeSofortansage()
 
 void TSofortForm::BitBtn1Click()
 {
-    WaehleAnsage(this, ui->EAnsage, m_letzteDatei);
+    m_ansage->Waehlen();
 }
 
 void TSofortForm::BPlayClick()
 {
-    Anhoeren(*MediaPlayer, ui->BPlay, ui->EAnsage->text());
+    m_ansage->Anhoeren();
 }
 
 void TSofortForm::MediaPlayerNotify()
 {
-    MediaPlayer->Close();
+    m_ansage->Fertig();
 }
 
 void TSofortForm::BitBtn3Click()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TAnsageFormat;
+class TAnsageWahl;
 class TMediaPlayer;
 namespace Ui {
 class SofortForm;
@@ -39,5 +40,5 @@ public:
 
 private:
     std::unique_ptr<Ui::SofortForm> ui;
-    QString& m_letzteDatei;
+    TAnsageWahl* m_ansage = nullptr;
 };

@@ -1,0 +1,99 @@
+#include "dialogs/AusnahmeForm.h"
+#include "dialogs/FeiertageForm.h"
+#include "dialogs/KalenderForm.h"
+#include "dialogs/NeuForm.h"
+#include "dialogs/SofortForm.h"
+#include "platform/widgets/MediaPlayer.h"
+#include "support/ScriptedFiles.h"
+#include "support/ScriptedMessages.h"
+#include "support/Tondatei.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// Every dialog with an announcement field: its "..." and "&Anhören"
+// buttons work on its own field, its caller's last file and its own player.
+class TstDateiWahl : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<TForm> Dialog(const QString& name, QString& letzte, TMediaPlayer*& player)
+    {
+        const QDate heute(2026, 12, 24);
+        if (name == u"Neu") {
+            auto* f = new TNeuForm(nullptr, QStringLiteral("/ziel/ziel.wav"), letzte);
+            player = f->MediaPlayer;
+            return std::unique_ptr<TForm>(f);
+        }
+        if (name == u"Ausnahme") {
+            auto* f = new TAusnahmeForm(nullptr, heute, letzte);
+            player = f->MediaPlayer;
+            return std::unique_ptr<TForm>(f);
+        }
+        if (name == u"Sofort") {
+            auto* f = new TSofortForm(nullptr, QDateTime(heute, QTime(9, 0)), letzte);
+            player = f->MediaPlayer;
+            return std::unique_ptr<TForm>(f);
+        }
+        if (name == u"Feiertage") {
+            auto* f = new TFeiertageForm(nullptr, heute, letzte);
+            player = f->MediaPlayer;
+            return std::unique_ptr<TForm>(f);
+        }
+        auto* f = new TKalenderForm(
+            nullptr, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nEND:VCALENDAR\r\n",
+            heute, letzte);
+        player = f->MediaPlayer;
+        return std::unique_ptr<TForm>(f);
+    }
+
+private slots:
+    void waehlenUndAnhoeren_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char* d : {"Neu", "Ausnahme", "Sofort", "Feiertage", "Kalender"})
+            QTest::newRow(d) << QString::fromLatin1(d);
+    }
+    void waehlenUndAnhoeren()
+    {
+        QFETCH(QString, dialog);
+        const QString ton = m_dir.filePath(QStringLiteral("lang.wav"));
+        QVERIFY(SchreibeTon(ton, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 30.0));
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        QString letzte = QStringLiteral("/letzte/wahl.wav");
+        TMediaPlayer* player = nullptr;
+        const std::unique_ptr<TForm> f = Dialog(dialog, letzte, player);
+        auto* feld = f->findChild<QLineEdit*>(QStringLiteral("EAnsage"));
+        auto* play = f->findChild<QPushButton*>(QStringLiteral("BPlay"));
+        QVERIFY(feld && play && player);
+
+        feld->clear();
+        files.Answers = {ton};
+        f->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        QCOMPARE(files.Requests.size(), 1);
+        QCOMPARE(files.Requests[0].Title, QStringLiteral("Ansage-Dateien laden"));
+        QCOMPARE(files.Requests[0].InitialDir, QStringLiteral("/letzte/"));
+        QCOMPARE(feld->text(), ton);
+        QCOMPARE(letzte, ton);
+
+        // A second click stops the preview; the player is closed after it,
+        // so the audio device is free again.
+        QString waehrend;
+        QTimer::singleShot(50, f.get(), [&] {
+            waehrend = play->text();
+            play->click();
+        });
+        play->click();
+        QCOMPARE(waehrend, QStringLiteral("Stop"));
+        QCOMPARE(play->text(), QStringLiteral("&Anhören"));
+        QTRY_COMPARE(player->Mode(), mpNotReady);
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstDateiWahl)
+#include "tst_dateiwahl.moc"
