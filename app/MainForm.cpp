@@ -61,6 +61,27 @@ int SichtbareBreite(const QTableView* g)
 
 } // namespace
 
+class TMainForm::TTaktSperre
+{
+public:
+    TTaktSperre(TMainForm& f, TTaktAnlass ende) : m_f(f), m_ende(ende)
+    {
+        ++m_f.m_taktTiefe;
+        m_f.TimerStimmen(TTaktAnlass::Stand);
+    }
+    ~TTaktSperre()
+    {
+        --m_f.m_taktTiefe;
+        m_f.TimerStimmen(m_ende);
+    }
+    TTaktSperre(const TTaktSperre&) = delete;
+    TTaktSperre& operator=(const TTaktSperre&) = delete;
+
+private:
+    TMainForm& m_f;
+    TTaktAnlass m_ende;
+};
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm)
 {
     ui->setupUi(this);
@@ -141,7 +162,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     IniEditor->SetFileLocation(TIniEditor::ApplicationPath);
     Timer = new TTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->SetEnabled(false);
+    TimerStimmen(TTaktAnlass::Stand);
     Timer->SetInterval(TaktIntervall);
     Timer->OnTimer = [this] {
         m_hinweis.clear();
@@ -162,7 +183,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
 
 TMainForm::~TMainForm()
 {
-    Timer->SetEnabled(false);
+    TimerStimmen(TTaktAnlass::Schluss);
 }
 
 QTableView* TMainForm::Grid() const
@@ -229,7 +250,7 @@ void TMainForm::FormShow()
 void TMainForm::FormClose()
 {
     // No tick may run on a list that is being saved or freed.
-    Timer->SetEnabled(false);
+    TimerStimmen(TTaktAnlass::Schluss);
     // Before the steps below write the file.
     const bool planGleich = PlanWieGespeichert();
     Guarded([this] {
@@ -267,8 +288,8 @@ void TMainForm::ZeigeProfilTitel()
 void TMainForm::LadeProfil(const QString& Name)
 {
     m_gespeichert.Gueltig = false;
-    ::LadeProfil(Eintraege, *IniEditor, *Timer, Name, &Ausnahmen);
-    ZeitgeberFuerVorrang();
+    ::LadeProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
+    TimerStimmen(TTaktAnlass::Geladen);
     PlanGespeichertMerken();
 }
 
@@ -329,15 +350,13 @@ void TMainForm::ZeigeEintraege()
     // The grid asks for the rows it shows.
     m_modell->Zuruecksetzen();
     SpalteAuffuellen();
-    if (!Eintraege.empty())
-        Timer->SetEnabled(true);
+    TimerStimmen(TTaktAnlass::Aenderung);
     ZeigeStatus();
 }
 
 void TMainForm::NachEintragAenderung()
 {
-    if (!Eintraege.empty())
-        Timer->SetEnabled(true);
+    TimerStimmen(TTaktAnlass::Aenderung);
     SchaltenJetzt();
 }
 
@@ -428,45 +447,88 @@ int TMainForm::TextBreite(const QString& text) const
 
 void TMainForm::TimerTimer()
 {
-    // One plan for the step and the status line: each announcement's file is
-    // asked once per tick.
-    const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
-    TBenachrichtigung::TTick tick;
-    tick.FehlVorher = m_fehlkopie;
-    tick.HaeltVorher = ZielHaelt(ZielInhalt, Ziel);
-    const QString sofortVorher = Sofort.Ansage;
-    const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, *Timer, &Sofort);
-    m_fehlkopie = wechsel.Fehlgeschlagen;
-    m_formatHinweis = m_hinweisBleibt;
-    tick.FehlJetzt = m_fehlkopie;
-    tick.Haelt = ZielHaelt(ZielInhalt, Ziel);
-    if (wechsel.SofortVorbei)
-        tick.SofortBeendet = sofortVorher;
-    QString grund;
-    if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher &&
-        FormatWeichtAb(tick.Haelt, ZielFormat, &grund))
-        tick.FormatGrund = grund;
-    m_melder->NachDemTick(tick, Jetzt());
-    if (wechsel.SofortVorbei) {
-        SpeichereSofort();
-        SofortansageGeaendert();
-        // The target gets it at once, by the tick's own path.
-        TimerTimer();
-        return;
-    }
-    ZeigeStatus(plan);
+    // On again afterwards, on every path; the next tick comes a full
+    // interval after this one ended.
+    const TTaktSperre sperre(*this, TTaktAnlass::Takt);
+    Wechseln();
 }
 
 void TMainForm::SchaltenJetzt()
 {
-    // The step restarts the tick; a paused tick (empty plan, guided tour)
-    // stays paused.
-    const bool an = Timer->Enabled();
     // The line keeps what it says until the next real tick.
     m_hinweisBleibt = m_formatHinweis;
-    TimerTimer();
+    {
+        // The step restarts the tick; a paused tick (empty plan, guided
+        // tour) stays paused.
+        const TTaktSperre sperre(*this, TTaktAnlass::Stand);
+        Wechseln();
+    }
     m_hinweisBleibt = false;
-    Timer->SetEnabled(an);
+}
+
+void TMainForm::Wechseln()
+{
+    for (;;) {
+        // One plan for the step and the status line: each announcement's
+        // file is asked once per pass.
+        const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
+        TBenachrichtigung::TTick tick;
+        tick.FehlVorher = m_fehlkopie;
+        tick.HaeltVorher = ZielHaelt(ZielInhalt, Ziel);
+        const QString sofortVorher = Sofort.Ansage;
+        const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, &Sofort);
+        m_fehlkopie = wechsel.Fehlgeschlagen;
+        m_formatHinweis = m_hinweisBleibt;
+        tick.FehlJetzt = m_fehlkopie;
+        tick.Haelt = ZielHaelt(ZielInhalt, Ziel);
+        if (wechsel.SofortVorbei)
+            tick.SofortBeendet = sofortVorher;
+        QString grund;
+        if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher &&
+            FormatWeichtAb(tick.Haelt, ZielFormat, &grund))
+            tick.FormatGrund = grund;
+        m_melder->NachDemTick(tick, Jetzt());
+        if (!wechsel.SofortVorbei) {
+            ZeigeStatus(plan);
+            return;
+        }
+        SpeichereSofort();
+        SofortansageGeaendert();
+        // The next pass gives the target the plan's announcement at once;
+        // the switch-now is over, so it ends there.
+    }
+}
+
+void TMainForm::TimerStimmen(TTaktAnlass anlass)
+{
+    // Entries, exceptions and a switch-now each need the tick.
+    const bool bedarf = !Eintraege.empty() || !Ausnahmen.empty() || Sofort.Aktiv();
+    switch (anlass) {
+    case TTaktAnlass::Stand:
+        break;
+    case TTaktAnlass::Aenderung:
+        m_taktAn = m_taktAn || bedarf;
+        break;
+    case TTaktAnlass::Geladen:
+        m_taktAn = bedarf;
+        break;
+    case TTaktAnlass::Takt:
+        m_taktAn = true;
+        break;
+    case TTaktAnlass::Pause:
+        m_taktVorPause = m_taktAn;
+        m_taktAn = false;
+        break;
+    case TTaktAnlass::PauseEnde:
+        m_taktAn = m_taktVorPause || bedarf;
+        break;
+    case TTaktAnlass::Schluss:
+        m_taktSchluss = true;
+        break;
+    }
+    if (m_taktSchluss)
+        m_taktAn = false;
+    Timer->SetEnabled(m_taktAn && m_taktTiefe == 0);
 }
 
 void TMainForm::Profilspeichern1Click()
@@ -632,7 +694,7 @@ void TMainForm::Ausnahmen1Click()
             SpeichereAusnahmen(Ausnahmen, *IniEditor, AktProfil);
             batch.End();
         }
-        ZeitgeberFuerVorrang();
+        TimerStimmen(TTaktAnlass::Aenderung);
         SchaltenJetzt();
     }
 }
@@ -665,16 +727,8 @@ void TMainForm::Planmaessig1Click()
 void TMainForm::SofortansageGeaendert()
 {
     ui->Planmaessig1->setEnabled(Sofort.Aktiv());
-    ZeitgeberFuerVorrang();
+    TimerStimmen(TTaktAnlass::Aenderung);
     ZeigeStatus();
-}
-
-void TMainForm::ZeitgeberFuerVorrang()
-{
-    // Entries alone keep their rule; exceptions and a switch-now need the
-    // tick even in a plan without entries.
-    if (!Ausnahmen.empty() || Sofort.Aktiv())
-        Timer->SetEnabled(true);
 }
 
 QDateTime TMainForm::Jetzt() const

@@ -49,6 +49,7 @@ public:
     // Components.
     TPlacement* Placement = nullptr;
     TIniEditor* IniEditor = nullptr;
+    // Its enabled state is written by TimerStimmen only.
     TTimer* Timer = nullptr;
     QTableView* Grid() const;
 
@@ -100,8 +101,6 @@ public:
     // The local date and time that exceptions and switch-now go by, from
     // the clock seam the tick reads.
     QDateTime Jetzt() const;
-    // Enables the timer when exceptions or a switch-now need it.
-    void ZeitgeberFuerVorrang();
     // The status line (and an open week view) from the plan, the target and
     // the clock, after every tick, change of the plan and of the target.
     void ZeigeStatus();
@@ -109,6 +108,21 @@ public:
     // One switching step at once, after a change of the plan or the target;
     // the minute tick keeps its state.
     void SchaltenJetzt();
+    // What happened before the timer's state is decided again.
+    enum class TTaktAnlass
+    {
+        Stand,     // nothing new: the state applied as it is
+        Aenderung, // plan, exceptions or switch-now changed: on when they need it, never off
+        Geladen,   // a profile was loaded: on exactly when they need it
+        Takt,      // the minute tick ended: on, also with nothing to switch
+        Pause,     // the guided tour begins: off, the state before is kept
+        PauseEnde, // the tour ends: the state before, or on when they need it (the
+                   // tour may have moved the answering machine's announcement aside)
+        Schluss,   // the window closes: off for good
+    };
+    // The only writer of the timer's enabled state. While a step runs the
+    // timer is held off, so no modal loop inside it starts another.
+    void TimerStimmen(TTaktAnlass anlass);
     // The reference format from the target's files and the key: at start
     // the key when there is one, after a target change what is read anew
     // (zielNeu: the old target's format goes with it).
@@ -135,6 +149,15 @@ private:
     // After one entry was added, changed or removed: the timer's rule of
     // ZeigeEintraege, then one step for target and status line.
     void NachEintragAenderung();
+    // The switching of one step; a switch-now that ends in it hands the
+    // target back to the plan at once.
+    void Wechseln();
+    // Holds the timer off from a step's start to its end.
+    class TTaktSperre;
+    bool m_taktAn = false;
+    bool m_taktVorPause = false;
+    bool m_taktSchluss = false;
+    int m_taktTiefe = 0; // steps running (one may open a modal loop)
     // The row the commands act on becomes the selection.
     void WaehleZeile(int r);
     // Default width of a column: what text needs in the grid's font.

@@ -7,7 +7,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Messages.h"
-#include "platform/core/Timer.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Entscheidung.h"
@@ -139,8 +138,7 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
         }
         TEintragListe eintraege;
         TAusnahmeListe ausnahmen;
-        TTimer timer;
-        LadeProfil(eintraege, ini, timer, profil, &ausnahmen);
+        LadeProfil(eintraege, ini, profil, &ausnahmen);
         const TClockSample jetzt = ClockNow();
         const TSofortansage sofort = LadeSofortansage(ini, DateTimeOf(jetzt));
         const TPlanSicht plan(eintraege, ziel, &ausnahmen, &sofort);

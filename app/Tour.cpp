@@ -2,7 +2,6 @@
 // tour, made of message boxes and the window's own commands.
 #include "app/MainForm.h"
 #include "platform/core/Messages.h"
-#include "platform/core/Timer.h"
 
 namespace {
 
@@ -47,15 +46,19 @@ void TMainForm::Funktion1Click()
 
 void TMainForm::Experte1Click()
 {
-    const bool warAn = Timer->Enabled();
-    Timer->SetEnabled(false);
+    // The tick pauses for the tour and comes back on every way out of it,
+    // also when a command in it fails.
+    TimerStimmen(TTaktAnlass::Pause);
+    struct TPauseEnde
+    {
+        TMainForm& f;
+        ~TPauseEnde() { f.TimerStimmen(TTaktAnlass::PauseEnde); }
+    } pauseEnde{*this};
     if (Frage("Willkommen zum Sagotron-Bedienungs-Experten!\n\nDieser Experte führt Sie in einem "
               "Rundgang durch die Bedienung von Sagotron.\nWollen Sie damit beginnen?\n\nSie "
               "können den Bedienungs-Experten jederzeit aus dem Hilfe-Menü heraus aufrufen.") ==
-        mrNo) {
-        Timer->SetEnabled(warAn);
+        mrNo)
         return;
-    }
     Info("Sagotron erlaubt den zeitgesteuerten Wechsel zwischen verschiedenen Ansagetexten.\nDazu "
          "muß Sagotron wissen, welche Datei normal vom Anrufbeantworter abgespielt wird\nund "
          "welche Dateien statt dessen eingesetzt werden sollen.");
@@ -75,7 +78,4 @@ void TMainForm::Experte1Click()
     Profilspeichernunter1Click();
     Info("Glückwunsch! Sie sind fertig.\n\nSie sehen wie einfach und flexibel Sagotron Ihren "
          "ISDN-Anrufbeantworter\nzu einem noch besseren Werkzeug aufwertet.");
-    // A plan that is not empty keeps switching: the tour has just moved the
-    // answering machine's own announcement aside.
-    Timer->SetEnabled(warAn || !Eintraege.empty());
 }

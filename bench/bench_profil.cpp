@@ -6,7 +6,6 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Messages.h"
 #include "platform/core/PrivateProfile.h"
-#include "platform/core/Timer.h"
 #include "schedule/ProfilStore.h"
 
 #include <QCoreApplication>
@@ -122,8 +121,6 @@ int main(int argc, char** argv)
         TIniEditor ini;
         ini.SetFileLocation(TIniEditor::PathInFileName);
         ini.SetFileName(file);
-        TTimer timer;
-        timer.SetInterval(60000);
         const TEintragListe a = Plan(n, QStringLiteral("a"));
         const TEintragListe b = Plan(n, QStringLiteral("b"));
         const int reps = n >= 10000 ? 5 : 11;
@@ -153,10 +150,10 @@ int main(int argc, char** argv)
 
         TEintragListe geladen;
         FlushPrivateProfileCache();
-        row.loadCold = Ms([&] { LadeProfil(geladen, ini, timer, name); });
+        row.loadCold = Ms([&] { LadeProfil(geladen, ini, name); });
         t.clear();
         for (int r = 0; r < 3 * reps; ++r)
-            t.push_back(Ms([&] { LadeProfil(geladen, ini, timer, name); }));
+            t.push_back(Ms([&] { LadeProfil(geladen, ini, name); }));
         row.load = Median(t);
         if (int(geladen.size()) != n)
             fprintf(stderr, "loaded %zu of %d entries\n", geladen.size(), n);

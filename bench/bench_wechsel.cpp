@@ -2,7 +2,6 @@
 // against cp and dd conv=notrunc. Medians of interleaved pairs; each line
 // gives the reference, the figure and their ratio.
 #include "platform/core/Clock.h"
-#include "platform/core/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
 #include "schedule/Statustext.h"
@@ -92,13 +91,12 @@ struct TFenster
     TSofortansage Sofort;
     QString AktAnsage;
     TZielInhalt Inhalt;
-    TTimer Timer;
     QString Text;
 
     void Tick()
     {
         const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
-        const TWechselErgebnis s = WechselSchritt(plan, AktAnsage, Inhalt, Timer, &Sofort);
+        const TWechselErgebnis s = WechselSchritt(plan, AktAnsage, Inhalt, &Sofort);
         const TZielStand stand = ZielStand(AktAnsage, Inhalt, Ziel);
         Text = Statustext(plan, StatusLage(plan, stand, ClockNow(), s.Fehlgeschlagen)).Text;
     }
@@ -132,19 +130,18 @@ int main(int argc, char** argv)
             e->Ansage = QStringLiteral("/nicht/da/%1.wav").arg(i);
             liste.push_back(std::move(e));
         }
-        TTimer timer;
         QString akt;
         TZielInhalt inhalt;
         const auto [ref, wert] = Paare(
             15, 20, [&] { BlosserGang(liste, jetzt, QString()); },
-            [&] { WechselSchritt(liste, ziel, akt, inhalt, timer); });
+            [&] { WechselSchritt(liste, ziel, akt, inhalt); });
         Zeile("step, 32767 entries, none applying", ref, wert, "");
         // One applies: copied at the first tick, then held.
         liste[16000]->Tage[2] = true;
         liste[16000]->Ansage = ansagen[0];
         const auto [ref1, wert1] = Paare(
             15, 20, [&] { BlosserGang(liste, jetzt, ansagen[0]); },
-            [&] { WechselSchritt(liste, ziel, akt, inhalt, timer); });
+            [&] { WechselSchritt(liste, ziel, akt, inhalt); });
         Zeile("step, 32767 entries, one applying", ref1, wert1, "");
     }
 

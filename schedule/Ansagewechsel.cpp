@@ -3,7 +3,6 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Timer.h"
 #include "schedule/Entscheidung.h"
 
 namespace {
@@ -12,16 +11,6 @@ bool SchreibtNichts(const QString& Quelle, const QString& Ziel)
 {
     return Quelle.isEmpty() || SameFile(Quelle, Ziel);
 }
-
-class TWiederEin
-{
-public:
-    explicit TWiederEin(TTimer& t) : m_timer(t) { m_timer.SetEnabled(false); }
-    ~TWiederEin() { m_timer.SetEnabled(true); }
-
-private:
-    TTimer& m_timer;
-};
 
 } // namespace
 
@@ -102,17 +91,16 @@ TZielStand ZielStand(const QString& AktAnsage, const TZielInhalt& Inhalt, const 
 }
 
 TWechselErgebnis WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel,
-                                QString& AktAnsage, TZielInhalt& Inhalt, TTimer& Timer,
+                                QString& AktAnsage, TZielInhalt& Inhalt,
                                 const TAusnahmeListe* Ausnahmen, TSofortansage* Sofort)
 {
-    return WechselSchritt(TPlanSicht(Eintraege, Ziel, Ausnahmen, Sofort), AktAnsage, Inhalt, Timer,
+    return WechselSchritt(TPlanSicht(Eintraege, Ziel, Ausnahmen, Sofort), AktAnsage, Inhalt,
                           Sofort);
 }
 
 TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt& Inhalt,
-                                TTimer& Timer, TSofortansage* Sofort)
+                                TSofortansage* Sofort)
 {
-    TWiederEin wiederEin(Timer);
     const TClockSample jetzt = ClockNow();
     const QString& Ziel = plan.Ziel();
     const TZielStand vorher = ZielStand(AktAnsage, Inhalt, Ziel);

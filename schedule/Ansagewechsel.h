@@ -7,7 +7,6 @@
 #include <QString>
 
 class TPlanSicht;
-class TTimer;
 
 enum class TKopie
 {
@@ -47,8 +46,8 @@ TZielStand ZielStand(const QString& AktAnsage, const TZielInhalt& Inhalt, const 
 
 // The work of the main window's minute tick: Entscheide (Entscheidung.h) and
 // the copies it names, tried from the last candidate back to the first until
-// one is found in the target or copies. The timer is disabled while the step
-// works and enabled again on every path.
+// one is found in the target or copies. It leaves the timer to its caller,
+// which keeps a step from starting while another runs.
 // With Ausnahmen and Sofort the exceptions and the switch-now count; a
 // switch-now that is over is ended here (Sofort->Beenden()).
 struct TWechselErgebnis
@@ -60,10 +59,10 @@ struct TWechselErgebnis
     bool SofortVorbei = false;
 };
 TWechselErgebnis WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel,
-                                QString& AktAnsage, TZielInhalt& Inhalt, TTimer& Timer,
+                                QString& AktAnsage, TZielInhalt& Inhalt,
                                 const TAusnahmeListe* Ausnahmen = nullptr,
                                 TSofortansage* Sofort = nullptr);
 // The same on a plan the caller keeps for the status line after the tick;
 // Sofort is the switch-now the plan refers to.
 TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZielInhalt& Inhalt,
-                                TTimer& Timer, TSofortansage* Sofort);
+                                TSofortansage* Sofort);

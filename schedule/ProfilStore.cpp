@@ -4,7 +4,6 @@
 #include "platform/core/CheckedInt.h"
 #include "platform/core/Messages.h"
 #include "platform/core/PrivateProfile.h"
-#include "platform/core/Timer.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
@@ -40,7 +39,7 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
     batch.End();
 }
 
-void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, const QString& Name,
+void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& Name,
                 TAusnahmeListe* Ausnahmen)
 {
     const int16_t n = ToInt16(Ini.ReadInt(Name, QStringLiteral("Lines"), 0));
@@ -90,7 +89,6 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, 
         Eintraege.push_back(std::move(e));
     }
     bericht.Ende();
-    Timer.SetEnabled(!Eintraege.empty());
 }
 
 QStringList ProfilListe(const TIniEditor& Ini)

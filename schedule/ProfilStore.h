@@ -17,7 +17,6 @@
 #include <QStringList>
 
 class TIniEditor;
-class TTimer;
 
 // Writes the whole list into section Name. An empty Name writes nothing. A
 // name or value with a line break is not written (the settings file refuses
@@ -28,8 +27,8 @@ class TTimer;
 void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name,
                      const TAusnahmeListe* Ausnahmen = nullptr);
 
-// Replaces the list by the entries of section Name and enables the timer
-// when the list is not empty, disables it when empty. Lines of 0 after the
+// Replaces the list by the entries of section Name; the caller decides its
+// timer from what the lists hold afterwards. Lines of 0 after the
 // first start shows "Keine Einträge im Profil <Name>". Lines outside 16 bits
 // raises ERangeError before the list is touched. Entries are appended one by
 // one, so a timer tick inside a message box sees a consistent list. Of the
@@ -37,7 +36,7 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
 // are counted in one message at the end.
 // With Ausnahmen, the plan's exceptions are loaded too, and their bad values
 // count with the others.
-void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, TTimer& Timer, const QString& Name,
+void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& Name,
                 TAusnahmeListe* Ausnahmen = nullptr);
 
 // Profil1, Profil2, ... up to the first empty one.

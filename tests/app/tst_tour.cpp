@@ -104,7 +104,10 @@ private slots:
         QFETCH(bool, an);
         TScriptedMessages msgs;
         TMainForm f;
-        f.Timer->SetEnabled(an);
+        // A tick leaves the timer running, also on an empty plan.
+        if (an)
+            f.TimerTimer();
+        QCOMPARE(f.Timer->Enabled(), an);
         msgs.Answers = {mrNo};
         f.Experte1Click();
         QCOMPARE(msgs.Texts(), QStringList{Willkommen});

@@ -1,7 +1,6 @@
 #include "components/EasyINI/EasyINI.h"
 #include "dialogs/NeuForm.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/core/Timer.h"
 #include "platform/widgets/MaskEdit.h"
 #include "platform/widgets/MediaPlayer.h"
 #include "schedule/ProfilStore.h"
@@ -211,8 +210,7 @@ private slots:
         TEintragListe liste;
         liste.push_back(std::move(f.Eintrag));
         SpeichereProfil(liste, ini, "P");
-        TTimer timer;
-        LadeProfil(liste, ini, timer, "P");
+        LadeProfil(liste, ini, "P");
         QCOMPARE(liste.size(), size_t(1));
         QCOMPARE(liste[0]->Ansage, pfad);
     }

@@ -1,6 +1,4 @@
 #include "platform/core/Clock.h"
-#include "platform/core/Exceptions.h"
-#include "platform/core/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
 #include "support/AppOrdner.h"
@@ -38,7 +36,6 @@ class TstAnsagewechsel : public QObject
     QString m_ziel;
     QString m_akt;
     TZielInhalt m_inhalt;
-    TTimer m_timer;
 
     QString Datei(const QString& name, const QByteArray& inhalt)
     {
@@ -66,7 +63,7 @@ class TstAnsagewechsel : public QObject
     void Tick(int tag, double zeit)
     {
         SetClock([=] { return TClockSample{zeit, tag}; });
-        WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, m_timer);
+        WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt);
     }
     // Modification counter of the target: every create/truncate changes it.
     qint64 Aenderung()
@@ -95,7 +92,6 @@ private slots:
         m_liste.clear();
         m_akt.clear();
         m_inhalt.Vergessen();
-        m_timer.SetEnabled(true);
         m_ziel = Datei("ziel.wav", "ANRUFBEANTWORTER");
     }
     void cleanup() { SetClock({}); }
@@ -143,27 +139,6 @@ private slots:
         for (int t = 1; t <= 7; ++t)
             Tick(t, Uhr(12, 0));
         QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));
-    }
-
-    void leereListeLaesstTimerAn()
-    {
-        m_timer.SetEnabled(false);
-        Tick(Mo, Uhr(12, 0));
-        QVERIFY(m_timer.Enabled());
-    }
-
-    void timerAuchBeiFehlerWiederAn()
-    {
-        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), Datei("a.wav", "A"));
-        SetClock([]() -> TClockSample { throw ERangeError(); });
-        bool geworfen = false;
-        try {
-            WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, m_timer);
-        } catch (const ERangeError&) {
-            geworfen = true;
-        }
-        QVERIFY(geworfen);
-        QVERIFY(m_timer.Enabled());
     }
 
     void spaetererEintragGewinnt()
@@ -322,7 +297,7 @@ private slots:
         QVERIFY(QFile::link(opfer, m_ziel));
         for (int minute = 1; minute <= 2; ++minute) {
             SetClock([=] { return TClockSample{Uhr(12, minute), Mo}; });
-            QCOMPARE(WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, m_timer).Fehlgeschlagen, a);
+            QCOMPARE(WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt).Fehlgeschlagen, a);
         }
         QCOMPARE(Lies(opfer), insLeere ? QByteArray("<fehlt>") : QByteArray("OPFER"));
         QVERIFY(QFileInfo(m_ziel).isSymLink());
@@ -400,7 +375,7 @@ private slots:
         auto tick = [&](int minute) {
             const TClockSample s = SampleOf(QDateTime(tag, QTime(12, minute)));
             SetClock([=] { return s; });
-            return WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, m_timer, &ausnahmen, &sofort);
+            return WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt, &ausnahmen, &sofort);
         };
         tick(0);
         QCOMPARE(Lies(m_ziel), QByteArray("AAAA"));

@@ -1,6 +1,5 @@
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/core/Timer.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Fehlerbericht.h"
 #include "schedule/ProfilStore.h"
@@ -297,8 +296,7 @@ private slots:
                                                "AAnsage1=\"/ansagen/büro \"neu\".wav\"\n"
                                                "AName1=\"B\"\n"));
         TAusnahmeListe geladen = Liste(QStringLiteral("01.01.2026-01.01.2026"));
-        TTimer timer;
-        LadeProfil(eintraege, *m_ini, timer, QStringLiteral("werktag"), &geladen);
+        LadeProfil(eintraege, *m_ini, QStringLiteral("werktag"), &geladen);
         QCOMPARE(Texte(geladen), Texte(l));
         // The empty plan's own message, nothing about the exceptions.
         QCOMPARE(msgs.Texts(), QStringList());
@@ -365,12 +363,11 @@ private slots:
             "AName0=\"Weihnachten\"\r\n";
         QVERIFY(SchreibeDatei(m_file, heute));
         TScriptedMessages msgs;
-        TTimer timer;
         for (const QString& name : {QStringLiteral("Werktag"), QStringLiteral("Leer"),
                                     QStringLiteral("Ferien"), QStringLiteral("Neu")}) {
             TEintragListe eintraege;
             TAusnahmeListe ausnahmen;
-            LadeProfil(eintraege, *m_ini, timer, name, &ausnahmen);
+            LadeProfil(eintraege, *m_ini, name, &ausnahmen);
             QCOMPARE(ausnahmen.size(), size_t(name == QStringLiteral("Ferien") ? 1 : 0));
             SpeichereProfil(eintraege, *m_ini, name, &ausnahmen);
         }

@@ -1,5 +1,4 @@
 #include "platform/core/Clock.h"
-#include "platform/core/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
 #include "support/AnsagenOrdner.h"
@@ -180,7 +179,6 @@ private slots:
         }
         QCOMPARE(naechste, MinutenProWoche);
 
-        TTimer timer;
         QString akt;
         TZielInhalt inhalt;
         QString vorher = Inhalt();
@@ -203,7 +201,7 @@ private slots:
             const TEntscheidung d = Entscheide(plan, stand, Zeitpunkt(TMoment{m, sekunde}));
 
             SetClock([=] { return Zeitpunkt(TMoment{m, sekunde}); });
-            WechselSchritt(liste, m_ziel, akt, inhalt, timer);
+            WechselSchritt(liste, m_ziel, akt, inhalt);
             const QString jetzt = Inhalt();
 
             const auto ort = [&] {

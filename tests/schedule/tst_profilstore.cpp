@@ -2,7 +2,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/PrivateProfile.h"
-#include "platform/core/Timer.h"
 #include "schedule/ProfilStore.h"
 #include "support/ScriptedMessages.h"
 
@@ -107,7 +106,6 @@ class TstProfilStore : public QObject
     std::unique_ptr<TAppOrdner> m_ordner;
     QString m_file;
     std::unique_ptr<TIniEditor> m_ini;
-    std::unique_ptr<TTimer> m_timer;
 
 private slots:
     void init()
@@ -120,8 +118,6 @@ private slots:
         m_ini = std::make_unique<TIniEditor>();
         m_ini->SetFileLocation(TIniEditor::PathInFileName);
         m_ini->SetFileName(m_file);
-        m_timer = std::make_unique<TTimer>();
-        m_timer->SetInterval(60000);
     }
 
     void roundTrip()
@@ -146,10 +142,8 @@ private slots:
         const QStringList saved = Texte(liste);
         TEintragListe geladen;
         geladen.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
-        m_timer->SetEnabled(false);
-        LadeProfil(geladen, *m_ini, *m_timer, QStringLiteral("werktag"));
+        LadeProfil(geladen, *m_ini, QStringLiteral("werktag"));
         QCOMPARE(Texte(geladen), saved);
-        QVERIFY(m_timer->Enabled());
         QVERIFY(msgs.Shown.isEmpty());
     }
 
@@ -168,7 +162,7 @@ private slots:
         QCOMPARE(m_ini->ReadStr(QStringLiteral("P"), QStringLiteral("Ansage2"), QString()),
                  QStringLiteral("c.wav"));
         TEintragListe geladen;
-        LadeProfil(geladen, *m_ini, *m_timer, QStringLiteral("P"));
+        LadeProfil(geladen, *m_ini, QStringLiteral("P"));
         QCOMPARE(geladen.size(), size_t(2));
         QCOMPARE(geladen[1]->Ansage, QStringLiteral("c.wav"));
         QCOMPARE(geladen[0]->Ansage, QStringLiteral("a.wav"));
@@ -199,11 +193,10 @@ private slots:
         WriteBytes(m_file, "[System]\r\nFirst=1\r\n" + section);
         TEintragListe liste;
         liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
-        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("Plan"));
+        LadeProfil(liste, *m_ini, QStringLiteral("Plan"));
         const QStringList alle = {QStringLiteral("0111110 08:00-17:59 /a.wav"),
                                   QStringLiteral("0000011 18:00-23:59 /b.wav")};
         QCOMPARE(Texte(liste), alle.mid(0, count));
-        QCOMPARE(m_timer->Enabled(), count > 0);
         QCOMPARE(msgs.Texts(),
                  message ? QStringList{"Keine Einträge im Profil <Plan>"} : QStringList());
     }
@@ -234,10 +227,8 @@ private slots:
         TScriptedMessages msgs;
         TEintragListe liste;
         liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
-        m_timer->SetEnabled(true);
-        LadeProfil(liste, *m_ini, *m_timer, name);
+        LadeProfil(liste, *m_ini, name);
         QVERIFY(liste.empty());
-        QVERIFY(!m_timer->Enabled());
         QCOMPARE(msgs.Texts(), messages);
         if (!messages.isEmpty())
             QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Information);
@@ -256,7 +247,7 @@ private slots:
             seen << box.Text + QStringLiteral(" | ") + Texte(liste).join(QLatin1String("; "));
             return int(mrOk);
         });
-        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P"));
+        LadeProfil(liste, *m_ini, QStringLiteral("P"));
         SetMessageResponder({});
         QCOMPARE(seen, QStringList{"Fehler im Zeitformat: 25:00 | 0100000 07:00-08:00 /a.wav"});
         QCOMPARE(Texte(liste),
@@ -277,8 +268,7 @@ private slots:
         WriteBytes(m_file, "[P]\nLines=" + lines + "\n");
         TEintragListe liste;
         liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
-        QVERIFY_THROWS_EXCEPTION(ERangeError,
-                                 LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P")));
+        QVERIFY_THROWS_EXCEPTION(ERangeError, LadeProfil(liste, *m_ini, QStringLiteral("P")));
         QCOMPARE(liste.size(), size_t(1));
     }
 
@@ -443,7 +433,7 @@ private slots:
         TEintragListe liste;
         TScriptedMessages boxes;
         TAusnahmeListe ausnahmen;
-        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P"), &ausnahmen);
+        LadeProfil(liste, *m_ini, QStringLiteral("P"), &ausnahmen);
         QCOMPARE(boxes.Texts(), meldungen);
         QCOMPARE(int(liste.size()), anzahl);
     }
@@ -469,7 +459,7 @@ private slots:
         TEintragListe liste;
         TAusnahmeListe liste2;
         TScriptedMessages boxes;
-        LadeProfil(liste, *m_ini, *m_timer, QStringLiteral("P"), &liste2);
+        LadeProfil(liste, *m_ini, QStringLiteral("P"), &liste2);
         QCOMPARE(boxes.Shown.size(), 2);
         QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Fehler im ")));
         QVERIFY(boxes.Shown[1].Text.contains(QStringLiteral("<P>")));

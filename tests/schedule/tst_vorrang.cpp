@@ -1,5 +1,4 @@
 #include "platform/core/Clock.h"
-#include "platform/core/Timer.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
 #include "support/AnsagenOrdner.h"
@@ -238,7 +237,6 @@ private slots:
         const TAusnahmeListe keine;
         TSofortansage so;
         const TPlanSicht plan(liste, m_ziel, &keine, &so);
-        TTimer timer;
         QString akt;
         TZielInhalt inhalt;
         for (int k = 0; k < int(ticks.size()); ++k) {
@@ -258,7 +256,7 @@ private slots:
             const QString zuvor = Inhalt();
             SetClock([=] { return jetzt; });
             const bool vorbei =
-                WechselSchritt(liste, m_ziel, akt, inhalt, timer, &keine, &so).SofortVorbei;
+                WechselSchritt(liste, m_ziel, akt, inhalt, &keine, &so).SofortVorbei;
             const bool haelt = k >= schalten && (ende < 0 || k < ende);
             QVERIFY2(vorbei == (k == ende), ort());
             QVERIFY2(so.Aktiv() == haelt, ort());
@@ -382,7 +380,6 @@ private slots:
             starts.push_back(s);
         }
 
-        TTimer timer;
         QString akt;
         TZielInhalt inhalt;
         const QDateTime anfang(Tag(erster), QTime(0, 0).addMSecs(int(sekunde * 1000)));
@@ -434,8 +431,7 @@ private slots:
             }
             const QString zuvor = Inhalt();
             SetClock([=] { return jetzt; });
-            const bool vorbei =
-                WechselSchritt(liste, m_ziel, akt, inhalt, timer, &ausn, &so).SofortVorbei;
+            const bool vorbei = WechselSchritt(liste, m_ziel, akt, inhalt, &ausn, &so).SofortVorbei;
             const QString nun = Inhalt();
             const QString wo = t.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
             if (probe.contains(wo)) {
