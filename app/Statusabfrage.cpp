@@ -9,9 +9,9 @@
 #include "platform/core/Messages.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
-#include "schedule/Entscheidung.h"
 #include "schedule/ProfilStore.h"
 #include "schedule/Statustext.h"
+#include "schedule/Vorschau.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

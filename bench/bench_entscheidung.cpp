@@ -1,6 +1,6 @@
 // Next change and the week's stretches for the largest plan (32767 entries),
 // and one tick's decision; microseconds, best of several runs.
-#include "schedule/Entscheidung.h"
+#include "schedule/Vorschau.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

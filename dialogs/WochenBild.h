@@ -14,7 +14,7 @@
 //
 // Painting keeps every fill below the height from which Qt's raster engine
 // hands fills to its thread pool, so that a repaint never wakes threads.
-#include "schedule/Entscheidung.h"
+#include "schedule/Vorschau.h"
 
 #include <QBrush>
 #include <QColor>

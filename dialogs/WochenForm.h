@@ -9,7 +9,7 @@
 // the switch-now or the week shown changed: a quiet minute moves the
 // present moment's line and nothing else.
 #include "platform/core/Tonformat.h"
-#include "schedule/Entscheidung.h"
+#include "schedule/Vorschau.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's status line: what the target holds and what comes next,
 // worded from the decision's results only.
-#include "schedule/Entscheidung.h"
+#include "schedule/Vorschau.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "platform/core/Clock.h"
 #include "schedule/Ansagewechsel.h"
-#include "schedule/Entscheidung.h"
+#include "schedule/Vorschau.h"
 #include "support/AnsagenOrdner.h"
 #include "support/Dateien.h"
 #include "support/ScriptedMessages.h"

@@ -1,6 +1,6 @@
 #include "platform/core/Clock.h"
 #include "schedule/Ansagewechsel.h"
-#include "schedule/Entscheidung.h"
+#include "schedule/Vorschau.h"
 #include "support/AnsagenOrdner.h"
 #include "support/Dateien.h"
 #include "support/ScriptedMessages.h"
@@ -97,6 +97,8 @@ private slots:
                 QCOMPARE(y.Minuten, x.Minuten);
                 QCOMPARE(y.Ansage, x.Ansage);
                 QCOMPARE(y.Eintrag, x.Eintrag);
+                QCOMPARE(int(y.Grund), int(x.Grund));
+                QCOMPARE(y.Wann.Minute, x.Wann.Minute);
                 if (x.Minuten > 0)
                     s.Haelt = s.AktAnsage = x.Ansage;
             }

@@ -1,0 +1,62 @@
+#pragma once
+// What the target will hold: the decision of Entscheidung.h repeated minute
+// by minute (from the minute tables, with the same result), assuming every
+// copy succeeds.
+//
+// There is one walk of time. A moment with a date sees the switch-now and
+// the dated exceptions before the weekly plan; a moment without one (any
+// week) is the same walk with neither.
+#include "schedule/Entscheidung.h"
+#include "schedule/Wochenrechnung.h"
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+// The next tick after `ab` at which the target changes, if every copy
+// succeeds; looks one week ahead (a plan that changes nothing in a week never
+// does). With a date in `ab`, switch-now and exceptions count.
+struct TWechsel
+{
+    int Minuten = -1; // ticks after `ab`; -1: the target never changes
+    TMoment Wann;     // that tick
+    QString Ansage;   // what the target then holds
+    int Eintrag = -1; // the entry that puts it there
+    TGrund Grund = TGrund::Leer;
+    int Ausnahme = -1; // Grund Ausnahme: the exception that puts it there
+};
+TWechsel NaechsterWechsel(const TPlanSicht& plan, const TZielStand& stand, const TMoment& ab);
+
+// What the target holds through the week once the program has run a whole
+// week (every copy succeeding), ticking at second `sekunde` of each minute.
+// Consecutive stretches cover minutes 0 to 10079 without gaps. With a day
+// of a calendar week (`montag`, best its Monday), that week: its exception
+// days and the switch-now during it, after everything before it (from the
+// week before the first exception or switch-now on).
+struct TStrecke
+{
+    int Von = 0, Bis = 0; // minutes of the week, both included
+    QString Ansage;       // what the target holds; empty with Grund Leer
+    int Eintrag = -1;     // the applicable entry that puts Ansage there; -1 otherwise
+    TGrund Grund = TGrund::Leer;
+    int Ausnahme = -1; // Grund Ausnahme: the exception
+};
+std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde = 0.0,
+                            const QDate& montag = QDate());
+
+// Until when the plan's switch-now holds, for ticks at second `sekunde`:
+// its fixed end, or the first tick after Seit at which the plan's own answer
+// (PlanNennt) names an announcement other than the one it named at Seit. A
+// tick at which the plan names nothing keeps the target as it is and changes
+// nothing. Invalid: not active, or the plan never changes.
+QDateTime SofortBis(const TPlanSicht& plan, double sekunde = 0.0);
+// The same as local wall-clock milliseconds (Wochenrechnung::Ortszeit) for
+// ticks at millisecond tickMs of their minute: Nie when it never ends, the
+// smallest value (over) when it ends at the plan's change and Seit is not
+// known. Found once per plan, exceptions and Seit.
+qint64 SofortEnde(const TPlanSicht& plan, int tickMs);
+
+// The last day of the stretch from `tag` on during which exception i wins
+// (a later one in the list may cut it short); null when i does not win on
+// `tag`.
+QDate AusnahmeBis(const TAusnahmeListe& ausnahmen, int i, const QDate& tag);

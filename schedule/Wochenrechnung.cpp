@@ -1,0 +1,323 @@
+#include "schedule/Wochenrechnung.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace Wochenrechnung;
+
+QDate MontagDer(const QDate& tag)
+{
+    return tag.isValid() ? tag.addDays(1 - tag.dayOfWeek()) : QDate();
+}
+
+TClockSample Zeitpunkt(const TMoment& m)
+{
+    const int minute = InDerWoche(m.Minute);
+    TClockSample s;
+    s.Time = (double(minute % 1440) * 60.0 + m.Sekunde) / 86400.0;
+    s.DayOfWeek = WochentagDerMinute(minute);
+    if (m.Woche.isValid())
+        s.Date = m.Woche.addDays(qint64(Abgerundet(m.Minute, MinutenProWoche)) * 7 + minute / 1440);
+    return s;
+}
+
+TMoment MomentAus(const TClockSample& s)
+{
+    // To the millisecond, so that a moment made by Zeitpunkt comes back as it was.
+    const double ms = MsDesTages(s.Time);
+    const int minuteDesTages = int(ms / 60000.0);
+    TMoment m;
+    m.Minute = ((s.DayOfWeek + 5) % 7) * 1440 + minuteDesTages;
+    m.Sekunde = (ms - minuteDesTages * 60000.0) / 1000.0;
+    if (s.Date.isValid())
+        m.Woche = s.Date.addDays(-((s.DayOfWeek + 5) % 7));
+    return m;
+}
+
+int WochentagDerMinute(int minute)
+{
+    return (minute / 1440 + 1) % 7 + 1;
+}
+
+namespace Wochenrechnung {
+
+int MsDesTages(double time)
+{
+    return int(std::clamp(std::round(time * MSecsPerDay), 0.0, MSecsPerDay - 1.0));
+}
+
+int TickMs(double sekunde)
+{
+    return std::clamp(int(std::lround(sekunde * 1000.0)), 0, 59999);
+}
+
+qint64 Ortszeit(const QDate& tag, qint64 msDesTages)
+{
+    return tag.toJulianDay() * MsProTag + msDesTages;
+}
+
+qint64 Ortszeit(const TClockSample& s)
+{
+    return Ortszeit(s.Date, MsDesTages(s.Time));
+}
+
+qint64 Ortszeit(const QDateTime& t)
+{
+    return Ortszeit(t.date(), t.time().msecsSinceStartOfDay());
+}
+
+std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraege,
+                                                   const QString& ziel,
+                                                   const std::function<bool(int)>& schreibt)
+{
+    // The last plans seen, newest first: the status line and the week view
+    // ask for the same one every minute.
+    static std::vector<std::shared_ptr<TWochentafeln>> zuletzt;
+    // Which file the target is decides which entries write.
+    TDateiStand zielStand;
+    if (DateiStand(ziel, zielStand))
+        zielStand = TDateiStand{zielStand.Geraet, zielStand.Inode, 0, 0, 0};
+    else
+        zielStand = TDateiStand();
+    for (size_t i = 0; i < zuletzt.size(); ++i)
+        if (zuletzt[i]->Passt(eintraege, ziel, zielStand)) {
+            std::rotate(zuletzt.begin(), zuletzt.begin() + qsizetype(i),
+                        zuletzt.begin() + qsizetype(i) + 1);
+            return zuletzt.front();
+        }
+    zuletzt.insert(zuletzt.begin(),
+                   std::make_shared<TWochentafeln>(eintraege, ziel, zielStand, schreibt));
+    if (zuletzt.size() > 2)
+        zuletzt.pop_back();
+    return zuletzt.front();
+}
+
+TMinutentafel& TWochentafeln::Tafel(double sekunde)
+{
+    // Any second of one class gives the same table. Ticks come at whole
+    // milliseconds; another second gets a table of its own.
+    const int tickMs = TickMs(sekunde);
+    if (std::abs(sekunde * 1000.0 - tickMs) > 1e-6) {
+        m_einzeln = std::make_unique<TMinutentafel>(m_werte, m_schreibt, sekunde);
+        return *m_einzeln;
+    }
+    auto& t = m_tafeln[Klasse(m_kritisch, tickMs)];
+    if (!t)
+        t = std::make_unique<TMinutentafel>(m_werte, m_schreibt, sekunde);
+    return *t;
+}
+
+namespace {
+
+bool GleicheAusnahmen(const TAusnahmeListe& a, const TAusnahmeListe& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].Von != b[i].Von || a[i].Bis != b[i].Bis || a[i].Ansage != b[i].Ansage)
+            return false;
+    return true;
+}
+
+// Bit for bit, so that NaN compares equal to NaN.
+bool Gleich(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+bool TWochentafeln::SofortEndeBekannt(const TAusnahmeListe& ausnahmen, const QDateTime& seit,
+                                      int tickMs, qint64& ende)
+{
+    if (!m_sofortSeit.isValid() || m_sofortSeit != seit ||
+        !GleicheAusnahmen(ausnahmen, m_sofortAusnahmen)) {
+        m_sofortSeit = seit;
+        m_sofortAusnahmen = ausnahmen;
+        m_sofortKritisch = m_kritisch;
+        m_sofortKritisch.push_back(int(seit.time().msecsSinceStartOfDay() % 60000));
+        std::sort(m_sofortKritisch.begin(), m_sofortKritisch.end());
+        m_sofortEnden.clear();
+        return false;
+    }
+    const auto it = m_sofortEnden.find(Klasse(m_sofortKritisch, tickMs));
+    if (it == m_sofortEnden.end())
+        return false;
+    // Kept as the start of the end's minute.
+    ende = it->second == Nie || it->second == KeinSeit() ? it->second : it->second + tickMs;
+    return true;
+}
+
+void TWochentafeln::SofortEndeMerken(int tickMs, qint64 ende)
+{
+    m_sofortEnden[Klasse(m_sofortKritisch, tickMs)] =
+        ende == Nie || ende == KeinSeit() ? ende : ende - tickMs;
+}
+
+TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel,
+                             const TDateiStand& zielStand, const std::function<bool(int)>& schreibt)
+    : m_ziel(ziel), m_zielStand(zielStand)
+{
+    const size_t n = eintraege.size();
+    m_werte.reserve(n);
+    m_schreibt.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TEintrag& e = *eintraege[i];
+        m_werte.push_back(TWerte{e.Tage, e.Start, e.Ende, e.Ansage});
+        m_schreibt.push_back(schreibt(int(i)) ? 1 : 0);
+        for (const double t : {e.Start, e.Ende})
+            if (!std::isnan(t))
+                m_kritisch.push_back(MsDesTages(t) % 60000);
+    }
+    std::sort(m_kritisch.begin(), m_kritisch.end());
+    m_kritisch.erase(std::unique(m_kritisch.begin(), m_kritisch.end()), m_kritisch.end());
+}
+
+bool TWochentafeln::Passt(const TEintragListe& eintraege, const QString& ziel,
+                          const TDateiStand& zielStand) const
+{
+    if (ziel != m_ziel || !(zielStand == m_zielStand) || eintraege.size() != m_werte.size())
+        return false;
+    for (size_t i = 0; i < m_werte.size(); ++i) {
+        const TEintrag& e = *eintraege[i];
+        const TWerte& w = m_werte[i];
+        // Shared text is the same text; only a new one needs comparing.
+        if (e.Tage != w.Tage || !Gleich(e.Start, w.Start) || !Gleich(e.Ende, w.Ende) ||
+            (e.Ansage.constData() != w.Ansage.constData() && e.Ansage != w.Ansage))
+            return false;
+    }
+    return true;
+}
+
+// Ticks at milliseconds a and b of their minute see the same table when they
+// fall into one class: both on the same value of `werte`, or both strictly
+// between the same two.
+int TWochentafeln::Klasse(const std::vector<int>& werte, int tickMs)
+{
+    const auto it = std::lower_bound(werte.begin(), werte.end(), tickMs);
+    const int j = int(it - werte.begin());
+    return 2 * j + (it != werte.end() && *it == tickMs ? 1 : 0);
+}
+
+namespace {
+
+// Paints ranges of minutes; the first value painted on a minute stays.
+class TMaler
+{
+public:
+    explicit TMaler(std::vector<int>& ziel) : m_ziel(ziel), m_frei(ziel.size() + 1)
+    {
+        for (size_t i = 0; i < m_frei.size(); ++i)
+            m_frei[i] = int(i);
+    }
+    void Male(int von, int bis, int wert)
+    {
+        for (int p = Frei(von); p <= bis; p = Frei(p)) {
+            m_ziel[size_t(p)] = wert;
+            m_frei[size_t(p)] = p + 1;
+        }
+    }
+
+private:
+    int Frei(int i)
+    {
+        int r = i;
+        while (m_frei[size_t(r)] != r)
+            r = m_frei[size_t(r)];
+        while (m_frei[size_t(i)] != r) {
+            const int n = m_frei[size_t(i)];
+            m_frei[size_t(i)] = r;
+            i = n;
+        }
+        return r;
+    }
+    std::vector<int>& m_ziel;
+    std::vector<int> m_frei;
+};
+
+} // namespace
+
+TMinutentafel::TMinutentafel(const std::vector<TWerte>& werte, const std::vector<char>& schreibt,
+                             double sekunde)
+    : m_werte(werte), m_sekunde(sekunde)
+{
+    for (int m = 0; m < 1440; ++m)
+        m_zeit[size_t(m)] = Zeitpunkt(TMoment{m, sekunde, QDate()}).Time;
+    const int n = int(werte.size());
+    m_von.assign(size_t(n), 0);
+    m_bis.assign(size_t(n), -1);
+    std::vector<char> grenze(MinutenProWoche + 1, 0);
+    grenze[0] = grenze[MinutenProWoche] = 1;
+    for (int i = 0; i < n; ++i) {
+        const TWerte& e = werte[size_t(i)];
+        if (std::isnan(e.Start) || std::isnan(e.Ende))
+            continue;
+        m_von[size_t(i)] = ErsteMinute(e.Start);
+        m_bis[size_t(i)] = ErsteMinute(e.Ende, true) - 1;
+        FuerDieTage(i, [&](int von, int bis) {
+            grenze[size_t(von)] = 1;
+            grenze[size_t(bis + 1)] = 1;
+        });
+    }
+    m_aktEintrag.assign(MinutenProWoche, -1);
+    m_schreibt.assign(MinutenProWoche, -1);
+    TMaler aktMaler(m_aktEintrag), schreibtMaler(m_schreibt);
+    for (int i = n - 1; i >= 0; --i)
+        FuerDieTage(i, [&](int von, int bis) {
+            aktMaler.Male(von, bis, i);
+            if (schreibt[size_t(i)])
+                schreibtMaler.Male(von, bis, i);
+        });
+    // Where the set of applicable entries may change next.
+    m_naechsteGrenze.assign(MinutenProWoche, MinutenProWoche);
+    int naechste = MinutenProWoche;
+    for (int m = MinutenProWoche - 1; m >= 0; --m) {
+        m_naechsteGrenze[size_t(m)] = naechste;
+        if (grenze[size_t(m)])
+            naechste = m;
+    }
+}
+
+int TMinutentafel::ErsteAndereIn(int minute, const QString& ansage)
+{
+    if (m_andere.empty() || m_andereAls != ansage) {
+        m_andereAls = ansage;
+        m_andere.assign(MinutenProWoche, -1);
+        TMaler maler(m_andere);
+        for (int i = 0; i < int(m_werte.size()); ++i)
+            if (m_werte[size_t(i)].Ansage != ansage)
+                FuerDieTage(i, [&](int von, int bis) { maler.Male(von, bis, i); });
+    }
+    return m_andere[size_t(minute)];
+}
+
+// Calls f(von, bis) with the minutes of the week entry i applies in, day by day.
+template <class F> void TMinutentafel::FuerDieTage(int i, F&& f) const
+{
+    const int von = m_von[size_t(i)], bis = m_bis[size_t(i)];
+    if (von > bis)
+        return;
+    const TWerte& e = m_werte[size_t(i)];
+    for (int tag = 1; tag <= 7; ++tag)
+        if (e.Tage[size_t(tag)]) {
+            const int basis = ((tag + 5) % 7) * 1440;
+            f(basis + von, basis + bis);
+        }
+}
+
+// The first minute whose tick time is >= t (> t when nachT): an estimate from
+// the arithmetic, settled by the comparisons themselves.
+int TMinutentafel::ErsteMinute(double t, bool nachT) const
+{
+    auto vor = [&](int m) { return nachT ? !(t < m_zeit[size_t(m)]) : m_zeit[size_t(m)] < t; };
+    const double schaetzung = std::floor(t * 1440.0 - m_sekunde / 60.0);
+    int m = int(std::clamp(schaetzung, 0.0, 1440.0));
+    while (m > 0 && !vor(m - 1))
+        --m;
+    while (m < 1440 && vor(m))
+        ++m;
+    return m;
+}
+
+} // namespace Wochenrechnung
