@@ -5,10 +5,8 @@
 
 using namespace Wochenrechnung;
 
-namespace {
-
 // The last decision of a plan view and what it was made from.
-struct TGemerkt
+struct TGemerkteEntscheidung
 {
     TClockSample Jetzt;
     TZielStand Stand;
@@ -17,6 +15,8 @@ struct TGemerkt
     TEntscheidung Entscheidung;
     bool Gleich(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt) const;
 };
+
+namespace {
 
 TEntscheidung EntscheideNeu(const TPlanSicht& plan, const TZielStand& stand,
                             const TClockSample& jetzt);
@@ -31,11 +31,11 @@ TEntscheidung Vorrangig(const TPlanSicht& plan, const TZielStand& stand, TGrund 
 
 TEntscheidung Entscheide(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt)
 {
-    auto* g = static_cast<TGemerkt*>(plan.Gemerkt().get());
+    const TGemerkteEntscheidung* g = plan.Gemerkt().get();
     if (g && g->Gleich(plan, stand, jetzt))
         return g->Entscheidung;
     TEntscheidung d = EntscheideNeu(plan, stand, jetzt);
-    auto neu = std::make_shared<TGemerkt>();
+    auto neu = std::make_shared<TGemerkteEntscheidung>();
     neu->Jetzt = jetzt;
     neu->Stand = stand;
     neu->Sofort = plan.Sofort();
@@ -127,10 +127,8 @@ TWochentafeln& TPlanSicht::Tafeln() const
     return *m_tafeln;
 }
 
-namespace {
-
-bool TGemerkt::Gleich(const TPlanSicht& plan, const TZielStand& stand,
-                      const TClockSample& jetzt) const
+bool TGemerkteEntscheidung::Gleich(const TPlanSicht& plan, const TZielStand& stand,
+                                   const TClockSample& jetzt) const
 {
     const TSofortansage& s = plan.Sofort();
     return Jetzt.Time == jetzt.Time && Jetzt.DayOfWeek == jetzt.DayOfWeek &&
@@ -139,6 +137,8 @@ bool TGemerkt::Gleich(const TPlanSicht& plan, const TZielStand& stand,
            Sofort.Ansage == s.Ansage && Sofort.Seit == s.Seit && Sofort.Bis == s.Bis &&
            Sofort.EndeUnbestaetigt == s.EndeUnbestaetigt && Ausnahmen == plan.Ausnahmen().size();
 }
+
+namespace {
 
 TEntscheidung EntscheideNeu(const TPlanSicht& plan, const TZielStand& stand,
                             const TClockSample& jetzt)

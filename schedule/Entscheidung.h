@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+struct TGemerkteEntscheidung;
+
 // The plan as the decision sees it: the entries, the target, and for each
 // entry whether its copy writes anything. An empty Ansage or one that is the
 // target on disk (any spelling) writes nothing. The file system is asked
@@ -45,7 +47,7 @@ public:
     Wochenrechnung::TWochentafeln& Tafeln() const;
     // The last decision made on this view (the status line asks again for
     // the tick's own moment); kept by Entscheide.
-    std::shared_ptr<void>& Gemerkt() const { return m_entscheid; }
+    std::shared_ptr<TGemerkteEntscheidung>& Gemerkt() const { return m_entscheid; }
 
 private:
     const TEintragListe& m_eintraege;
@@ -55,7 +57,7 @@ private:
     mutable QHash<QString, bool> m_schreibt;
     mutable std::vector<signed char> m_schreibtNach; // per entry; -1 not asked yet
     mutable std::shared_ptr<Wochenrechnung::TWochentafeln> m_tafeln;
-    mutable std::shared_ptr<void> m_entscheid;
+    mutable std::shared_ptr<TGemerkteEntscheidung> m_entscheid;
 };
 
 // The entry applies at the sample: its day is set and Start <= time <= Ende.
