@@ -32,7 +32,7 @@ public:
         ui->LText->setText(QStringLiteral("Die Ansage %1 wird umgewandelt ...").arg(Name));
         SetButtonKind(ui->BAbbrechen, mrAbort);
         m_takt.setInterval(0);
-        connect(&m_takt, &QTimer::timeout, this, [this] { Schritt(); });
+        connect(&m_takt, &QTimer::timeout, this, [this] { NaechsterBlock(); });
         m_takt.start();
     }
     ~TUmwandlungForm() override { delete ui; }
@@ -40,13 +40,13 @@ public:
     TUmwandlung::TStand Stand() const { return m_stand; }
 
 private:
-    void Schritt()
+    void NaechsterBlock()
     {
         if (ModalResult() != mrNone || m_stand != TUmwandlung::Weiter) {
             m_takt.stop();
             return;
         }
-        m_stand = m_umwandlung.Schritt();
+        m_stand = m_umwandlung.WandleBlock();
         ui->PBFortschritt->setValue(int(m_umwandlung.Anteil() * 1000.0));
         if (m_stand != TUmwandlung::Weiter)
             SetModalResult(mrOk);
@@ -150,7 +150,7 @@ QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat&
         uhr.start();
         stand = TUmwandlung::Weiter;
         while (stand == TUmwandlung::Weiter && uhr.elapsed() < SofortMs)
-            stand = u.Schritt();
+            stand = u.WandleBlock();
         if (stand == TUmwandlung::Weiter) {
             TUmwandlungForm dlg(parent, u, QFileInfo(Quelle).fileName());
             dlg.ShowModal();

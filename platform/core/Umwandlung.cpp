@@ -208,7 +208,7 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     return true;
 }
 
-TUmwandlung::TStand TUmwandlung::Schritt()
+TUmwandlung::TStand TUmwandlung::WandleBlock()
 {
     if (!d->Aktiv)
         return d->Fehler.isEmpty() ? Fertig : Fehler;
@@ -338,7 +338,7 @@ bool WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Form
     if (!u.Beginne(Quelle, Ziel, Format))
         return gescheitert();
     for (;;) {
-        const TUmwandlung::TStand s = u.Schritt();
+        const TUmwandlung::TStand s = u.WandleBlock();
         if (s == TUmwandlung::Fertig)
             return true;
         if (s == TUmwandlung::Fehler)

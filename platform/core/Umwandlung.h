@@ -29,9 +29,9 @@ public:
         Fertig, // Ziel is complete
         Fehler  // failed; nothing is left behind
     };
-    // Converts one block (a fraction of a second of sound); the last step
+    // Converts one block (a fraction of a second of sound); the last one
     // puts the complete file under Ziel's name.
-    TStand Schritt();
+    TStand WandleBlock();
     // Share of the source read so far, 0 to 1.
     double Anteil() const;
     // Ends an unfinished conversion and removes what it wrote.
