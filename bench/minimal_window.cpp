@@ -10,8 +10,9 @@ int main(int argc, char** argv)
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("Minimal"));
     // Alt+D, B closes it as it closes the real program.
-    w.menuBar()->addMenu(QStringLiteral("&Datei"))->addAction(QStringLiteral("&Beenden"), &w,
-                                                              &QWidget::close);
+    w.menuBar()
+        ->addMenu(QStringLiteral("&Datei"))
+        ->addAction(QStringLiteral("&Beenden"), &w, &QWidget::close);
     w.resize(450, 300);
     w.show();
     return app.exec();

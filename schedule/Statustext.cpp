@@ -158,8 +158,7 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
         const QDate bis = probe.Date.addDays(14);
         TTagUndZeit ab{probe.Date, int(std::lround(probe.Time * 86400000.0))};
         for (;;) {
-            feiertag = NaechsteAusnahme(plan.Ausnahmen(), ab.Tag, ab.Ms,
-                                        int(ab.Tag.daysTo(bis)));
+            feiertag = NaechsteAusnahme(plan.Ausnahmen(), ab.Tag, ab.Ms, int(ab.Tag.daysTo(bis)));
             if (feiertag.Ausnahme < 0 ||
                 IstFeiertag(feiertag.Ab.Tag, plan.Ausnahmen()[size_t(feiertag.Ausnahme)].Name))
                 break;

@@ -1,6 +1,5 @@
 #include "platform/widgets/MessageBox.h"
 
-
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>

@@ -120,11 +120,12 @@ private slots:
                                << ""
                                << "Jetzt: abend.wav (bleibt) · ab Mo 08:00 Uhr: buero.wav";
         // The tick comes at second 30: the window ending 17:59 is over.
-        QTest::newRow("Ende mit Sekunden") << woche << "ziel"
-                                           << "Mi 17:59:30"
-                                           << "buero"
-                                           << ""
-                                           << "Jetzt: buero.wav (bleibt) · ab Mi 18:00 Uhr: abend.wav";
+        QTest::newRow("Ende mit Sekunden")
+            << woche << "ziel"
+            << "Mi 17:59:30"
+            << "buero"
+            << ""
+            << "Jetzt: buero.wav (bleibt) · ab Mi 18:00 Uhr: abend.wav";
         QTest::newRow("noch nichts kopiert") << woche << "ziel"
                                              << "Mi 12:00:30"
                                              << ""
@@ -189,7 +190,8 @@ private slots:
             << "Do 31.12.2026 23:59"
             << "betriebsurlaub"
             << ""
-            << "Ausnahme Betriebsurlaub bis 03.01.: betriebsurlaub.wav · ab Mo 08:00 Uhr: buero.wav";
+            << "Ausnahme Betriebsurlaub bis 03.01.: betriebsurlaub.wav · ab Mo 08:00 Uhr: "
+               "buero.wav";
         const QString mittag = "A 24.12.2026/12:00 24.12.2026/16:00 heiligabend Heiligabend";
         QTest::newRow("Teiltags-Ausnahme beginnt")
             << (QStringList(woche) << mittag) << "ziel"
@@ -197,12 +199,12 @@ private slots:
             << "buero"
             << ""
             << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Do 12:00 Uhr: heiligabend.wav";
-        QTest::newRow("Teiltags-Ausnahme")
-            << (QStringList(woche) << mittag) << "ziel"
-            << "Do 24.12.2026 13:00"
-            << "heiligabend"
-            << ""
-            << "Ausnahme Heiligabend bis 24.12. 16:00 Uhr: heiligabend.wav · ab Do 16:00 Uhr: buero.wav";
+        QTest::newRow("Teiltags-Ausnahme") << (QStringList(woche) << mittag) << "ziel"
+                                           << "Do 24.12.2026 13:00"
+                                           << "heiligabend"
+                                           << ""
+                                           << "Ausnahme Heiligabend bis 24.12. 16:00 Uhr: "
+                                              "heiligabend.wav · ab Do 16:00 Uhr: buero.wav";
         QTest::newRow("Jährliche Ausnahme Jahre später")
             << (QStringList(woche) << "A 24.12.2026 26.12.2026 weihnachten Weihnachten jährlich")
             << "ziel"
@@ -219,14 +221,16 @@ private slots:
             << "Di 22.12.2026 12:00"
             << "buero"
             << ""
-            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Di 18:00 Uhr: abend.wav · Feiertag Neujahr "
+            << "Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Di 18:00 Uhr: abend.wav · Feiertag "
+               "Neujahr "
                "ab Fr 01.01. 00:00 Uhr: feiertag.wav";
         QTest::newRow("Feiertag als nächster Wechsel")
             << (QStringList(woche) << neujahr) << "ziel"
             << "Do 31.12.2026 19:00"
             << "abend"
             << ""
-            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00 Uhr: feiertag.wav";
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00 Uhr: "
+               "feiertag.wav";
         QTest::newRow("Feiertag in 18 Tagen")
             << (QStringList(woche) << neujahr) << "ziel"
             << "Mo 14.12.2026 12:00"
@@ -238,7 +242,8 @@ private slots:
             << "Do 31.12.2026 19:00"
             << "abend"
             << ""
-            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00 Uhr: feiertag.wav";
+            << "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · Feiertag Neujahr ab Fr 00:00 Uhr: "
+               "feiertag.wav";
         QTest::newRow("Sofortansage bis")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00 28.12.2026 08:00") << "ziel"
             << "Mi 23.12.2026 12:00"
@@ -257,7 +262,8 @@ private slots:
             << "Mi 23.12.2026 08:00"
             << "urlaub"
             << ""
-            << "Sofortansage urlaub.wav bis Mi 30.12. 08:00 Uhr · ab Mi 30.12. 08:00 Uhr: buero.wav";
+            << "Sofortansage urlaub.wav bis Mi 30.12. 08:00 Uhr · ab Mi 30.12. 08:00 Uhr: "
+               "buero.wav";
         QTest::newRow("Sofortansage bis zum Wechsel des Plans")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00") << "ziel"
             << "Mi 23.12.2026 12:00"
@@ -365,7 +371,8 @@ private slots:
         QCOMPARE(
             Statustext(vorrang, StatusLage(vorrang, fest, Um("Fr 25.12.2026 12:00"), QString()))
                 .Tooltip,
-            QStringLiteral("Zieldatei: %1\nAusnahme Weihnachten bis 26.12.: %2\nab Mo 08:00 Uhr: %3")
+            QStringLiteral(
+                "Zieldatei: %1\nAusnahme Weihnachten bis 26.12.: %2\nab Mo 08:00 Uhr: %3")
                 .arg(Pfad("ziel"), Pfad("weihnachten"), Pfad("buero")));
     }
 };

@@ -46,8 +46,7 @@ private:
     QPointer<QWidget> m_last;
 };
 
-template <class T>
-T* Child(QWidget* w, const char* name)
+template <class T> T* Child(QWidget* w, const char* name)
 {
     T* c = w->findChild<T*>(QLatin1String(name));
     if (!c)
@@ -56,8 +55,7 @@ T* Child(QWidget* w, const char* name)
 }
 
 // Presses the named buttons of the window, in order.
-template <class... Namen>
-TModalDriver::TAction Klick(Namen... namen)
+template <class... Namen> TModalDriver::TAction Klick(Namen... namen)
 {
     return [=](QWidget* w) { (Child<QPushButton>(w, namen)->click(), ...); };
 }

@@ -1,7 +1,7 @@
 #include "components/Smooth/Smooth.h"
 
-#include <QPainter>
 #include "support/PaintCounter.h"
+#include <QPainter>
 
 #include <QAbstractEventDispatcher>
 #include <QtTest>
