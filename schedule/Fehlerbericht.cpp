@@ -2,6 +2,8 @@
 
 #include "platform/core/Messages.h"
 
+#include <utility>
+
 namespace {
 
 struct TArtText

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <utility>
 
 enum class TFehlerart
 {
