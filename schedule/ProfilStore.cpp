@@ -8,11 +8,27 @@
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
 
+#include <array>
+
 namespace {
 
 QString ProfilKey(int n)
 {
     return QStringLiteral("Profil") + QString::number(n);
+}
+
+// The i < count that QString::number(i) spells as `ziffern`; else -1.
+int EintragNummer(QStringView ziffern, size_t count)
+{
+    if (ziffern.isEmpty() || ziffern.size() > 5 || (ziffern.size() > 1 && ziffern[0] == u'0'))
+        return -1;
+    int i = 0;
+    for (QChar c : ziffern) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        i = i * 10 + (c.unicode() - u'0');
+    }
+    return size_t(i) < count ? i : -1;
 }
 
 } // namespace
@@ -60,14 +76,26 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
     {
         TProfileBatch batch;
         bericht.Halten(true);
-        for (int16_t i = 0; i < n; ++i) {
-            const QString nr = QString::number(i);
-            TRoh& r = roh[size_t(i)];
-            r.Tag = Ini.ReadStr(Name, QStringLiteral("Tag") + nr, QString());
-            r.Start = Ini.ReadStr(Name, QStringLiteral("Start") + nr, QString());
-            r.Ende = Ini.ReadStr(Name, QStringLiteral("Ende") + nr, QString());
-            r.Ansage = Ini.ReadStr(Name, QStringLiteral("Ansage") + nr, QString());
-        }
+        // One pass over the section instead of a read per key; a key is
+        // taken as the read of Tag<i> etc. would find it: so spelled (any
+        // case), the first of duplicates.
+        std::vector<std::array<bool, 4>> gesehen(roh.size());
+        Ini.ReadSection(Name, [&](QStringView key, const QString& wert) {
+            static constexpr std::array<QStringView, 4> namen = {u"tag", u"start", u"ende",
+                                                                 u"ansage"};
+            for (size_t art = 0; art < namen.size(); ++art) {
+                if (!key.startsWith(namen[art]))
+                    continue;
+                const int i = EintragNummer(key.sliced(namen[art].size()), roh.size());
+                if (i < 0 || gesehen[size_t(i)][art])
+                    return;
+                gesehen[size_t(i)][art] = true;
+                TRoh& r = roh[size_t(i)];
+                QString* felder[] = {&r.Tag, &r.Start, &r.Ende, &r.Ansage};
+                *felder[art] = wert;
+                return;
+            }
+        });
         if (Ausnahmen)
             LadeAusnahmen(*Ausnahmen, Ini, Name, bericht);
         batch.End();

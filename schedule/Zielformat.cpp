@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <cstring>
 #include <vector>
 
@@ -55,11 +56,23 @@ TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen)
         const TTonLesung l = LiesTonformat(original);
         return l.Ok ? l.Format : TTonformat();
     }
-    for (const QString& a : Ansagen)
-        if (!a.isEmpty() && SameContent(a, Ziel))
-            return {};
+    // A target that is no sound tells nothing whatever it holds: the plan's
+    // files are compared only with one that is, each file once and only
+    // when the sizes match.
     const TTonLesung l = LiesTonformat(Ziel);
-    return l.Ok ? l.Format : TTonformat();
+    TDateiStand ziel;
+    if (!l.Ok || !DateiStand(Ziel, ziel))
+        return l.Ok ? l.Format : TTonformat();
+    QSet<QString> gesehen;
+    for (const QString& a : Ansagen) {
+        if (a.isEmpty() || gesehen.contains(a))
+            continue;
+        gesehen.insert(a);
+        TDateiStand stand;
+        if (DateiStand(a, stand) && stand.Groesse == ziel.Groesse && SameContent(a, Ziel))
+            return {};
+    }
+    return l.Format;
 }
 
 TTonformat LadeZielFormat(const TIniEditor& Ini)

@@ -76,6 +76,15 @@ QString TIniEditor::ReadStr(const QString& section, const QString& key, const QS
     return GetPrivateProfileString(CutText(section), CutText(key), CutText(def), FullFileName());
 }
 
+void TIniEditor::ReadSection(
+    const QString& section,
+    const std::function<void(QStringView key, const QString& value)>& each) const
+{
+    if (section.isEmpty() || m_fileName.isEmpty())
+        return;
+    GetPrivateProfileValues(CutText(section), FullFileName(), each);
+}
+
 void TIniEditor::WriteBool(const QString& section, const QString& key, bool value)
 {
     WriteStr(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));

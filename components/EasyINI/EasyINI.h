@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QObject>
 #include <QString>
+#include <QStringView>
+#include <functional>
 
 class TIniEditor : public QObject
 {
@@ -53,6 +55,11 @@ public:
     long double ReadReal(const QString& section, const QString& key, long double def) const;
     // The empty text for an empty section, key or FileName (not the default).
     QString ReadStr(const QString& section, const QString& key, const QString& def) const;
+    // Every key of the section with its value as ReadStr gives it, in one
+    // look at the file: the key case-folded, in file order. A key given twice
+    // comes twice; ReadStr gives the first.
+    void ReadSection(const QString& section,
+                     const std::function<void(QStringView key, const QString& value)>& each) const;
     void EraseSection(const QString& section);
     void EraseEntry(const QString& section, const QString& key);
 

@@ -38,11 +38,6 @@ const char16_t Cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString Fold(const QString& name)
-{
-    return TIniDocument::TrimName(name).toCaseFolded();
-}
-
 QString DecodeName(const char* p, int begin, int end)
 {
     TrimRange(p, begin, end);
@@ -134,12 +129,123 @@ bool TIniDocument::ValidValue(const QString& value)
     return !HasLineBreak(value);
 }
 
-void TIniDocument::TSection::IndexKeys()
+QString TIniDocument::Fold(const QString& name)
 {
-    Keys.clear();
-    for (int i = 0; i < int(Lines.size()); ++i)
-        if (Lines[i].IsKey && !Keys.contains(Lines[i].Fold))
-            Keys.insert(Lines[i].Fold, i);
+    return TrimName(name).toCaseFolded();
+}
+
+void TIniDocument::KeyFold(const TLine& line, QString& fold)
+{
+    if (!line.Fold.isNull()) {
+        fold = line.Fold;
+        return;
+    }
+    const char* p = line.Text.constData();
+    int b = 0;
+    int e = line.EqualPos;
+    TrimRange(p, b, e);
+    bool ascii = true;
+    for (int i = b; i < e && ascii; ++i)
+        ascii = static_cast<unsigned char>(p[i]) < 0x80;
+    if (!ascii) {
+        fold = DecodeName(p, b, e);
+        return;
+    }
+    // Case folding leaves ASCII as its lower case.
+    fold.resize(e - b);
+    QChar* out = fold.data();
+    for (int i = b; i < e; ++i) {
+        const char c = p[i];
+        out[i - b] = QChar(char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    }
+}
+
+QString TIniDocument::LineValue(const TLine& line)
+{
+    const char* p = line.Text.constData();
+    int b = line.EqualPos + 1;
+    int e = int(line.Text.size());
+    TrimRange(p, b, e);
+    if (e - b >= 2 && (p[b] == '"' || p[b] == '\'') && p[e - 1] == p[b]) {
+        ++b;
+        --e;
+    }
+    return DecodeIniText(p + b, e - b);
+}
+
+void TIniDocument::TSection::IndexKeys() const
+{
+    m_keys.clear();
+    m_keys.reserve(qsizetype(Lines.size()));
+    for (int i = 0; i < int(Lines.size()); ++i) {
+        const TLine& l = Lines[size_t(i)];
+        if (!l.IsKey)
+            continue;
+        if (l.Fold.isNull()) {
+            QString fold;
+            KeyFold(l, fold);
+            l.Fold = fold;
+        }
+        if (!m_keys.contains(l.Fold))
+            m_keys.insert(l.Fold, i);
+    }
+    m_indexed = true;
+}
+
+const QHash<QString, int>& TIniDocument::TSection::Keys() const
+{
+    if (!m_indexed)
+        IndexKeys();
+    return m_keys;
+}
+
+int TIniDocument::TSection::FindKey(const QString& fold) const
+{
+    // The index costs about as much as a dozen searches of every line.
+    if (!m_indexed && m_searched > 16 * qsizetype(Lines.size()))
+        IndexKeys();
+    if (m_indexed) {
+        const auto it = m_keys.constFind(fold);
+        return it == m_keys.cend() ? -1 : *it;
+    }
+    QString other;
+    for (int i = 0; i < int(Lines.size()); ++i) {
+        ++m_searched;
+        const TLine& l = Lines[size_t(i)];
+        if (!l.IsKey)
+            continue;
+        const char* p = l.Text.constData();
+        int b = 0;
+        int e = l.EqualPos;
+        TrimRange(p, b, e);
+        bool ascii = true;
+        for (int j = b; j < e && ascii; ++j)
+            ascii = static_cast<unsigned char>(p[j]) < 0x80;
+        if (ascii) {
+            // Folded, ASCII keeps its length and becomes lower case.
+            if (e - b != fold.size())
+                continue;
+            bool same = true;
+            for (int j = b; j < e && same; ++j) {
+                const char c = p[j];
+                same = fold.at(j - b) == QChar(char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            }
+            if (same)
+                return i;
+            continue;
+        }
+        KeyFold(l, other);
+        if (other == fold)
+            return i;
+    }
+    return -1;
+}
+
+QHash<QString, int>& TIniDocument::TSection::Keys()
+{
+    if (!m_indexed)
+        IndexKeys();
+    return m_keys;
 }
 
 void TIniDocument::IndexSections()
@@ -189,7 +295,10 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
         line.Text = QByteArray(p + start, end - start);
         if (i < n) {
             const int len = (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
-            line.Eol = QByteArray(p + i, len);
+            // Shared, not allocated per line.
+            line.Eol = len == 2       ? QByteArrayLiteral("\r\n")
+                       : p[i] == '\n' ? QByteArrayLiteral("\n")
+                                      : QByteArrayLiteral("\r");
             i += len;
             if (!eolSeen) {
                 m_eol = line.Eol;
@@ -216,19 +325,19 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
         if (b < end && p[b] != ';') {
             const char* eq = static_cast<const char*>(memchr(p + b, '=', size_t(end - b)));
             if (eq) {
-                const int eqPos = int(eq - p);
-                QString fold = DecodeName(p, b, eqPos);
-                if (!fold.isEmpty()) {
+                // A name of blanks only is none; the name is folded when
+                // the section's keys are first indexed.
+                int nb = b;
+                int ne = int(eq - p);
+                TrimRange(p, nb, ne);
+                if (ne > nb) {
                     line.IsKey = true;
-                    line.EqualPos = eqPos - start;
-                    line.Fold = std::move(fold);
+                    line.EqualPos = int(eq - p) - start;
                 }
             }
         }
         m_sections.back().Lines.push_back(std::move(line));
     }
-    for (TSection& s : m_sections)
-        s.IndexKeys();
     IndexSections();
 }
 
@@ -285,19 +394,10 @@ bool TIniDocument::Value(const QString& section, const QString& key, QString& va
     const TSection* sec = Find(Fold(section));
     if (!sec)
         return false;
-    const auto it = sec->Keys.constFind(Fold(key));
-    if (it == sec->Keys.cend())
+    const int line = sec->FindKey(Fold(key));
+    if (line < 0)
         return false;
-    const TLine& line = sec->Lines[size_t(*it)];
-    const char* p = line.Text.constData();
-    int b = line.EqualPos + 1;
-    int e = int(line.Text.size());
-    TrimRange(p, b, e);
-    if (e - b >= 2 && (p[b] == '"' || p[b] == '\'') && p[e - 1] == p[b]) {
-        ++b;
-        --e;
-    }
-    value = DecodeIniText(p + b, e - b);
+    value = LineValue(sec->Lines[size_t(line)]);
     return true;
 }
 
@@ -323,9 +423,10 @@ QStringList TIniDocument::KeyNames(const QString& section) const
     const TSection* sec = Find(Fold(section));
     if (!sec)
         return names;
+    const QHash<QString, int>& keys = sec->Keys();
     for (size_t i = 0; i < sec->Lines.size(); ++i) {
         const TLine& l = sec->Lines[i];
-        if (!l.IsKey || sec->Keys.value(l.Fold) != int(i))
+        if (!l.IsKey || keys.value(l.Fold) != int(i))
             continue;
         int b = 0;
         int e = l.EqualPos;
@@ -372,8 +473,8 @@ bool TIniDocument::Set(const QString& section, const QString& key, const QString
         m_index.insert(m_sections.back().Fold, int(m_sections.size()) - 1);
         sec = &m_sections.back();
     } else {
-        const auto it = sec->Keys.constFind(keyFold);
-        if (it != sec->Keys.cend()) {
+        const auto it = sec->Keys().constFind(keyFold);
+        if (it != sec->Keys().cend()) {
             TLine& line = sec->Lines[size_t(*it)];
             // A value that reads the same keeps its bytes: an 8-bit file
             // stays 8-bit, and "Key = value" keeps its blanks.
@@ -406,7 +507,7 @@ bool TIniDocument::Set(const QString& section, const QString& key, const QString
     line.EqualPos = int(k.size());
     line.Fold = keyFold;
     sec->Lines.insert(sec->Lines.begin() + qsizetype(j) + 1, std::move(line));
-    sec->Keys.insert(keyFold, int(j) + 1);
+    sec->Keys().insert(keyFold, int(j) + 1);
     return true;
 }
 
@@ -419,7 +520,7 @@ bool TIniDocument::RemoveKey(const QString& section, const QString& key)
     if (!sec)
         return true;
     const QString keyFold = Fold(key);
-    if (!sec->Keys.contains(keyFold))
+    if (!sec->Keys().contains(keyFold))
         return true;
     std::erase_if(sec->Lines, [&](const TLine& l) { return l.IsKey && l.Fold == keyFold; });
     sec->IndexKeys();

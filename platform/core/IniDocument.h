@@ -35,6 +35,22 @@ public:
     bool Value(const QString& section, const QString& key, QString& value) const;
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
+    // Every key line of the section that Value reads, in file order: its
+    // case-folded name and its value as Value gives it. A key given twice
+    // comes twice; Value gives the first. One pass, for reading a large
+    // section whole.
+    template <class F> void ForEachValue(const QString& section, F&& each) const
+    {
+        const TSection* sec = Find(Fold(section));
+        if (!sec)
+            return;
+        QString fold;
+        for (const TLine& l : sec->Lines)
+            if (l.IsKey) {
+                KeyFold(l, fold);
+                each(QStringView(fold), LineValue(l));
+            }
+    }
 
     // Edits return false when refused; a refused edit changes nothing.
     // Refused: a section that is empty after trimming; a key that is empty
@@ -68,16 +84,34 @@ private:
         QByteArray Eol;  // "\r\n", "\n", "\r", or empty for an unterminated last line
         bool IsKey = false;
         int EqualPos = -1; // for a key line: position of the first '='
-        QString Fold;      // for a key line: the case-folded name
+        // For a key line: the case-folded name, once its section's keys are
+        // indexed.
+        mutable QString Fold;
     };
     struct TSection
     {
         bool HasHeader = false; // false only for the lines before the first header
         QString Fold;
         std::vector<TLine> Lines; // Lines[0] is the header when HasHeader
-        QHash<QString, int> Keys; // first line of each key
-        void IndexKeys();
+        // The first line of each key. Built on the first look at a key, so
+        // a section read whole (ForEachValue) costs no index.
+        const QHash<QString, int>& Keys() const;
+        QHash<QString, int>& Keys();
+        void IndexKeys() const;
+        // The first line of the key, -1 when there is none. Until the index
+        // pays, the lines are searched: reading a few keys of a large
+        // section costs no index.
+        int FindKey(const QString& fold) const;
+
+    private:
+        mutable QHash<QString, int> m_keys;
+        mutable bool m_indexed = false;
+        mutable qsizetype m_searched = 0; // lines looked at without the index
     };
+
+    static QString Fold(const QString& name);
+    static void KeyFold(const TLine& line, QString& fold);
+    static QString LineValue(const TLine& line);
 
     void ParseBytes(const QByteArray& bytes);
     const TSection* Find(const QString& fold) const;

@@ -89,7 +89,9 @@ struct TEntry
     }
 };
 
-std::unordered_map<std::string, TEntry> Cache;
+// Never freed: the end of the process returns its memory at once, where
+// freeing a large file's lines one by one would hold up the exit.
+std::unordered_map<std::string, TEntry>& Cache = *new std::unordered_map<std::string, TEntry>;
 
 // The open write batch: its depth, the files it has checked against the
 // disk, and the names under which a failed replacement is to be raised.
@@ -478,6 +480,19 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     if (!e.Doc.Value(s, k, value))
         return d;
     return CutText(CutAtNul(value));
+}
+
+void GetPrivateProfileValues(const QString& section, const QString& file,
+                             const std::function<void(QStringView key, const QString& value)>& each)
+{
+    const QString s = CutAtNul(section);
+    if (TIniDocument::TrimName(s).isEmpty())
+        return;
+    const QString p = ProfileFilePath(file);
+    if (p.isEmpty())
+        return;
+    Load(Native(p)).Doc.ForEachValue(
+        s, [&](QStringView key, const QString& value) { each(key, CutText(CutAtNul(value))); });
 }
 
 bool WritePrivateProfileString(const QString& section, const QString* key, const QString* value,

@@ -32,6 +32,8 @@
 // larger than that; and every failure of the file system.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <functional>
 
 // The largest settings file that is read or written (16 MiB).
 inline constexpr qint64 ProfileFileMaxSize = qint64(16) << 20;
@@ -49,6 +51,15 @@ void SetProfileSeed(const QString& file, const QString& seed);
 // names are listed by the two functions below instead.
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def,
                                 const QString& file);
+
+// A whole section at once, for reading a large one: for every key line of
+// the section in file order, its case-folded name and its value as
+// GetPrivateProfileString gives it. A key given twice comes twice; the read
+// of one key gives the first. Nothing for a section that the read of a key
+// would not find.
+void GetPrivateProfileValues(
+    const QString& section, const QString& file,
+    const std::function<void(QStringView key, const QString& value)>& each);
 
 // With a value: sets the key, creating the file, the section and the key as
 // needed. With a null value: removes the key. With a null key: removes the

@@ -183,6 +183,12 @@ private slots:
         QTest::newRow("Lines 2.9 reads as 0") << "[Plan]\r\nLines=2.9\r\n" + entries << 0 << true;
         QTest::newRow("negative Lines, no message")
             << "[Plan]\r\nLines=-2\r\n" + entries << 0 << false;
+        // Only the keys that a read of Tag1 etc. finds: another spelling of
+        // the number is another key, and the first of duplicates counts.
+        QTest::newRow("other spellings and duplicates")
+            << "[Plan]\r\nLines=2\r\nTag01=1111111\r\nAnsage+1=/x.wav\r\n" + entries +
+                   "TAG0=1111111\r\nansage1=/c.wav\r\nEnde2=23:00\r\n"
+            << 2 << false;
     }
     void handWritten()
     {
