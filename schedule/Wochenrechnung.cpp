@@ -80,14 +80,22 @@ std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraeg
         zielStand = TDateiStand{zielStand.Geraet, zielStand.Inode, 0, 0, 0};
     else
         zielStand = TDateiStand();
-    for (size_t i = 0; i < zuletzt.size(); ++i)
+    std::shared_ptr<TAntworten> antworten;
+    for (size_t i = 0; i < zuletzt.size(); ++i) {
         if (zuletzt[i]->Passt(eintraege, ziel, zielStand)) {
             std::rotate(zuletzt.begin(), zuletzt.begin() + qsizetype(i),
                         zuletzt.begin() + qsizetype(i) + 1);
             return zuletzt.front();
         }
-    zuletzt.insert(zuletzt.begin(),
-                   std::make_shared<TWochentafeln>(eintraege, ziel, zielStand, schreibt));
+        // After an edit only the changed entries' files are asked.
+        if (!antworten && zuletzt[i]->m_ziel == ziel && zuletzt[i]->m_zielStand == zielStand)
+            antworten = zuletzt[i]->m_antworten;
+    }
+    // Names of entries long gone are not kept for ever.
+    if (antworten && antworten->size() > 2 * qsizetype(eintraege.size()) + 1024)
+        antworten = nullptr;
+    zuletzt.insert(zuletzt.begin(), std::make_shared<TWochentafeln>(eintraege, ziel, zielStand,
+                                                                    schreibt, antworten));
     if (zuletzt.size() > 2)
         zuletzt.pop_back();
     return zuletzt.front();
@@ -156,8 +164,10 @@ void TWochentafeln::SofortEndeMerken(int tickMs, qint64 ende)
 }
 
 TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel,
-                             const TDateiStand& zielStand, const std::function<bool(int)>& schreibt)
-    : m_ziel(ziel), m_zielStand(zielStand)
+                             const TDateiStand& zielStand, const std::function<bool(int)>& schreibt,
+                             std::shared_ptr<TAntworten> antworten)
+    : m_antworten(antworten ? std::move(antworten) : std::make_shared<TAntworten>()), m_ziel(ziel),
+      m_zielStand(zielStand)
 {
     const size_t n = eintraege.size();
     m_werte.reserve(n);
@@ -165,7 +175,10 @@ TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel
     for (size_t i = 0; i < n; ++i) {
         const TEintrag& e = *eintraege[i];
         m_werte.push_back(TWerte{e.Tage, e.Start, e.Ende, e.Ansage});
-        m_schreibt.push_back(schreibt(int(i)) ? 1 : 0);
+        auto it = m_antworten->constFind(e.Ansage);
+        if (it == m_antworten->cend())
+            it = m_antworten->insert(e.Ansage, schreibt(int(i)));
+        m_schreibt.push_back(*it ? 1 : 0);
         for (const double t : {e.Start, e.Ende})
             if (!std::isnan(t))
                 m_kritisch.push_back(MsDesTages(t) % 60000);

@@ -16,6 +16,7 @@
 #include "schedule/Eintrag.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <functional>
@@ -136,8 +137,12 @@ public:
     // The end of a switch-now without a known Seit.
     static qint64 KeinSeit() { return std::numeric_limits<qint64>::min(); }
 
+    // Whether an Ansage writes anything, by file name, for one target file:
+    // tables built for that target again ask only about names new to them.
+    using TAntworten = QHash<QString, bool>;
     TWochentafeln(const TEintragListe& eintraege, const QString& ziel, const TDateiStand& zielStand,
-                  const std::function<bool(int)>& schreibt);
+                  const std::function<bool(int)>& schreibt,
+                  std::shared_ptr<TAntworten> antworten = nullptr);
 
 private:
     bool Passt(const TEintragListe& eintraege, const QString& ziel,
@@ -146,6 +151,7 @@ private:
 
     std::vector<TWerte> m_werte;
     std::vector<char> m_schreibt;
+    std::shared_ptr<TAntworten> m_antworten;
     QString m_ziel;
     TDateiStand m_zielStand;
     std::vector<int> m_kritisch;
