@@ -80,7 +80,7 @@ std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraeg
         zielStand = TDateiStand{zielStand.Geraet, zielStand.Inode, 0, 0, 0};
     else
         zielStand = TDateiStand();
-    std::shared_ptr<TAntworten> antworten;
+    std::shared_ptr<TWochentafeln> vorige;
     for (size_t i = 0; i < zuletzt.size(); ++i) {
         if (zuletzt[i]->Passt(eintraege, ziel, zielStand)) {
             std::rotate(zuletzt.begin(), zuletzt.begin() + qsizetype(i),
@@ -88,14 +88,11 @@ std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraeg
             return zuletzt.front();
         }
         // After an edit only the changed entries' files are asked.
-        if (!antworten && zuletzt[i]->m_ziel == ziel && zuletzt[i]->m_zielStand == zielStand)
-            antworten = zuletzt[i]->m_antworten;
+        if (!vorige && zuletzt[i]->m_ziel == ziel && zuletzt[i]->m_zielStand == zielStand)
+            vorige = zuletzt[i];
     }
-    // Names of entries long gone are not kept for ever.
-    if (antworten && antworten->size() > 2 * qsizetype(eintraege.size()) + 1024)
-        antworten = nullptr;
     zuletzt.insert(zuletzt.begin(), std::make_shared<TWochentafeln>(eintraege, ziel, zielStand,
-                                                                    schreibt, antworten));
+                                                                    schreibt, vorige.get()));
     if (zuletzt.size() > 2)
         zuletzt.pop_back();
     return zuletzt.front();
@@ -165,26 +162,50 @@ void TWochentafeln::SofortEndeMerken(int tickMs, qint64 ende)
 
 TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel,
                              const TDateiStand& zielStand, const std::function<bool(int)>& schreibt,
-                             std::shared_ptr<TAntworten> antworten)
-    : m_antworten(antworten ? std::move(antworten) : std::make_shared<TAntworten>()), m_ziel(ziel),
-      m_zielStand(zielStand)
+                             const TWochentafeln* vorige)
+    : m_ziel(ziel), m_zielStand(zielStand)
 {
     const size_t n = eintraege.size();
+    // Names of entries long gone are not kept for ever.
+    if (vorige && vorige->m_antworten->size() <= 2 * qsizetype(n) + 1024)
+        m_antworten = vorige->m_antworten;
+    else
+        m_antworten = std::make_shared<TAntworten>();
+    // An edit moves the entries after it by one place at most: their text
+    // is found there without hashing it.
+    auto amPlatz = [&](size_t i, const QString& ansage) -> int {
+        if (!vorige)
+            return -1;
+        for (const size_t j : {i, i + 1, i - 1}) {
+            if (j >= vorige->m_werte.size())
+                continue;
+            const QString& v = vorige->m_werte[j].Ansage;
+            if (v.constData() == ansage.constData() || v == ansage)
+                return vorige->m_schreibt[j];
+        }
+        return -1;
+    };
     m_werte.reserve(n);
     m_schreibt.reserve(n);
+    std::vector<char> kritisch(60000, 0);
     for (size_t i = 0; i < n; ++i) {
         const TEintrag& e = *eintraege[i];
         m_werte.push_back(TWerte{e.Tage, e.Start, e.Ende, e.Ansage});
-        auto it = m_antworten->constFind(e.Ansage);
-        if (it == m_antworten->cend())
-            it = m_antworten->insert(e.Ansage, schreibt(int(i)));
-        m_schreibt.push_back(*it ? 1 : 0);
+        int antwort = amPlatz(i, e.Ansage);
+        if (antwort < 0) {
+            auto it = m_antworten->constFind(e.Ansage);
+            if (it == m_antworten->cend())
+                it = m_antworten->insert(e.Ansage, schreibt(int(i)));
+            antwort = *it ? 1 : 0;
+        }
+        m_schreibt.push_back(char(antwort));
         for (const double t : {e.Start, e.Ende})
             if (!std::isnan(t))
-                m_kritisch.push_back(MsDesTages(t) % 60000);
+                kritisch[size_t(MsDesTages(t) % 60000)] = 1;
     }
-    std::sort(m_kritisch.begin(), m_kritisch.end());
-    m_kritisch.erase(std::unique(m_kritisch.begin(), m_kritisch.end()), m_kritisch.end());
+    for (int ms = 0; ms < 60000; ++ms)
+        if (kritisch[size_t(ms)])
+            m_kritisch.push_back(ms);
 }
 
 bool TWochentafeln::Passt(const TEintragListe& eintraege, const QString& ziel,

@@ -141,8 +141,7 @@ public:
     // tables built for that target again ask only about names new to them.
     using TAntworten = QHash<QString, bool>;
     TWochentafeln(const TEintragListe& eintraege, const QString& ziel, const TDateiStand& zielStand,
-                  const std::function<bool(int)>& schreibt,
-                  std::shared_ptr<TAntworten> antworten = nullptr);
+                  const std::function<bool(int)>& schreibt, const TWochentafeln* vorige = nullptr);
 
 private:
     bool Passt(const TEintragListe& eintraege, const QString& ziel,
