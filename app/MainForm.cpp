@@ -228,7 +228,7 @@ void TMainForm::FormCreate()
         }
     });
     Guarded([this] { SpalteAuffuellen(); });
-    Guarded([this] { ZeigeEintraege(); });
+    Guarded([this] { ZeigeEintraege(false); });
     // The target and the status line are right from the start, not from
     // the first tick on.
     Guarded([this] { SchaltenJetzt(); });
@@ -345,13 +345,14 @@ void TMainForm::SpeichereSofort()
         PlanGespeichertMerken();
 }
 
-void TMainForm::ZeigeEintraege()
+void TMainForm::ZeigeEintraege(bool mitStatus)
 {
     // The grid asks for the rows it shows.
     m_modell->Zuruecksetzen();
     SpalteAuffuellen();
     TimerStimmen(TTaktAnlass::Aenderung);
-    ZeigeStatus();
+    if (mitStatus)
+        ZeigeStatus();
 }
 
 void TMainForm::NachEintragAenderung()
@@ -567,7 +568,7 @@ void TMainForm::Profilladen1Click()
             ZeigeProfilTitel();
         }
     }
-    ZeigeEintraege();
+    ZeigeEintraege(false);
     SchaltenJetzt();
 }
 

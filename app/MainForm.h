@@ -60,7 +60,8 @@ public:
     // The end of the session (signal, session manager): the close sequence
     // without questions to the user.
     void Sitzungsende();
-    void ZeigeEintraege();
+    // Without mitStatus the caller's switching step right after says it.
+    void ZeigeEintraege(bool mitStatus = true);
     void GridClick();
     void GridMouseUp();
     void TimerTimer();
