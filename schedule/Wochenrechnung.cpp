@@ -73,7 +73,8 @@ std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraeg
 {
     // The last plans seen, newest first: the status line and the week view
     // ask for the same one every minute.
-    static std::vector<std::shared_ptr<TWochentafeln>> zuletzt;
+    // Never freed: a large plan's tables would hold up the exit.
+    static auto& zuletzt = *new std::vector<std::shared_ptr<TWochentafeln>>;
     // Which file the target is decides which entries write.
     TDateiStand zielStand;
     if (DateiStand(ziel, zielStand))
@@ -171,6 +172,7 @@ TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel
         m_antworten = vorige->m_antworten;
     else
         m_antworten = std::make_shared<TAntworten>();
+    m_antworten->reserve(qsizetype(n));
     // An edit moves the entries after it by one place at most: their text
     // is found there without hashing it.
     auto amPlatz = [&](size_t i, const QString& ansage) -> int {
