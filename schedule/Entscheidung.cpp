@@ -104,8 +104,16 @@ bool TPlanSicht::SchreibtAnsage(const QString& a) const
 {
     auto it = m_schreibt.constFind(a);
     if (it == m_schreibt.constEnd())
-        it = m_schreibt.insert(a, !a.isEmpty() && !SameFile(a, m_ziel));
+        it = m_schreibt.insert(a, !a.isEmpty() && !IstZiel(a));
     return *it;
+}
+
+bool TPlanSicht::IstZiel(const QString& a) const
+{
+    if (m_zielDa < 0)
+        m_zielDa = DateiStand(m_ziel, m_zielStand) ? 1 : 0;
+    TDateiStand stand;
+    return m_zielDa == 1 && DateiStand(a, stand) && stand.IstGleicheDatei(m_zielStand);
 }
 
 const TAusnahmeListe& TPlanSicht::Ausnahmen() const

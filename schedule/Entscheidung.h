@@ -10,6 +10,7 @@
 // looks at the announcement switched by hand (Sofort) while it holds, then
 // at the dated exceptions of the sample's local date (Ausnahme). Both need a
 // date: a sample without one sees the weekly plan alone.
+#include "platform/core/BlockFile.h"
 #include "platform/core/Clock.h"
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
@@ -25,8 +26,8 @@ struct TGemerkteEntscheidung;
 // The plan as the decision sees it: the entries, the target, and for each
 // entry whether its copy writes anything. An empty Ansage or one that is the
 // target on disk (any spelling) writes nothing. The file system is asked
-// once per distinct Ansage, when first needed; keep the object only while
-// the list and the target stay as they are.
+// once about the target and once per distinct Ansage, when first needed;
+// keep the object only while the list and the target stay as they are.
 class TPlanSicht
 {
 public:
@@ -54,7 +55,11 @@ private:
     QString m_ziel;
     const TAusnahmeListe* m_ausnahmen;
     const TSofortansage* m_sofort;
+    // Whether a is the target file.
+    bool IstZiel(const QString& a) const;
     mutable QHash<QString, bool> m_schreibt;
+    mutable int m_zielDa = -1; // -1 not looked at yet
+    mutable TDateiStand m_zielStand;
     mutable std::vector<signed char> m_schreibtNach; // per entry; -1 not asked yet
     mutable std::shared_ptr<Wochenrechnung::TWochentafeln> m_tafeln;
     mutable std::shared_ptr<TGemerkteEntscheidung> m_entscheid;
