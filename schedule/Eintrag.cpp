@@ -93,12 +93,14 @@ QString ZeitAlsText(double zeit)
 
 double ZeitAusTextStill(const QString& text, bool& ok)
 {
-    double fallback = 0.0;
     double wert = 0.0;
     TDoppelpunkt sep;
-    TryStrToTime(QStringLiteral("00:00"), fallback);
     ok = TryStrToTime(text, wert);
-    return ok ? wert : fallback;
+    if (ok)
+        return wert;
+    double fallback = 0.0;
+    TryStrToTime(QStringLiteral("00:00"), fallback);
+    return fallback;
 }
 
 double ZeitAusText(const QString& text, bool& ok)

@@ -2,6 +2,9 @@
 
 QString CutText(const QString& s, int n)
 {
+    // Each code point takes at least one unit.
+    if (n >= 0 && s.size() <= n)
+        return s;
     int units = 0;
     int points = 0;
     while (units < s.size() && points < n) {
