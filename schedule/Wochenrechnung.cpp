@@ -84,6 +84,13 @@ std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraeg
     std::shared_ptr<TWochentafeln> vorige;
     for (size_t i = 0; i < zuletzt.size(); ++i) {
         if (zuletzt[i]->Passt(eintraege, ziel, zielStand)) {
+            // The same texts from a new load: shared from now on, so the
+            // next edit finds them without comparing.
+            for (size_t k = 0; k < eintraege.size(); ++k) {
+                QString& w = zuletzt[i]->m_werte[k].Ansage;
+                if (w.constData() != eintraege[k]->Ansage.constData())
+                    w = eintraege[k]->Ansage;
+            }
             std::rotate(zuletzt.begin(), zuletzt.begin() + qsizetype(i),
                         zuletzt.begin() + qsizetype(i) + 1);
             return zuletzt.front();
@@ -178,13 +185,15 @@ TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel
     auto amPlatz = [&](size_t i, const QString& ansage) -> int {
         if (!vorige)
             return -1;
-        for (const size_t j : {i, i + 1, i - 1}) {
-            if (j >= vorige->m_werte.size())
-                continue;
-            const QString& v = vorige->m_werte[j].Ansage;
-            if (v.constData() == ansage.constData() || v == ansage)
-                return vorige->m_schreibt[j];
-        }
+        // Shared text first: comparing near-equal names costs their length.
+        for (const bool text : {false, true})
+            for (const size_t j : {i, i + 1, i - 1}) {
+                if (j >= vorige->m_werte.size())
+                    continue;
+                const QString& v = vorige->m_werte[j].Ansage;
+                if (text ? v == ansage : v.constData() == ansage.constData())
+                    return vorige->m_schreibt[j];
+            }
         return -1;
     };
     m_werte.reserve(n);
