@@ -126,6 +126,15 @@ QByteArray PathBytes(const QString& path)
 
 QByteArray ExistingPathBytes(const QString& path)
 {
+    // ASCII is spelled alike in both; most paths are, and are asked often.
+    bool ascii = true;
+    for (const QChar c : path)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return path.toLatin1();
     const QByteArray utf8 = PathBytes(path);
     QByteArray cp1252;
     if (!EncodeCp1252(path, cp1252) || cp1252 == utf8 || Exists(utf8) || !Exists(cp1252))
