@@ -2,14 +2,18 @@
 // delete) next to the same command left with "Abbruch" (the dialog's own
 // cost), a close with nothing changed and the start to the first paint next
 // to a minimal window in the same process. Prints milliseconds (medians),
-// the reference, the ratio and the goal.
+// the reference, the ratio and the goal, at two fixed moments: one where no
+// entry applies and one where all do. The announcements are real files, so
+// a copy succeeds as it would for a user.
 #include "app/MainForm.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Clock.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
@@ -17,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,78 +91,104 @@ int main(int argc, char** argv)
     SetMessageResponder([](const TMessageBox& b) {
         return b.Kind == TMessageBox::Confirmation ? int(mrNo) : int(mrOk);
     });
+    // A short sound in the answering machine's format.
+    QByteArray wav("RIFF\x34\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0"
+                   "\x02\0\x10\0data\x10\0\0\0",
+                   44);
+    wav += QByteArray(16, '\0');
+    QDir().mkpath(dir.filePath("ansagen"));
     QByteArray ini =
         "[System]\nFirst=1\nAktProfil=Gross\nZiel=" + QFile::encodeName(dir.filePath("ziel.wav")) +
         "\n\n[Gross]\nLines=" + QByteArray::number(N) + "\n";
     for (int i = 0; i < N; ++i) {
         const QByteArray nr = QByteArray::number(i);
+        const QString ansage = dir.filePath(QStringLiteral("ansagen/ansage-%1.wav").arg(i));
+        QFile a(ansage);
+        if (!a.open(QIODevice::WriteOnly) || a.write(wav) != wav.size())
+            return 1;
         ini += "Tag" + nr + "=\"0111110\"\nStart" + nr + "=\"" +
                QByteArray::number(8 + i % 10).rightJustified(2, '0') + ":00\"\nEnde" + nr +
-               "=\"18:59\"\nAnsage" + nr + "=\"/home/anrufer/ansagen/ansage-" + nr + ".wav\"\n";
+               "=\"18:59\"\nAnsage" + nr + "=\"" + QFile::encodeName(ansage) + "\"\n";
     }
-    QFile f(dir.filePath("Sagotron.INI"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(ini) != ini.size())
+    QFile z(dir.filePath("ziel.wav"));
+    if (!z.open(QIODevice::WriteOnly) || z.write(wav) != wav.size())
         return 1;
-    f.close();
-
-    const int runden = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    std::vector<double> start, startRef, schliessen, schliessenRef;
-    std::vector<double> neu, neuAb, aendern, aendernAb, loeschen;
-    for (int r = 0; r < runden; ++r) {
-        {
-            QMainWindow m;
-            m.menuBar()->addMenu(QStringLiteral("&Datei"));
-            m.resize(450, 300);
-            startRef.push_back(Ms([&] { Zeige(m); }));
-            schliessenRef.push_back(Ms([&] { m.close(); }));
-        }
-        TMainForm* w = nullptr;
-        start.push_back(Ms([&] {
-            w = new TMainForm;
-            Zeige(*w);
-        }));
-        // Each edit alone, the dialog left at once: its own cost is the
-        // reference.
-        Druecke("BitBtn4");
-        neuAb.push_back(Ms([&] { w->Neu1Click(); }));
-        Druecke("BitBtn3");
-        neu.push_back(Ms([&] { w->Neu1Click(); }));
-        w->Grid()->setCurrentIndex(w->Grid()->model()->index(N / 2, 0));
-        Druecke("BitBtn4");
-        aendernAb.push_back(Ms([&] { w->Bearbeiten1Click(); }));
-        Druecke("BitBtn3");
-        aendern.push_back(Ms([&] { w->Bearbeiten1Click(); }));
-        loeschen.push_back(Ms([&] { w->Loeschen1Click(); }));
-        // The plan as loaded again (one new entry, one deleted; the changed
-        // one goes back through the file): a close that saves only when
-        // something changed.
-        w->close();
-        delete w;
+    z.close();
+    const auto schreibeIni = [&] {
         QFile::remove(dir.filePath("Sagotron.INI"));
         QFile g(dir.filePath("Sagotron.INI"));
-        if (!g.open(QIODevice::WriteOnly) || g.write(ini) != ini.size())
-            return 1;
-        g.close();
-        w = new TMainForm;
-        Zeige(*w);
-        schliessen.push_back(Ms([&] { w->close(); }));
-        delete w;
-        QFile::remove(dir.filePath("Sagotron.INI"));
-        QFile h(dir.filePath("Sagotron.INI"));
-        if (!h.open(QIODevice::WriteOnly) || h.write(ini) != ini.size())
-            return 1;
-        h.close();
+        return g.open(QIODevice::WriteOnly) && g.write(ini) == ini.size();
+    };
+    if (!schreibeIni())
+        return 1;
+
+    const int runden = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    // Sunday noon: no entry applies. Wednesday 18:30: all of them do.
+    const struct
+    {
+        const char* Name;
+        QDateTime Wann;
+    } momente[] = {
+        {"no entry applies (Sunday 12:00)", QDateTime(QDate(2026, 12, 27), QTime(12, 0))},
+        {"all entries apply (Wednesday 18:30)", QDateTime(QDate(2026, 12, 23), QTime(18, 30))},
+    };
+    for (const auto& moment : momente) {
+        const TClockSample probe = SampleOf(moment.Wann);
+        SetClock([probe] { return probe; });
+        std::vector<double> start, startRef, schliessen, schliessenRef;
+        std::vector<double> neu, neuAb, aendern, aendernAb, loeschen;
+        for (int r = 0; r < runden; ++r) {
+            {
+                QMainWindow m;
+                m.menuBar()->addMenu(QStringLiteral("&Datei"));
+                m.resize(450, 300);
+                startRef.push_back(Ms([&] { Zeige(m); }));
+                schliessenRef.push_back(Ms([&] { m.close(); }));
+            }
+            TMainForm* w = nullptr;
+            start.push_back(Ms([&] {
+                w = new TMainForm;
+                Zeige(*w);
+            }));
+            // Each edit alone, the dialog left at once: its own cost is the
+            // reference.
+            Druecke("BitBtn4");
+            neuAb.push_back(Ms([&] { w->Neu1Click(); }));
+            Druecke("BitBtn3");
+            neu.push_back(Ms([&] { w->Neu1Click(); }));
+            w->Grid()->setCurrentIndex(w->Grid()->model()->index(N / 2, 0));
+            Druecke("BitBtn4");
+            aendernAb.push_back(Ms([&] { w->Bearbeiten1Click(); }));
+            Druecke("BitBtn3");
+            aendern.push_back(Ms([&] { w->Bearbeiten1Click(); }));
+            loeschen.push_back(Ms([&] { w->Loeschen1Click(); }));
+            // The plan as loaded again (one new entry, one deleted; the
+            // changed one goes back through the file): a close that saves
+            // only when something changed.
+            w->close();
+            delete w;
+            if (!schreibeIni())
+                return 1;
+            w = new TMainForm;
+            Zeige(*w);
+            schliessen.push_back(Ms([&] { w->close(); }));
+            delete w;
+            if (!schreibeIni())
+                return 1;
+        }
+        std::printf("main window, %d entries, %s, medians of %d rounds\n", N, moment.Name, runden);
+        const double dNeu = Median(neu) - Median(neuAb);
+        const double dAendern = Median(aendern) - Median(aendernAb);
+        Zeile("new entry (OK minus Abbruch)", dNeu, Median(neuAb), "dialog left", "< 5 ms");
+        Zeile("change (OK minus Abbruch)", dAendern, Median(aendernAb), "dialog left", "< 5 ms");
+        Zeile("delete", Median(loeschen), 5.0, "goal", "< 5 ms");
+        // In one process the minimal window's start and close cost almost
+        // nothing; the goals compare whole processes (bench/startup.sh).
+        Zeile("close, nothing changed", Median(schliessen), Median(schliessenRef), "minimal window",
+              "process ratio < 2, bench/startup.sh");
+        Zeile("construct to first paint", Median(start), Median(startRef), "minimal window",
+              "process ratio < 2, bench/startup.sh");
     }
-    std::printf("main window, %d entries, medians of %d rounds\n", N, runden);
-    const double dNeu = Median(neu) - Median(neuAb), dAendern = Median(aendern) - Median(aendernAb);
-    Zeile("new entry (OK minus Abbruch)", dNeu, Median(neuAb), "dialog left", "< 5 ms");
-    Zeile("change (OK minus Abbruch)", dAendern, Median(aendernAb), "dialog left", "< 5 ms");
-    Zeile("delete", Median(loeschen), 5.0, "goal", "< 5 ms");
-    // In one process the minimal window's start and close cost almost
-    // nothing; the goals compare whole processes (bench/startup.sh).
-    Zeile("close, nothing changed", Median(schliessen), Median(schliessenRef), "minimal window",
-          "process ratio < 2, bench/startup.sh");
-    Zeile("construct to first paint", Median(start), Median(startRef), "minimal window",
-          "process ratio < 2, bench/startup.sh");
+    SetClock({});
     return 0;
 }
