@@ -3,7 +3,8 @@
 # Makes the script's temporary folder $WORK and, on exit, ends the processes
 # whose ids stand in the variables named (APP_PID when none) with signal
 # $KILL_SIGNAL (default TERM), runs the script's cleanup_more when it has one,
-# ends Xvfb and removes the folder.
+# ends the accessibility bus of a script run in its own session, ends Xvfb
+# and removes the folder.
 make_work() {
     clear_stale_faketime
     WORK=$(mktemp -d)
@@ -16,9 +17,18 @@ work_cleanup() {
         [ -n "${!v:-}" ] && kill "-${KILL_SIGNAL:-TERM}" "${!v}" 2>/dev/null || true
     done
     if declare -F cleanup_more >/dev/null; then cleanup_more || true; fi
+    [ -n "${A11Y_SESSION:-}" ] && stop_a11y
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$WORK"
     clear_stale_faketime
+}
+
+# Ends the script with its reason and what the program printed; a script
+# with more to show defines its own.
+fail() {
+    echo "FAIL: $*" >&2
+    cat "${WORK:-/nonexistent}/out.log" >&2 2>/dev/null || true
+    exit 1
 }
 
 # The faketime wrapper names its semaphore and shared memory after its own

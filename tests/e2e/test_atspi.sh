@@ -9,7 +9,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
 
-cleanup_more() { stop_a11y; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
@@ -28,7 +27,6 @@ Ansage0="$WORK/buero.wav"
 INI
 
 start_xvfb
-fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 
 run() {
     "$WORK/sagotron" >"$WORK/out.log" 2>&1 &

@@ -31,7 +31,6 @@ INI
 
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"
-fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 window_gone() { ! xdotool search --name "$1" >/dev/null 2>&1; }
 
 "$WORK/sagotron" >"$WORK/out.log" 2>&1 &

@@ -11,7 +11,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
 [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
 
-cleanup_more() { stop_a11y; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
@@ -19,7 +18,6 @@ printf 'IMMER' >"$WORK/immer.wav"
 printf 'FEIERTAG, LAENGER' >"$WORK/feiertag.wav"
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"
-fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 holds() { cmp -s "$WORK/ziel.wav" "$WORK/$1.wav"; }
 eigene() { [ "$(cat "$WORK/ziel.wav" 2>/dev/null)" = EIGENE ]; }
 

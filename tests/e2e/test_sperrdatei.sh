@@ -15,10 +15,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 cleanup_more() {
     chattr -i "$WORK/prog" 2>/dev/null || true
     chmod -R u+w "$WORK" 2>/dev/null || true
-    stop_a11y
 }
 make_work
-fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 
 mkdir "$WORK/prog"
 cp "$BIN" "$WORK/prog/sagotron"

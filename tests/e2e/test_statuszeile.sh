@@ -11,7 +11,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
 [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
 
-cleanup_more() { stop_a11y; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
@@ -23,7 +22,6 @@ write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag \
     0111110 18:00 23:59 "$WORK/abend.wav"
 
 start_xvfb
-fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 
 # The accessibility bus up before the program starts, so that the first
 # reading comes before the first tick.

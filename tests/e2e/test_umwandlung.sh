@@ -12,7 +12,6 @@ command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
 command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
 
 make_work
-fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 
 cp "$BIN" "$WORK/sagotron"
 # A tone of 0.5 s: rate, channels, file.

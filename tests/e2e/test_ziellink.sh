@@ -11,7 +11,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
 [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
 
-cleanup_more() { stop_a11y; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
@@ -24,7 +23,6 @@ write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Immer \
     1111111 12:20 23:59 "$WORK/b.wav"
 
 start_xvfb
-fail() { echo "FAIL: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 
 faketime -f "@2026-12-21 12:00:10 x20" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
