@@ -69,12 +69,12 @@ TMessageBox DescribeMessage(TMessageBox::TKind kind, const QString& text)
 
 static int Show(const TMessageBox& box)
 {
-    ProfileEventLoopStarts();
-    if (Responder())
-        return Responder()(box);
-    if (Presenter())
+    // A real box runs an event loop, which a write batch notices by itself;
+    // an answer without one must find the files as a real box would.
+    if (Presenter() && !Responder())
         return Presenter()(box);
-    return Unpresented(box);
+    ProfileEventLoopStarts();
+    return Responder() ? Responder()(box) : Unpresented(box);
 }
 
 int MessageDlg(const QString& text, TMsgDlgType type)

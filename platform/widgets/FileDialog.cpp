@@ -42,9 +42,12 @@ QStringList QtNameFilters(const QString& filter)
 
 QString RunOpenDialog(QWidget* parent, const TOpenDialogOptions& options)
 {
-    ProfileEventLoopStarts();
-    if (Responder())
+    // The real dialog's loop is noticed by a write batch; a scripted answer
+    // must find the files as the real dialog would.
+    if (Responder()) {
+        ProfileEventLoopStarts();
         return Responder()(options);
+    }
 
     // On the heap: a parent destroyed while the dialog is open takes it along.
     QPointer<QFileDialog> dlg = new QFileDialog(parent, options.Title, options.InitialDir);
