@@ -228,7 +228,7 @@ void TMainForm::FormCreate()
         }
     });
     Guarded([this] { SpalteAuffuellen(); });
-    Guarded([this] { ZeigeEintraege(false); });
+    Guarded([this] { ZeigeEintraege(); });
     // The target and the status line are right from the start, not from
     // the first tick on.
     Guarded([this] { SchaltenJetzt(); });
@@ -345,14 +345,12 @@ void TMainForm::SpeichereSofort()
         PlanGespeichertMerken();
 }
 
-void TMainForm::ZeigeEintraege(bool mitStatus)
+void TMainForm::ZeigeEintraege()
 {
     // The grid asks for the rows it shows.
     m_modell->Zuruecksetzen();
     SpalteAuffuellen();
     TimerStimmen(TTaktAnlass::Aenderung);
-    if (mitStatus)
-        ZeigeStatus();
 }
 
 void TMainForm::NachEintragAenderung()
@@ -568,7 +566,7 @@ void TMainForm::Profilladen1Click()
             ZeigeProfilTitel();
         }
     }
-    ZeigeEintraege(false);
+    ZeigeEintraege();
     SchaltenJetzt();
 }
 

@@ -60,8 +60,9 @@ public:
     // The end of the session (signal, session manager): the close sequence
     // without questions to the user.
     void Sitzungsende();
-    // Without mitStatus the caller's switching step right after says it.
-    void ZeigeEintraege(bool mitStatus = true);
+    // The status line is left to the switching step that each caller runs
+    // right after.
+    void ZeigeEintraege();
     void GridClick();
     void GridMouseUp();
     void TimerTimer();
