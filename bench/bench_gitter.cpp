@@ -1,10 +1,10 @@
 // The main window with a plan of 32767 entries: one edit (new, change,
-// delete) next to the same command left with "Abbruch" (the dialog's own
-// cost), a close with nothing changed and the start to the first paint next
-// to a minimal window in the same process. Prints milliseconds (medians),
-// the reference, the ratio and the goal, at two fixed moments: one where no
-// entry applies and one where all do. The announcements are real files, so
-// a copy succeeds as it would for a user.
+// delete), timed from the press of "OK" until the command is done, next to
+// the same command left with "Abbruch" (the dialog's own closing), a close with nothing changed and
+// the start to the first paint next to a minimal window in the same process. Prints milliseconds
+// (medians), the reference, the ratio and the goal, at two fixed moments: one where no entry
+// applies and one where all do. The announcements are real files, so a copy succeeds as it would
+// for a user.
 #include "app/MainForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
@@ -33,6 +33,9 @@ namespace {
 
 constexpr int N = 32767;
 
+// Started when a dialog's button is pressed.
+QElapsedTimer gedrueckt;
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -47,18 +50,28 @@ double Ms(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Presses the button of the next modal dialog (after ticking "Montag").
-void Druecke(const char* knopf)
+// From the press of the dialog's button until the command is done.
+double AbDruck(const std::function<void()>& f)
 {
-    QTimer::singleShot(0, [knopf] {
+    f();
+    return double(gedrueckt.nsecsElapsed()) / 1e6;
+}
+
+// Presses the button of the next modal dialog, after ticking "Montag" (a
+// new entry) or turning it round (a change that changes something).
+void Druecke(const char* knopf, bool umkehren = false)
+{
+    QTimer::singleShot(0, [knopf, umkehren] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) {
-            Druecke(knopf);
+            Druecke(knopf, umkehren);
             return;
         }
         if (auto* cb = w->findChild<QCheckBox*>(QStringLiteral("CBMontag")))
-            cb->setChecked(true);
-        w->findChild<QPushButton*>(QLatin1String(knopf))->click();
+            cb->setChecked(!umkehren || !cb->isChecked());
+        QPushButton* b = w->findChild<QPushButton*>(QLatin1String(knopf));
+        gedrueckt.start();
+        b->click();
     });
 }
 
@@ -153,14 +166,14 @@ int main(int argc, char** argv)
             // Each edit alone, the dialog left at once: its own cost is the
             // reference.
             Druecke("BitBtn4");
-            neuAb.push_back(Ms([&] { w->Neu1Click(); }));
+            neuAb.push_back(AbDruck([&] { w->Neu1Click(); }));
             Druecke("BitBtn3");
-            neu.push_back(Ms([&] { w->Neu1Click(); }));
+            neu.push_back(AbDruck([&] { w->Neu1Click(); }));
             w->Grid()->setCurrentIndex(w->Grid()->model()->index(N / 2, 0));
-            Druecke("BitBtn4");
-            aendernAb.push_back(Ms([&] { w->Bearbeiten1Click(); }));
-            Druecke("BitBtn3");
-            aendern.push_back(Ms([&] { w->Bearbeiten1Click(); }));
+            Druecke("BitBtn4", true);
+            aendernAb.push_back(AbDruck([&] { w->Bearbeiten1Click(); }));
+            Druecke("BitBtn3", true);
+            aendern.push_back(AbDruck([&] { w->Bearbeiten1Click(); }));
             loeschen.push_back(Ms([&] { w->Loeschen1Click(); }));
             // The plan as loaded again (one new entry, one deleted; the
             // changed one goes back through the file): a close that saves
@@ -177,10 +190,8 @@ int main(int argc, char** argv)
                 return 1;
         }
         std::printf("main window, %d entries, %s, medians of %d rounds\n", N, moment.Name, runden);
-        const double dNeu = Median(neu) - Median(neuAb);
-        const double dAendern = Median(aendern) - Median(aendernAb);
-        Zeile("new entry (OK minus Abbruch)", dNeu, Median(neuAb), "dialog left", "< 5 ms");
-        Zeile("change (OK minus Abbruch)", dAendern, Median(aendernAb), "dialog left", "< 5 ms");
+        Zeile("new entry (from OK)", Median(neu), Median(neuAb), "Abbruch", "< 5 ms");
+        Zeile("change (from OK)", Median(aendern), Median(aendernAb), "Abbruch", "< 5 ms");
         Zeile("delete", Median(loeschen), 5.0, "goal", "< 5 ms");
         // In one process the minimal window's start and close cost almost
         // nothing; the goals compare whole processes (bench/startup.sh).

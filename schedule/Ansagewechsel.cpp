@@ -121,8 +121,9 @@ TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZie
         if (d.VorrangKopie && kopiere(d.Vorrang))
             erreicht = 0;
     } else {
-        for (int k = int(d.Kandidaten.size()) - 1; k >= 0; --k)
-            if (kopiere(plan.Ansage(d.Kandidaten[size_t(k)]))) {
+        for (int k = d.Letzter; k >= 0; --k)
+            if (plan.Schreibt(d.Kandidaten[size_t(k)]) &&
+                kopiere(plan.Ansage(d.Kandidaten[size_t(k)]))) {
                 erreicht = k;
                 break;
             }
@@ -132,8 +133,8 @@ TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZie
     if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
         if (d.VorrangKopie && erreicht < 0)
             ergebnis.Fehlgeschlagen = d.Vorrang;
-    } else if (!d.Kandidaten.empty() && erreicht != int(d.Kandidaten.size()) - 1) {
-        ergebnis.Fehlgeschlagen = plan.Ansage(d.Kandidaten.back());
+    } else if (d.Letzter >= 0 && erreicht != d.Letzter) {
+        ergebnis.Fehlgeschlagen = plan.Ansage(d.Kandidaten[size_t(d.Letzter)]);
     }
     if (Sofort) {
         // This tick's clock has had its say on an end seen at the start.

@@ -67,7 +67,7 @@ TZielStand NachDemTick(const TPlanSicht& plan, const TEntscheidung& d, const TZi
         n.Haelt = plan.Ansage(d.Kandidaten[size_t(k)]);
         n.Fehlt = n.Fremd = false;
     }
-    if (!d.Kandidaten.empty() && k != int(d.Kandidaten.size()) - 1)
+    if (d.Letzter >= 0 && k != d.Letzter)
         n.AktAnsage.clear();
     return n;
 }
@@ -131,8 +131,13 @@ const TSofortansage& TPlanSicht::Sofort() const
 TWochentafeln& TPlanSicht::Tafeln() const
 {
     if (!m_tafeln)
-        m_tafeln = TWochentafeln::Fuer(m_eintraege, m_ziel, [this](int i) { return Schreibt(i); });
+        m_tafeln = TWochentafeln::Fuer(m_eintraege, m_ziel);
     return *m_tafeln;
+}
+
+TMinutentafel& TPlanSicht::Tafel(double sekunde) const
+{
+    return Tafeln().Tafel(sekunde, [this](int i) { return Schreibt(i); });
 }
 
 bool TGemerkteEntscheidung::Gleich(const TPlanSicht& plan, const TZielStand& stand,
@@ -191,20 +196,27 @@ TEntscheidung NachWochenplan(const TPlanSicht& plan, const TZielStand& stand,
         if (!Gilt(e, jetzt))
             continue;
         d.AktEintrag = i;
-        const bool schreibt = plan.Schreibt(i);
-        if (schreibt)
-            d.Gewinner = i;
-        if (e.Ansage != *vorige && schreibt)
+        if (e.Ansage != *vorige)
             d.Kandidaten.push_back(i);
         vorige = &e.Ansage;
     }
+    // From the back, so that a large plan's files are asked only as far as
+    // the answer needs them.
+    for (int k = int(d.Kandidaten.size()) - 1; k >= 0 && d.Letzter < 0; --k)
+        if (plan.Schreibt(d.Kandidaten[size_t(k)]))
+            d.Letzter = k;
+    for (int i = d.AktEintrag; i >= 0 && d.Gewinner < 0; --i)
+        if (Gilt(*plan.Eintraege()[size_t(i)], jetzt) && plan.Schreibt(i))
+            d.Gewinner = i;
     // A target that is gone gets what the plan says again.
-    if (stand.Fehlt && d.Kandidaten.empty() && d.Gewinner >= 0)
-        d.Kandidaten.push_back(d.Gewinner);
+    if (stand.Fehlt && d.Letzter < 0 && d.Gewinner >= 0) {
+        d.Kandidaten.assign(1, d.Gewinner);
+        d.Letzter = 0;
+    }
     d.Grund = d.AktEintrag >= 0       ? TGrund::Eintrag
               : stand.Haelt.isEmpty() ? TGrund::Leer
                                       : TGrund::Bleibt;
-    d.ZielHaeltEs = !d.Kandidaten.empty() && plan.Ansage(d.Kandidaten.back()) == stand.Haelt;
+    d.ZielHaeltEs = d.Letzter >= 0 && plan.Ansage(d.Kandidaten[size_t(d.Letzter)]) == stand.Haelt;
     return d;
 }
 

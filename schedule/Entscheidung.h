@@ -44,8 +44,10 @@ public:
     bool SchreibtAnsage(const QString& ansage) const;
     const TAusnahmeListe& Ausnahmen() const;
     const TSofortansage& Sofort() const;
-    // The minute tables for this plan (built or found once per view).
+    // The minute tables for this plan (built or found once per view), and
+    // the table for ticks at second `sekunde`, asking this view about files.
     Wochenrechnung::TWochentafeln& Tafeln() const;
+    Wochenrechnung::TMinutentafel& Tafel(double sekunde) const;
     // The last decision made on this view (the status line asks again for
     // the tick's own moment); kept by Entscheide.
     std::shared_ptr<TGemerkteEntscheidung>& Gemerkt() const { return m_entscheid; }
@@ -99,6 +101,10 @@ enum class TGrund
 // already holds or that copies: at most one copy, and none when the target
 // holds the last candidate already.
 //
+// Whether a copy writes is asked of the file system only from the last
+// candidate back, as far as the tick goes: Kandidaten lists every entry
+// that asks for a copy, and the tick passes over those that write nothing.
+//
 // A missing target gets the Gewinner again when no candidate names it.
 //
 // With Grund Sofort or Ausnahme no entry is looked at (AktEintrag, Gewinner
@@ -111,7 +117,8 @@ struct TEntscheidung
     TGrund Grund = TGrund::Bleibt; // Eintrag when any entry applies
     int AktEintrag = -1;           // last applicable entry: its Ansage becomes AktAnsage
     int Gewinner = -1;             // last applicable entry that writes: what the target should hold
-    std::vector<int> Kandidaten;   // entry indexes, in list order
+    std::vector<int> Kandidaten;   // entry indexes, in list order, of those that ask for a copy
+    int Letzter = -1;              // the last of them that writes (its place there), -1 none
     // The target holds the last candidate (or Vorrang) already: nothing to copy.
     bool ZielHaeltEs = false;
     int Ausnahme = -1;            // Grund Ausnahme: the exception's index
@@ -128,8 +135,8 @@ TEntscheidung Entscheide(const TPlanSicht& plan, const TZielStand& stand,
 // The state after the tick in which Kandidaten[k] was found in the target or
 // copied (k = -1: none was); with Grund Sofort or Ausnahme k = 0 when Vorrang
 // was, -1 when its copy failed. AktAnsage takes AktEintrag's Ansage and is
-// cleared when the last candidate was not reached, so the next tick tries it
-// again.
+// cleared when the last candidate (Letzter) was not reached, so the next
+// tick tries it again.
 TZielStand NachDemTick(const TPlanSicht& plan, const TEntscheidung& d, const TZielStand& vorher,
                        int k);
 

@@ -210,7 +210,7 @@ const TAusnahmeListe& Keine()
 }
 
 TGang::TGang(const TPlanSicht& plan, double sekunde, bool datiert)
-    : m_plan(plan), m_tafel(plan.Tafeln().Tafel(sekunde)), m_tickMs(TickMs(sekunde)),
+    : m_plan(plan), m_tafel(plan.Tafel(sekunde)), m_tickMs(TickMs(sekunde)),
       m_ausnahmen(datiert ? plan.Ausnahmen() : Keine()), m_tage(m_ausnahmen)
 {
     const TSofortansage& s = plan.Sofort();
@@ -418,7 +418,7 @@ qint64 SofortEndeSuchen(const TPlanSicht& plan, int tickMs)
     // What the plan names at Seit; empty: nothing, and then whatever it
     // names first ends the switch-now.
     const QString vorher = PlanNennt(plan, SampleOf(sofort.Seit));
-    TPlanAntwort antwort(plan, plan.Tafeln().Tafel(tickMs / 1000.0), tickMs);
+    TPlanAntwort antwort(plan, plan.Tafel(tickMs / 1000.0), tickMs);
     const auto wechsel = [&](const QString& x) { return !x.isEmpty() && x != vorher; };
     const qint64 seit = Ortszeit(sofort.Seit);
     qint64 tag = seit / MsProTag;

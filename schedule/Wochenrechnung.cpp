@@ -68,8 +68,7 @@ qint64 Ortszeit(const QDateTime& t)
 }
 
 std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraege,
-                                                   const QString& ziel,
-                                                   const std::function<bool(int)>& schreibt)
+                                                   const QString& ziel)
 {
     // The last plans seen, newest first: the status line and the week view
     // ask for the same one every minute.
@@ -99,26 +98,39 @@ std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraeg
         if (!vorige && zuletzt[i]->m_ziel == ziel && zuletzt[i]->m_zielStand == zielStand)
             vorige = zuletzt[i];
     }
-    zuletzt.insert(zuletzt.begin(), std::make_shared<TWochentafeln>(eintraege, ziel, zielStand,
-                                                                    schreibt, vorige.get()));
+    zuletzt.insert(zuletzt.begin(),
+                   std::make_shared<TWochentafeln>(eintraege, ziel, zielStand, vorige.get()));
     if (zuletzt.size() > 2)
         zuletzt.pop_back();
     return zuletzt.front();
 }
 
-TMinutentafel& TWochentafeln::Tafel(double sekunde)
+TMinutentafel& TWochentafeln::Tafel(double sekunde, const std::function<bool(int)>& schreibt)
 {
+    const auto frage = [&](int i) { return Schreibt(i, schreibt); };
     // Any second of one class gives the same table. Ticks come at whole
     // milliseconds; another second gets a table of its own.
     const int tickMs = TickMs(sekunde);
     if (std::abs(sekunde * 1000.0 - tickMs) > 1e-6) {
-        m_einzeln = std::make_unique<TMinutentafel>(m_werte, m_schreibt, sekunde);
+        m_einzeln = std::make_unique<TMinutentafel>(m_werte, frage, sekunde);
         return *m_einzeln;
     }
     auto& t = m_tafeln[Klasse(m_kritisch, tickMs)];
     if (!t)
-        t = std::make_unique<TMinutentafel>(m_werte, m_schreibt, sekunde);
+        t = std::make_unique<TMinutentafel>(m_werte, frage, sekunde);
     return *t;
+}
+
+bool TWochentafeln::Schreibt(int i, const std::function<bool(int)>& frage)
+{
+    signed char& antwort = m_schreibt[size_t(i)];
+    if (antwort < 0) {
+        auto it = m_antworten->constFind(m_werte[size_t(i)].Ansage);
+        if (it == m_antworten->cend())
+            it = m_antworten->insert(m_werte[size_t(i)].Ansage, frage(i));
+        antwort = *it ? 1 : 0;
+    }
+    return antwort != 0;
 }
 
 namespace {
@@ -169,8 +181,7 @@ void TWochentafeln::SofortEndeMerken(int tickMs, qint64 ende)
 }
 
 TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel,
-                             const TDateiStand& zielStand, const std::function<bool(int)>& schreibt,
-                             const TWochentafeln* vorige)
+                             const TDateiStand& zielStand, const TWochentafeln* vorige)
     : m_ziel(ziel), m_zielStand(zielStand)
 {
     const size_t n = eintraege.size();
@@ -179,7 +190,6 @@ TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel
         m_antworten = vorige->m_antworten;
     else
         m_antworten = std::make_shared<TAntworten>();
-    m_antworten->reserve(qsizetype(n));
     // An edit moves the entries after it by one place at most: their text
     // is found there without hashing it.
     auto amPlatz = [&](size_t i, const QString& ansage) -> int {
@@ -202,14 +212,8 @@ TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel
     for (size_t i = 0; i < n; ++i) {
         const TEintrag& e = *eintraege[i];
         m_werte.push_back(TWerte{e.Tage, e.Start, e.Ende, e.Ansage});
-        int antwort = amPlatz(i, e.Ansage);
-        if (antwort < 0) {
-            auto it = m_antworten->constFind(e.Ansage);
-            if (it == m_antworten->cend())
-                it = m_antworten->insert(e.Ansage, schreibt(int(i)));
-            antwort = *it ? 1 : 0;
-        }
-        m_schreibt.push_back(char(antwort));
+        // Others are asked when a table needs them.
+        m_schreibt.push_back(static_cast<signed char>(amPlatz(i, e.Ansage)));
         for (const double t : {e.Start, e.Ende})
             if (!std::isnan(t))
                 kritisch[size_t(MsDesTages(t) % 60000)] = 1;
@@ -256,6 +260,8 @@ public:
         for (size_t i = 0; i < m_frei.size(); ++i)
             m_frei[i] = int(i);
     }
+    // Whether a minute in [von, bis] is not painted yet.
+    bool HatFrei(int von, int bis) { return Frei(von) <= bis; }
     void Male(int von, int bis, int wert)
     {
         for (int p = Frei(von); p <= bis; p = Frei(p)) {
@@ -283,8 +289,8 @@ private:
 
 } // namespace
 
-TMinutentafel::TMinutentafel(const std::vector<TWerte>& werte, const std::vector<char>& schreibt,
-                             double sekunde)
+TMinutentafel::TMinutentafel(const std::vector<TWerte>& werte,
+                             const std::function<bool(int)>& schreibt, double sekunde)
     : m_werte(werte), m_sekunde(sekunde)
 {
     for (int m = 0; m < 1440; ++m)
@@ -308,12 +314,15 @@ TMinutentafel::TMinutentafel(const std::vector<TWerte>& werte, const std::vector
     m_aktEintrag.assign(MinutenProWoche, -1);
     m_schreibt.assign(MinutenProWoche, -1);
     TMaler aktMaler(m_aktEintrag), schreibtMaler(m_schreibt);
-    for (int i = n - 1; i >= 0; --i)
+    for (int i = n - 1; i >= 0; --i) {
+        bool sichtbar = false;
         FuerDieTage(i, [&](int von, int bis) {
             aktMaler.Male(von, bis, i);
-            if (schreibt[size_t(i)])
-                schreibtMaler.Male(von, bis, i);
+            sichtbar = sichtbar || schreibtMaler.HatFrei(von, bis);
         });
+        if (sichtbar && schreibt(i))
+            FuerDieTage(i, [&](int von, int bis) { schreibtMaler.Male(von, bis, i); });
+    }
     // Where the set of applicable entries may change next.
     m_naechsteGrenze.assign(MinutenProWoche, MinutenProWoche);
     int naechste = MinutenProWoche;

@@ -89,7 +89,9 @@ struct TWerte
 class TMinutentafel
 {
 public:
-    TMinutentafel(const std::vector<TWerte>& werte, const std::vector<char>& schreibt,
+    // `schreibt` is asked only about entries that some minute shows: one
+    // covered by later entries that write on all its minutes is left alone.
+    TMinutentafel(const std::vector<TWerte>& werte, const std::function<bool(int)>& schreibt,
                   double sekunde);
     const QString& Ansage(int i) const { return m_werte[size_t(i)].Ansage; }
     // Last applicable entry (its Ansage becomes AktAnsage), last applicable
@@ -121,13 +123,13 @@ private:
 class TWochentafeln
 {
 public:
-    // The tables for these entries and this target; `schreibt` says whether
-    // entry i's copy writes anything and is asked only when they are built.
-    static std::shared_ptr<TWochentafeln> Fuer(const TEintragListe& eintraege, const QString& ziel,
-                                               const std::function<bool(int)>& schreibt);
+    // The tables for these entries and this target.
+    static std::shared_ptr<TWochentafeln> Fuer(const TEintragListe& eintraege, const QString& ziel);
 
-    // The table for ticks at second `sekunde`.
-    TMinutentafel& Tafel(double sekunde);
+    // The table for ticks at second `sekunde`; `schreibt` says whether entry
+    // i's copy writes anything and is asked only while a table is built,
+    // about entries whose answer is not known yet.
+    TMinutentafel& Tafel(double sekunde, const std::function<bool(int)>& schreibt);
 
     // The switch-now's end found before for these exceptions and that Seit,
     // for ticks at millisecond tickMs; false when not known.
@@ -141,15 +143,16 @@ public:
     // tables built for that target again ask only about names new to them.
     using TAntworten = QHash<QString, bool>;
     TWochentafeln(const TEintragListe& eintraege, const QString& ziel, const TDateiStand& zielStand,
-                  const std::function<bool(int)>& schreibt, const TWochentafeln* vorige = nullptr);
+                  const TWochentafeln* vorige = nullptr);
 
 private:
+    bool Schreibt(int i, const std::function<bool(int)>& frage);
     bool Passt(const TEintragListe& eintraege, const QString& ziel,
                const TDateiStand& zielStand) const;
     static int Klasse(const std::vector<int>& werte, int tickMs);
 
     std::vector<TWerte> m_werte;
-    std::vector<char> m_schreibt;
+    std::vector<signed char> m_schreibt; // per entry; -1 not asked yet
     std::shared_ptr<TAntworten> m_antworten;
     QString m_ziel;
     TDateiStand m_zielStand;

@@ -241,18 +241,26 @@ private slots:
     }
 
     // An empty announcement, or the target itself under another spelling,
-    // copies nothing and is no failure.
+    // copies nothing and is no failure; an earlier entry that applies too
+    // is copied in its place.
     void schreibtNichts_data()
     {
         QTest::addColumn<QString>("art");
-        QTest::newRow("leer") << "leer";
-        QTest::newRow("gleicher name") << "gleich";
-        QTest::newRow("anderer weg") << "weg";
-        QTest::newRow("symlink") << "link";
+        QTest::addColumn<bool>("davor");
+        for (const bool davor : {false, true}) {
+            const char* mit = davor ? ", davor ein anderer" : "";
+            QTest::addRow("leer%s", mit) << "leer" << davor;
+            QTest::addRow("gleicher name%s", mit) << "gleich" << davor;
+            QTest::addRow("anderer weg%s", mit) << "weg" << davor;
+            QTest::addRow("symlink%s", mit) << "link" << davor;
+        }
     }
     void schreibtNichts()
     {
         QFETCH(QString, art);
+        QFETCH(bool, davor);
+        if (davor)
+            Neu({Mo}, Uhr(0, 0), Uhr(23, 59), Datei("davor.wav", "DAVOR"));
         QString q;
         if (art == "gleich")
             q = m_ziel;
@@ -262,7 +270,7 @@ private slots:
             q = m_dir.filePath("link.wav"), QFile::link(m_ziel, q);
         Neu({Mo}, Uhr(0, 0), Uhr(23, 59), q);
         Tick(Mo, Uhr(12, 0));
-        QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));
+        QCOMPARE(Lies(m_ziel), davor ? QByteArray("DAVOR") : QByteArray("ANRUFBEANTWORTER"));
         QCOMPARE(m_akt, q);
     }
     // A link put at the target is never written through, whether it leads to

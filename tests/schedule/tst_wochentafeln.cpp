@@ -22,11 +22,14 @@ class TstWochentafeln : public QObject, TAnsagenOrdner
     {
         const TPlanSicht sicht(plan, m_ziel);
         gefragt.clear();
-        const auto tafeln = TWochentafeln::Fuer(plan, m_ziel, [&](int i) {
-            gefragt << i;
-            return sicht.Schreibt(i);
-        });
-        return tafeln->Tafel(0.0).SchreibtIn(Montag0830);
+        const auto tafeln = TWochentafeln::Fuer(plan, m_ziel);
+        return tafeln
+            ->Tafel(0.0,
+                    [&](int i) {
+                        gefragt << i;
+                        return sicht.Schreibt(i);
+                    })
+            .SchreibtIn(Montag0830);
     }
 
     static bool Verlinke(const QString& von, const QString& nach)
@@ -36,24 +39,26 @@ class TstWochentafeln : public QObject, TAnsagenOrdner
     }
 
 private slots:
-    // Tables built again after an edit ask only about the new entry's file,
-    // and answers given for one target file are never used for another.
+    // Tables ask about no file of an entry that later entries which write
+    // hide on all its minutes; built again after an edit they ask only about
+    // the new entry's file, and answers given for one target file are never
+    // used for another.
     void answersFollowTheTargetFile()
     {
         Ansagen({"a", "b", "c", "d"});
         QStringList zeilen = {"0100000 08:00:00 09:00:00 a", "0100000 08:00:00 09:00:00 b"};
         QList<int> gefragt;
         QCOMPARE(Gewinner(Plan(zeilen), gefragt), 1);
-        QCOMPARE(gefragt, QList<int>({0, 1}));
+        QCOMPARE(gefragt, QList<int>({1}));
 
         zeilen << "0010000 08:00:00 09:00:00 c";
         QCOMPARE(Gewinner(Plan(zeilen), gefragt), 1);
         QCOMPARE(gefragt, QList<int>({2}));
 
-        // The target becomes b's file: b writes nothing now.
+        // The target becomes b's file: b writes nothing now, and a shows.
         QVERIFY(Verlinke(m_pfad["b"], m_ziel));
         QCOMPARE(Gewinner(Plan(zeilen), gefragt), 0);
-        QCOMPARE(gefragt, QList<int>({0, 1, 2}));
+        QCOMPARE(gefragt, QList<int>({2, 1, 0}));
         zeilen << "0001000 08:00:00 09:00:00 d";
         QCOMPARE(Gewinner(Plan(zeilen), gefragt), 0);
         QCOMPARE(gefragt, QList<int>({3}));
@@ -62,7 +67,7 @@ private slots:
         QVERIFY(::unlink(QFile::encodeName(m_ziel).constData()) == 0);
         QVERIFY(SchreibeDatei(m_ziel, "ORIGINAL"));
         QCOMPARE(Gewinner(Plan(zeilen), gefragt), 1);
-        QCOMPARE(gefragt, QList<int>({0, 1, 2, 3}));
+        QCOMPARE(gefragt, QList<int>({3, 2, 1}));
     }
 };
 
