@@ -3,6 +3,8 @@
 #include "platform/core/BlockFile.h"
 #include "schedule/Vorschau.h"
 
+#include <cstring>
+
 using namespace Wochenrechnung;
 
 // The last decision of a plan view and what it was made from.
@@ -185,6 +187,14 @@ TEntscheidung OhneSofort(const TPlanSicht& plan, const TZielStand& stand, const 
     return NachWochenplan(plan, stand, jetzt);
 }
 
+// QString's equality, by bytes: a large plan compares every name that applies.
+bool GleicherText(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() ||
+           (a.size() == b.size() &&
+            std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
+}
+
 TEntscheidung NachWochenplan(const TPlanSicht& plan, const TZielStand& stand,
                              const TClockSample& jetzt)
 {
@@ -196,7 +206,7 @@ TEntscheidung NachWochenplan(const TPlanSicht& plan, const TZielStand& stand,
         if (!Gilt(e, jetzt))
             continue;
         d.AktEintrag = i;
-        if (e.Ansage != *vorige)
+        if (!GleicherText(e.Ansage, *vorige))
             d.Kandidaten.push_back(i);
         vorige = &e.Ansage;
     }

@@ -279,11 +279,16 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
     m_eol = "\n";
     bool eolSeen = false;
 
-    const char* p = bytes.constData();
-    const int n = int(bytes.size());
+    // The lines point into these bytes instead of each holding a copy; a
+    // view of memory the document does not own is copied once.
+    m_roh = bytes;
+    if (!m_roh.data_ptr().isMutable())
+        m_roh = QByteArray(bytes.constData(), bytes.size());
+    const char* p = m_roh.constData();
+    const int n = int(m_roh.size());
     int i = 0;
-    if (n >= 3 && bytes.startsWith("\xEF\xBB\xBF")) {
-        m_bom = bytes.left(3);
+    if (n >= 3 && m_roh.startsWith("\xEF\xBB\xBF")) {
+        m_bom = m_roh.left(3);
         i = 3;
     }
     while (i < n) {
@@ -292,7 +297,7 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
             ++i;
         const int end = i;
         TLine line;
-        line.Text = QByteArray(p + start, end - start);
+        line.Text = QByteArray::fromRawData(p + start, end - start);
         if (i < n) {
             const int len = (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
             // Shared, not allocated per line.

@@ -80,8 +80,9 @@ public:
 private:
     struct TLine
     {
-        QByteArray Text; // without its line end
-        QByteArray Eol;  // "\r\n", "\n", "\r", or empty for an unterminated last line
+        // Without its line end; until an edit, a view of the parsed bytes.
+        QByteArray Text;
+        QByteArray Eol; // "\r\n", "\n", "\r", or empty for an unterminated last line
         bool IsKey = false;
         int EqualPos = -1; // for a key line: position of the first '='
         // For a key line: the case-folded name, once its section's keys are
@@ -120,6 +121,7 @@ private:
     QByteArray LineEnd() const;
     TLine* LastLine();
 
+    QByteArray m_roh; // the bytes parsed, never changed: the lines' views point into them
     QByteArray m_bom;
     std::vector<TSection> m_sections; // m_sections[0]: the lines before the first header
     QHash<QString, int> m_index;      // first section of each name

@@ -361,6 +361,23 @@ private slots:
                      QStringLiteral("<def>"));
     }
 
+    // A document keeps what it parsed after the caller's memory is gone,
+    // and an edited line never changes the bytes it was read from.
+    void documentOwnsItsBytes()
+    {
+        const QByteArray vorher("[A]\na=alt\nb=2\n");
+        QByteArray puffer(vorher.constData(), vorher.size());
+        TIniDocument doc(QByteArray::fromRawData(puffer.constData(), puffer.size()));
+        TIniDocument zweites = doc;
+        puffer.fill('x');
+        QString v;
+        QVERIFY(doc.Value(QStringLiteral("A"), QStringLiteral("a"), v));
+        QCOMPARE(v, QStringLiteral("alt"));
+        QVERIFY(doc.Set(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("neu")));
+        QCOMPARE(doc.Bytes(), QByteArray("[A]\na=neu\nb=2\n"));
+        QCOMPARE(zweites.Bytes(), vorher);
+    }
+
     void writeThatChangesNothing()
     {
         WriteBytes(m_file, "[A]\na=1\n");
