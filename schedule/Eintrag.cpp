@@ -28,8 +28,10 @@ private:
 
 TEintrag::TEintrag()
 {
-    Start = ZeitAusText(QStringLiteral("00:00"));
-    Ende = ZeitAusText(QStringLiteral("00:00"));
+    // Read once: a large plan makes an entry for each of its lines.
+    static const double mitternacht = ZeitAusText(QStringLiteral("00:00"));
+    Start = mitternacht;
+    Ende = mitternacht;
 }
 
 QString TageAlsText(const TTage& tage)

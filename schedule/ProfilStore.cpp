@@ -8,7 +8,10 @@
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
 
+#include <QHash>
+
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -83,30 +86,51 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
         Ini.ReadSection(Name, [&](QStringView key, const QString& wert) {
             static constexpr std::array<QStringView, 4> namen = {u"tag", u"start", u"ende",
                                                                  u"ansage"};
-            for (size_t art = 0; art < namen.size(); ++art) {
-                if (!key.startsWith(namen[art]))
-                    continue;
-                const int i = EintragNummer(key.sliced(namen[art].size()), roh.size());
-                if (i < 0 || gesehen[size_t(i)][art])
-                    return;
-                gesehen[size_t(i)][art] = true;
-                TRoh& r = roh[size_t(i)];
-                QString* felder[] = {&r.Tag, &r.Start, &r.Ende, &r.Ansage};
-                *felder[art] = wert;
+            // The names begin with four different letters.
+            size_t art = 0;
+            switch (key.isEmpty() ? u'\0' : key.front().unicode()) {
+            case u't':
+                art = 0;
+                break;
+            case u's':
+                art = 1;
+                break;
+            case u'e':
+                art = 2;
+                break;
+            case u'a':
+                art = 3;
+                break;
+            default:
                 return;
             }
+            if (!key.startsWith(namen[art]))
+                return;
+            const int i = EintragNummer(key.sliced(namen[art].size()), roh.size());
+            if (i < 0 || gesehen[size_t(i)][art])
+                return;
+            gesehen[size_t(i)][art] = true;
+            TRoh& r = roh[size_t(i)];
+            QString* felder[] = {&r.Tag, &r.Start, &r.Ende, &r.Ansage};
+            *felder[art] = wert;
         });
         if (Ausnahmen)
             LadeAusnahmen(*Ausnahmen, Ini, Name, bericht);
         batch.End();
         bericht.Halten(false);
     }
+    // A plan spells few times, each many times over.
+    QHash<QString, std::pair<double, bool>> gelesen;
     auto zeit = [&](const QString& text) {
-        bool ok = true;
-        const double wert = ZeitAusTextStill(text, ok);
-        if (!ok)
+        auto it = gelesen.constFind(text);
+        if (it == gelesen.cend()) {
+            bool ok = true;
+            const double wert = ZeitAusTextStill(text, ok);
+            it = gelesen.insert(text, {wert, ok});
+        }
+        if (!it->second)
             bericht.Melde(TFehlerart::Zeitformat, text);
-        return wert;
+        return it->first;
     };
     for (const TRoh& r : roh) {
         auto e = std::make_unique<TEintrag>();

@@ -301,9 +301,7 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
         if (i < n) {
             const int len = (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
             // Shared, not allocated per line.
-            line.Eol = len == 2       ? QByteArrayLiteral("\r\n")
-                       : p[i] == '\n' ? QByteArrayLiteral("\n")
-                                      : QByteArrayLiteral("\r");
+            line.Eol = len == 2 ? "\r\n" : p[i] == '\n' ? "\n" : "\r";
             i += len;
             if (!eolSeen) {
                 m_eol = line.Eol;
@@ -354,7 +352,7 @@ QByteArray TIniDocument::Bytes() const
             size += l.Text.size() + l.Eol.size();
     QByteArray out(size, Qt::Uninitialized);
     char* p = out.data();
-    auto put = [&p](const QByteArray& b) {
+    auto put = [&p](QByteArrayView b) {
         if (!b.isEmpty()) {
             std::memcpy(p, b.constData(), size_t(b.size()));
             p += b.size();
@@ -381,7 +379,7 @@ TIniDocument::TSection* TIniDocument::Find(const QString& fold)
     return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
 }
 
-QByteArray TIniDocument::LineEnd() const
+QByteArrayView TIniDocument::LineEnd() const
 {
     return m_eol;
 }

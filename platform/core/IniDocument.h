@@ -16,6 +16,7 @@
 // UTF-16 byte order mark (LE or BE) is read as UTF-16, and its bytes become
 // UTF-8 without a mark: the first edit writes the whole file as UTF-8.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -82,7 +83,9 @@ private:
     {
         // Without its line end; until an edit, a view of the parsed bytes.
         QByteArray Text;
-        QByteArray Eol; // "\r\n", "\n", "\r", or empty for an unterminated last line
+        // "\r\n", "\n", "\r" (literals, never freed), or empty for an
+        // unterminated last line.
+        QByteArrayView Eol;
         bool IsKey = false;
         int EqualPos = -1; // for a key line: position of the first '='
         // For a key line: the case-folded name, once its section's keys are
@@ -118,14 +121,14 @@ private:
     const TSection* Find(const QString& fold) const;
     TSection* Find(const QString& fold);
     void IndexSections();
-    QByteArray LineEnd() const;
+    QByteArrayView LineEnd() const;
     TLine* LastLine();
 
     QByteArray m_roh; // the bytes parsed, never changed: the lines' views point into them
     QByteArray m_bom;
     std::vector<TSection> m_sections; // m_sections[0]: the lines before the first header
     QHash<QString, int> m_index;      // first section of each name
-    QByteArray m_eol = "\n";          // the file's first line end; LF for a new file
+    QByteArrayView m_eol = "\n";      // the file's first line end; LF for a new file
     bool m_changed = false;
 };
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdlib>
@@ -117,9 +118,11 @@ QString CutAtNul(const QString& s)
 }
 
 // Reads the whole file behind fd; false on an error or when it is too large.
-bool ReadAll(int fd, QByteArray& out)
+// The size it had is room made ahead, so a large file is not copied as it grows.
+bool ReadAll(int fd, qint64 size, QByteArray& out)
 {
     out.clear();
+    out.reserve(qsizetype(std::clamp<qint64>(size, 0, MaxFileSize)) + 1);
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -170,7 +173,8 @@ TEntry& Load(const std::string& path, bool forWrite = false)
     bool ok = S_ISREG(st.st_mode) && st.st_size <= MaxFileSize;
     if (ok) {
         const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAll(fd, raw);
+        ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+             ReadAll(fd, qint64(st.st_size), raw);
         if (fd >= 0)
             ::close(fd);
     }
