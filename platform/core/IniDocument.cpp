@@ -136,10 +136,6 @@ QString TIniDocument::Fold(const QString& name)
 
 void TIniDocument::KeyFold(const TLine& line, QString& fold)
 {
-    if (!line.Fold.isNull()) {
-        fold = line.Fold;
-        return;
-    }
     const char* p = line.Text.constData();
     int b = 0;
     int e = line.EqualPos;
@@ -177,17 +173,14 @@ void TIniDocument::TSection::IndexKeys() const
 {
     m_keys.clear();
     m_keys.reserve(qsizetype(Lines.size()));
+    QString fold;
     for (int i = 0; i < int(Lines.size()); ++i) {
         const TLine& l = Lines[size_t(i)];
         if (!l.IsKey)
             continue;
-        if (l.Fold.isNull()) {
-            QString fold;
-            KeyFold(l, fold);
-            l.Fold = fold;
-        }
-        if (!m_keys.contains(l.Fold))
-            m_keys.insert(l.Fold, i);
+        KeyFold(l, fold);
+        if (!m_keys.contains(fold))
+            m_keys.insert(fold, i);
     }
     m_indexed = true;
 }
@@ -276,7 +269,7 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
     m_bom.clear();
     m_sections.clear();
     m_sections.emplace_back();
-    m_eol = "\n";
+    m_eol = TEol::LF;
     bool eolSeen = false;
 
     // The lines point into these bytes instead of each holding a copy; a
@@ -291,6 +284,31 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
         m_bom = m_roh.left(3);
         i = 3;
     }
+    // The section a header at [b, end) opens: the position of its ']', or -1.
+    const auto kopf = [p](int b, int end) {
+        while (b < end && IsBlankByte(p[b]))
+            ++b;
+        if (b >= end || p[b] != '[')
+            return -1;
+        int close = end - 1;
+        while (close > b && p[close] != ']')
+            --close;
+        return close > b ? close : -1;
+    };
+    // The lines of each section, counted ahead by LF alone, so that each
+    // section's lines are allocated once: a large file is not copied as its
+    // lines are read. A count that is off only costs that.
+    std::vector<int> zeilen(1, 0);
+    for (int s = i; s < n;) {
+        const char* lf = static_cast<const char*>(memchr(p + s, '\n', size_t(n - s)));
+        const int e = lf ? int(lf - p) : n;
+        if (kopf(s, e > s && p[e - 1] == '\r' ? e - 1 : e) >= 0)
+            zeilen.push_back(0);
+        ++zeilen.back();
+        s = e + 1;
+    }
+    m_sections.reserve(zeilen.size());
+    m_sections.back().Lines.reserve(size_t(zeilen[0]));
     while (i < n) {
         const int start = i;
         while (i < n && p[i] != '\r' && p[i] != '\n')
@@ -301,7 +319,7 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
         if (i < n) {
             const int len = (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
             // Shared, not allocated per line.
-            line.Eol = len == 2 ? "\r\n" : p[i] == '\n' ? "\n" : "\r";
+            line.Eol = len == 2 ? TEol::CRLF : p[i] == '\n' ? TEol::LF : TEol::CR;
             i += len;
             if (!eolSeen) {
                 m_eol = line.Eol;
@@ -312,18 +330,15 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
         int b = start;
         while (b < end && IsBlankByte(p[b]))
             ++b;
-        if (b < end && p[b] == '[') {
-            int close = end - 1;
-            while (close > b && p[close] != ']')
-                --close;
-            if (close > b) {
-                TSection sec;
-                sec.HasHeader = true;
-                sec.Fold = DecodeName(p, b + 1, close);
-                sec.Lines.push_back(std::move(line));
-                m_sections.push_back(std::move(sec));
-                continue;
-            }
+        if (const int close = kopf(b, end); close >= 0) {
+            TSection sec;
+            sec.HasHeader = true;
+            sec.Fold = DecodeName(p, b + 1, close);
+            if (m_sections.size() < zeilen.size())
+                sec.Lines.reserve(size_t(zeilen[m_sections.size()]));
+            sec.Lines.push_back(std::move(line));
+            m_sections.push_back(std::move(sec));
+            continue;
         }
         if (b < end && p[b] != ';') {
             const char* eq = static_cast<const char*>(memchr(p + b, '=', size_t(end - b)));
@@ -349,7 +364,7 @@ QByteArray TIniDocument::Bytes() const
     qsizetype size = m_bom.size();
     for (const TSection& s : m_sections)
         for (const TLine& l : s.Lines)
-            size += l.Text.size() + l.Eol.size();
+            size += l.Text.size() + EolText(l.Eol).size();
     QByteArray out(size, Qt::Uninitialized);
     char* p = out.data();
     auto put = [&p](QByteArrayView b) {
@@ -362,7 +377,7 @@ QByteArray TIniDocument::Bytes() const
     for (const TSection& s : m_sections)
         for (const TLine& l : s.Lines) {
             put(l.Text);
-            put(l.Eol);
+            put(EolText(l.Eol));
         }
     return out;
 }
@@ -379,7 +394,22 @@ TIniDocument::TSection* TIniDocument::Find(const QString& fold)
     return it == m_index.cend() ? nullptr : &m_sections[size_t(*it)];
 }
 
-QByteArrayView TIniDocument::LineEnd() const
+QByteArrayView TIniDocument::EolText(TEol eol)
+{
+    switch (eol) {
+    case TEol::LF:
+        return "\n";
+    case TEol::CRLF:
+        return "\r\n";
+    case TEol::CR:
+        return "\r";
+    case TEol::Keins:
+        break;
+    }
+    return {};
+}
+
+TIniDocument::TEol TIniDocument::LineEnd() const
 {
     return m_eol;
 }
@@ -427,9 +457,13 @@ QStringList TIniDocument::KeyNames(const QString& section) const
     if (!sec)
         return names;
     const QHash<QString, int>& keys = sec->Keys();
+    QString fold;
     for (size_t i = 0; i < sec->Lines.size(); ++i) {
         const TLine& l = sec->Lines[i];
-        if (!l.IsKey || keys.value(l.Fold) != int(i))
+        if (!l.IsKey)
+            continue;
+        KeyFold(l, fold);
+        if (keys.value(fold) != int(i))
             continue;
         int b = 0;
         int e = l.EqualPos;
@@ -456,7 +490,7 @@ bool TIniDocument::Set(const QString& section, const QString& key, const QString
     TSection* sec = Find(name.toCaseFolded());
     if (!sec) {
         if (TLine* last = LastLine()) {
-            if (last->Eol.isEmpty())
+            if (last->Eol == TEol::Keins)
                 last->Eol = LineEnd();
             // A blank line keeps the new section apart from the one before.
             if (!IsBlankLine(last->Text)) {
@@ -500,7 +534,7 @@ bool TIniDocument::Set(const QString& section, const QString& key, const QString
     size_t j = sec->Lines.size() - 1;
     while (j > 0 && IsBlankLine(sec->Lines[j].Text))
         --j;
-    if (sec->Lines[j].Eol.isEmpty())
+    if (sec->Lines[j].Eol == TEol::Keins)
         sec->Lines[j].Eol = LineEnd();
     TLine line;
     const QByteArray k = keyName.toUtf8();
@@ -508,7 +542,6 @@ bool TIniDocument::Set(const QString& section, const QString& key, const QString
     line.Eol = LineEnd();
     line.IsKey = true;
     line.EqualPos = int(k.size());
-    line.Fold = keyFold;
     sec->Lines.insert(sec->Lines.begin() + qsizetype(j) + 1, std::move(line));
     sec->Keys().insert(keyFold, int(j) + 1);
     return true;
@@ -525,7 +558,13 @@ bool TIniDocument::RemoveKey(const QString& section, const QString& key)
     const QString keyFold = Fold(key);
     if (!sec->Keys().contains(keyFold))
         return true;
-    std::erase_if(sec->Lines, [&](const TLine& l) { return l.IsKey && l.Fold == keyFold; });
+    QString fold;
+    std::erase_if(sec->Lines, [&](const TLine& l) {
+        if (!l.IsKey)
+            return false;
+        KeyFold(l, fold);
+        return fold == keyFold;
+    });
     sec->IndexKeys();
     m_changed = true;
     return true;

@@ -79,18 +79,22 @@ public:
     static QString TrimName(const QString& name);
 
 private:
+    // How a line ends; one byte, so that a large file's lines stay small.
+    enum class TEol : char
+    {
+        Keins, // an unterminated last line
+        LF,
+        CRLF,
+        CR
+    };
+    static QByteArrayView EolText(TEol eol);
     struct TLine
     {
         // Without its line end; until an edit, a view of the parsed bytes.
         QByteArray Text;
-        // "\r\n", "\n", "\r" (literals, never freed), or empty for an
-        // unterminated last line.
-        QByteArrayView Eol;
-        bool IsKey = false;
         int EqualPos = -1; // for a key line: position of the first '='
-        // For a key line: the case-folded name, once its section's keys are
-        // indexed.
-        mutable QString Fold;
+        TEol Eol = TEol::Keins;
+        bool IsKey = false;
     };
     struct TSection
     {
@@ -121,14 +125,14 @@ private:
     const TSection* Find(const QString& fold) const;
     TSection* Find(const QString& fold);
     void IndexSections();
-    QByteArrayView LineEnd() const;
+    TEol LineEnd() const;
     TLine* LastLine();
 
     QByteArray m_roh; // the bytes parsed, never changed: the lines' views point into them
     QByteArray m_bom;
     std::vector<TSection> m_sections; // m_sections[0]: the lines before the first header
     QHash<QString, int> m_index;      // first section of each name
-    QByteArrayView m_eol = "\n";      // the file's first line end; LF for a new file
+    TEol m_eol = TEol::LF;            // the file's first line end; LF for a new file
     bool m_changed = false;
 };
 
