@@ -83,7 +83,10 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
         // taken as the read of Tag<i> etc. would find it: so spelled (any
         // case), the first of duplicates.
         std::vector<std::array<bool, 4>> gesehen(roh.size());
-        Ini.ReadSection(Name, [&](QStringView key, const QString& wert) {
+        // Days and times are spelled alike in many entries: each spelling
+        // is decoded once and its text shared.
+        QHash<QByteArray, QString> texte;
+        Ini.ReadSectionBytes(Name, [&](QStringView key, QByteArrayView bytes) {
             static constexpr std::array<QStringView, 4> namen = {u"tag", u"start", u"ende",
                                                                  u"ansage"};
             // The names begin with four different letters.
@@ -111,8 +114,15 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
                 return;
             gesehen[size_t(i)][art] = true;
             TRoh& r = roh[size_t(i)];
-            QString* felder[] = {&r.Tag, &r.Start, &r.Ende, &r.Ansage};
-            *felder[art] = wert;
+            if (art == 3) {
+                r.Ansage = ProfileText(bytes);
+                return;
+            }
+            auto it = texte.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            if (it == texte.cend())
+                it = texte.insert(bytes.toByteArray(), ProfileText(bytes));
+            QString* felder[] = {&r.Tag, &r.Start, &r.Ende};
+            *felder[art] = *it;
         });
         if (Ausnahmen)
             LadeAusnahmen(*Ausnahmen, Ini, Name, bericht);

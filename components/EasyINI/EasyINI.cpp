@@ -85,6 +85,15 @@ void TIniEditor::ReadSection(
     GetPrivateProfileValues(CutText(section), FullFileName(), each);
 }
 
+void TIniEditor::ReadSectionBytes(
+    const QString& section,
+    const std::function<void(QStringView key, QByteArrayView bytes)>& each) const
+{
+    if (section.isEmpty() || m_fileName.isEmpty())
+        return;
+    GetPrivateProfileValueBytes(CutText(section), FullFileName(), each);
+}
+
 void TIniEditor::WriteBool(const QString& section, const QString& key, bool value)
 {
     WriteStr(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));

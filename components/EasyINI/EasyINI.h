@@ -60,6 +60,11 @@ public:
     // comes twice; ReadStr gives the first.
     void ReadSection(const QString& section,
                      const std::function<void(QStringView key, const QString& value)>& each) const;
+    // The same with each value as its bytes in the file; ProfileText makes
+    // of them the value ReadStr gives.
+    void
+    ReadSectionBytes(const QString& section,
+                     const std::function<void(QStringView key, QByteArrayView bytes)>& each) const;
     void EraseSection(const QString& section);
     void EraseEntry(const QString& section, const QString& key);
 

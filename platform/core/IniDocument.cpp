@@ -156,7 +156,7 @@ void TIniDocument::KeyFold(const TLine& line, QString& fold)
     }
 }
 
-QString TIniDocument::LineValue(const TLine& line)
+QByteArrayView TIniDocument::LineValueBytes(const TLine& line)
 {
     const char* p = line.Text.constData();
     int b = line.EqualPos + 1;
@@ -166,7 +166,13 @@ QString TIniDocument::LineValue(const TLine& line)
         ++b;
         --e;
     }
-    return DecodeIniText(p + b, e - b);
+    return QByteArrayView(p + b, e - b);
+}
+
+QString TIniDocument::LineValue(const TLine& line)
+{
+    const QByteArrayView b = LineValueBytes(line);
+    return DecodeIniText(b.data(), int(b.size()));
 }
 
 void TIniDocument::TSection::IndexKeys() const

@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <vector>
 
+QString DecodeIniText(const char* data, int size);
+
 class TIniDocument
 {
 public:
@@ -42,6 +44,14 @@ public:
     // section whole.
     template <class F> void ForEachValue(const QString& section, F&& each) const
     {
+        ForEachValueBytes(section, [&](QStringView key, QByteArrayView bytes) {
+            each(key, DecodeIniText(bytes.data(), int(bytes.size())));
+        });
+    }
+    // The same with each value as its bytes in the file, not decoded yet
+    // (DecodeIniText makes the value of them).
+    template <class F> void ForEachValueBytes(const QString& section, F&& each) const
+    {
         const TSection* sec = Find(Fold(section));
         if (!sec)
             return;
@@ -49,7 +59,7 @@ public:
         for (const TLine& l : sec->Lines)
             if (l.IsKey) {
                 KeyFold(l, fold);
-                each(QStringView(fold), LineValue(l));
+                each(QStringView(fold), LineValueBytes(l));
             }
     }
 
@@ -120,6 +130,7 @@ private:
     static QString Fold(const QString& name);
     static void KeyFold(const TLine& line, QString& fold);
     static QString LineValue(const TLine& line);
+    static QByteArrayView LineValueBytes(const TLine& line);
 
     void ParseBytes(const QByteArray& bytes);
     const TSection* Find(const QString& fold) const;

@@ -499,6 +499,24 @@ void GetPrivateProfileValues(const QString& section, const QString& file,
         s, [&](QStringView key, const QString& value) { each(key, CutText(CutAtNul(value))); });
 }
 
+void GetPrivateProfileValueBytes(
+    const QString& section, const QString& file,
+    const std::function<void(QStringView key, QByteArrayView bytes)>& each)
+{
+    const QString s = CutAtNul(section);
+    if (TIniDocument::TrimName(s).isEmpty())
+        return;
+    const QString p = ProfileFilePath(file);
+    if (p.isEmpty())
+        return;
+    Load(Native(p)).Doc.ForEachValueBytes(s, each);
+}
+
+QString ProfileText(QByteArrayView bytes)
+{
+    return CutText(CutAtNul(DecodeIniText(bytes.data(), int(bytes.size()))));
+}
+
 bool WritePrivateProfileString(const QString& section, const QString* key, const QString* value,
                                const QString& file)
 {

@@ -60,6 +60,13 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 void GetPrivateProfileValues(
     const QString& section, const QString& file,
     const std::function<void(QStringView key, const QString& value)>& each);
+// The same with each value as the bytes the file holds for it, for a reader
+// that meets the same few values many times: ProfileText makes of them the
+// value GetPrivateProfileString gives.
+void GetPrivateProfileValueBytes(
+    const QString& section, const QString& file,
+    const std::function<void(QStringView key, QByteArrayView bytes)>& each);
+QString ProfileText(QByteArrayView bytes);
 
 // With a value: sets the key, creating the file, the section and the key as
 // needed. With a null value: removes the key. With a null key: removes the

@@ -257,7 +257,8 @@ private slots:
         // Often enough that the lines are searched first and indexed later.
         for (int i = 0; i < 100; ++i)
             QCOMPARE(Get(section, key, m_file), expected);
-        // The section read whole gives the same as the read of one key.
+        // The section read whole, as text or as bytes, gives the same as
+        // the read of one key.
         const QString fold = TIniDocument::TrimName(key).toCaseFolded();
         QString whole = QStringLiteral("<def>");
         bool found = false;
@@ -268,6 +269,15 @@ private slots:
             }
         });
         QCOMPARE(whole, expected);
+        QString ausBytes = QStringLiteral("<def>");
+        found = false;
+        GetPrivateProfileValueBytes(section, m_file, [&](QStringView k, QByteArrayView b) {
+            if (!found && k == fold && !fold.isEmpty()) {
+                found = true;
+                ausBytes = ProfileText(b);
+            }
+        });
+        QCOMPARE(ausBytes, expected);
     }
 
     void missingFile()
