@@ -589,13 +589,15 @@ void TMainForm::Einstellungen1Click()
 
 void TMainForm::BestimmeZielFormat(bool zielNeu)
 {
-    QStringList ansagen;
-    for (const auto& e : Eintraege)
-        ansagen << e->Ansage;
-    for (const TAusnahme& a : Ausnahmen)
-        ansagen << a.Ansage;
-    ansagen << Sofort.Ansage;
-    TTonformat f = LiesZielFormat(Ziel, ansagen);
+    TTonformat f = LiesZielFormat(Ziel, [this] {
+        QStringList ansagen;
+        for (const auto& e : Eintraege)
+            ansagen << e->Ansage;
+        for (const TAusnahme& a : Ausnahmen)
+            ansagen << a.Ansage;
+        ansagen << Sofort.Ansage;
+        return ansagen;
+    });
     // The same target confirmed again after its original went keeps what
     // was known of it.
     if (!f.Bekannt() && !zielNeu)

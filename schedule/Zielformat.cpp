@@ -49,6 +49,11 @@ const TTonLesung& Gelesen(const QString& pfad, bool& fehlt)
 
 TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen)
 {
+    return LiesZielFormat(Ziel, [&] { return Ansagen; });
+}
+
+TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()>& Ansagen)
+{
     if (Ziel.isEmpty())
         return {};
     const QString original = OriginalPfad(Ziel);
@@ -64,7 +69,7 @@ TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen)
     if (!l.Ok || !DateiStand(Ziel, ziel))
         return l.Ok ? l.Format : TTonformat();
     QSet<QString> gesehen;
-    for (const QString& a : Ansagen) {
+    for (const QString& a : Ansagen()) {
         if (a.isEmpty() || gesehen.contains(a))
             continue;
         gesehen.insert(a);

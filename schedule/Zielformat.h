@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TIniEditor;
 class TPlanSicht;
@@ -21,6 +22,8 @@ inline const QString ZielFormatKey = QStringLiteral("ZielFormat");
 // Ansagen are the plan's announcement files: a target holding the bytes of
 // one of them was written by the program and says nothing about the machine.
 TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen);
+// The same with the files asked for only when the target is a sound.
+TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()>& Ansagen);
 
 // The stored reference; unknown without a readable key.
 TTonformat LadeZielFormat(const TIniEditor& Ini);

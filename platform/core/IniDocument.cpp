@@ -214,6 +214,12 @@ int TIniDocument::TSection::FindKey(const QString& fold) const
         if (!l.IsKey)
             continue;
         const char* p = l.Text.constData();
+        // Most keys differ from it in their first letter: an ASCII one that
+        // is not blank is the first of the folded name.
+        const unsigned char c0 = static_cast<unsigned char>(p[0]);
+        if (c0 < 0x80 && !IsBlankByte(p[0]) && !fold.isEmpty() &&
+            fold.at(0) != QChar(char16_t(c0 >= 'A' && c0 <= 'Z' ? c0 + 32 : c0)))
+            continue;
         int b = 0;
         int e = l.EqualPos;
         TrimRange(p, b, e);
