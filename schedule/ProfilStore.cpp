@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -67,12 +68,16 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
         MessageDlg(QStringLiteral("Keine Einträge im Profil <") + Name + QLatin1Char('>'),
                    TMsgDlgType::Information);
     // The values first, in one look at the file; the messages come after,
-    // outside the batch.
+    // outside the batch. Days and times are spelled alike in many entries:
+    // each spelling is decoded, and later read, once; an entry keeps its
+    // number (-1: the key is missing).
     struct TRoh
     {
-        QString Tag, Start, Ende, Ansage;
+        std::array<int, 3> Feld{-1, -1, -1}; // Tag, Start, Ende
+        QString Ansage;
     };
     std::vector<TRoh> roh(size_t(std::max<int16_t>(n, 0)));
+    std::vector<QString> texte;
     // A broken profile shows its first bad value and a count of the rest,
     // not a box for each.
     TFehlerbericht bericht = TFehlerbericht::ImProfil(Name);
@@ -83,9 +88,10 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
         // taken as the read of Tag<i> etc. would find it: so spelled (any
         // case), the first of duplicates.
         std::vector<std::array<bool, 4>> gesehen(roh.size());
-        // Days and times are spelled alike in many entries: each spelling
-        // is decoded once and its text shared.
-        QHash<QByteArray, QString> texte;
+        QHash<QByteArray, int> nummer;
+        // The entry before spelled it so, most often.
+        std::array<int, 3> letzte{-1, -1, -1};
+        std::array<QByteArrayView, 3> letzteBytes;
         Ini.ReadSectionBytes(Name, [&](QStringView key, QByteArrayView bytes) {
             static constexpr std::array<QStringView, 4> namen = {u"tag", u"start", u"ende",
                                                                  u"ansage"};
@@ -118,35 +124,49 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
                 r.Ansage = ProfileText(bytes);
                 return;
             }
-            auto it = texte.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-            if (it == texte.cend())
-                it = texte.insert(bytes.toByteArray(), ProfileText(bytes));
-            QString* felder[] = {&r.Tag, &r.Start, &r.Ende};
-            *felder[art] = *it;
+            if (letzte[art] < 0 || bytes != letzteBytes[art]) {
+                auto it = nummer.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+                if (it == nummer.cend()) {
+                    it = nummer.insert(bytes.toByteArray(), int(texte.size()));
+                    texte.push_back(ProfileText(bytes));
+                }
+                letzte[art] = *it;
+                letzteBytes[art] = bytes;
+            }
+            r.Feld[art] = letzte[art];
         });
         if (Ausnahmen)
             LadeAusnahmen(*Ausnahmen, Ini, Name, bericht);
         batch.End();
         bericht.Halten(false);
     }
-    // A plan spells few times, each many times over.
-    QHash<QString, std::pair<double, bool>> gelesen;
-    auto zeit = [&](const QString& text) {
-        auto it = gelesen.constFind(text);
-        if (it == gelesen.cend()) {
-            bool ok = true;
-            const double wert = ZeitAusTextStill(text, ok);
-            it = gelesen.insert(text, {wert, ok});
-        }
-        if (!it->second)
-            bericht.Melde(TFehlerart::Zeitformat, text);
-        return it->first;
+    // Indexed by number + 1: a missing key reads as the empty text.
+    const auto text = [&](int k) -> const QString& {
+        static const QString leer;
+        return k < 0 ? leer : texte[size_t(k)];
     };
+    std::vector<std::optional<TTage>> tage(texte.size() + 1);
+    std::vector<std::optional<std::pair<double, bool>>> zeiten(texte.size() + 1);
+    auto zeit = [&](int k) {
+        auto& z = zeiten[size_t(k + 1)];
+        if (!z) {
+            bool ok = true;
+            const double wert = ZeitAusTextStill(text(k), ok);
+            z = std::pair{wert, ok};
+        }
+        if (!z->second)
+            bericht.Melde(TFehlerart::Zeitformat, text(k));
+        return z->first;
+    };
+    Eintraege.reserve(roh.size());
     for (const TRoh& r : roh) {
         auto e = std::make_unique<TEintrag>();
-        e->Tage = TageAusText(r.Tag);
-        e->Start = zeit(r.Start);
-        e->Ende = zeit(r.Ende);
+        auto& t = tage[size_t(r.Feld[0] + 1)];
+        if (!t)
+            t = TageAusText(text(r.Feld[0]));
+        e->Tage = *t;
+        e->Start = zeit(r.Feld[1]);
+        e->Ende = zeit(r.Feld[2]);
         e->Ansage = r.Ansage;
         Eintraege.push_back(std::move(e));
     }

@@ -321,10 +321,19 @@ void TIniDocument::ParseBytes(const QByteArray& bytes)
     }
     m_sections.reserve(zeilen.size());
     m_sections.back().Lines.reserve(size_t(zeilen[0]));
+    // The next LF and CR at or after i, each looked for again once passed.
+    const auto naechstes = [p, n](char c, int ab) {
+        const void* q = memchr(p + ab, c, size_t(n - ab));
+        return q ? int(static_cast<const char*>(q) - p) : n;
+    };
+    int lf = -1, cr = -1;
     while (i < n) {
         const int start = i;
-        while (i < n && p[i] != '\r' && p[i] != '\n')
-            ++i;
+        if (lf < i)
+            lf = naechstes('\n', i);
+        if (cr < i)
+            cr = naechstes('\r', i);
+        i = std::min(lf, cr);
         const int end = i;
         TLine line;
         line.Text = QByteArray::fromRawData(p + start, end - start);
