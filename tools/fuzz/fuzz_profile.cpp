@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray file(reinterpret_cast<const char*>(data + split), int(size - split));
 
     TIniDocument doc(file);
-    Check(doc.Bytes() == file);
+    // A UTF-16 file is kept as the UTF-8 it becomes.
+    if (!file.startsWith("\xFF\xFE") && !file.startsWith("\xFE\xFF"))
+        Check(doc.Bytes() == file);
     TSnapshot before = Snapshot(doc);
 
     for (int round = 0; round < 4 && ops.n > 0; ++round) {
