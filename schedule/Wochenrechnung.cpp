@@ -214,8 +214,11 @@ TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel
         m_werte.push_back(TWerte{e.Tage, e.Start, e.Ende, e.Ansage});
         // Others are asked when a table needs them.
         m_schreibt.push_back(static_cast<signed char>(amPlatz(i, e.Ansage)));
+        // Entries share their times: the one before has marked them.
+        const TEintrag* vorher = i > 0 ? eintraege[i - 1].get() : nullptr;
         for (const double t : {e.Start, e.Ende})
-            if (!std::isnan(t))
+            if (!std::isnan(t) &&
+                !(vorher && (Gleich(t, vorher->Start) || Gleich(t, vorher->Ende))))
                 kritisch[size_t(MsDesTages(t) % 60000)] = 1;
     }
     for (int ms = 0; ms < 60000; ++ms)
@@ -300,12 +303,20 @@ TMinutentafel::TMinutentafel(const std::vector<TWerte>& werte,
     m_bis.assign(size_t(n), -1);
     std::vector<char> grenze(MinutenProWoche + 1, 0);
     grenze[0] = grenze[MinutenProWoche] = 1;
+    int erste = 0, letzte = -1;
     for (int i = 0; i < n; ++i) {
         const TWerte& e = werte[size_t(i)];
         if (std::isnan(e.Start) || std::isnan(e.Ende))
             continue;
-        m_von[size_t(i)] = ErsteMinute(e.Start);
-        m_bis[size_t(i)] = ErsteMinute(e.Ende, true) - 1;
+        // Entries share their times: the one before is asked first.
+        if (!(i > 0 && Gleich(e.Start, werte[size_t(i - 1)].Start) &&
+              !std::isnan(werte[size_t(i - 1)].Ende)))
+            erste = ErsteMinute(e.Start);
+        if (!(i > 0 && Gleich(e.Ende, werte[size_t(i - 1)].Ende) &&
+              !std::isnan(werte[size_t(i - 1)].Start)))
+            letzte = ErsteMinute(e.Ende, true) - 1;
+        m_von[size_t(i)] = erste;
+        m_bis[size_t(i)] = letzte;
         FuerDieTage(i, [&](int von, int bis) {
             grenze[size_t(von)] = 1;
             grenze[size_t(bis + 1)] = 1;
