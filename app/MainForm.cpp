@@ -591,6 +591,7 @@ void TMainForm::BestimmeZielFormat(bool zielNeu)
 {
     TTonformat f = LiesZielFormat(Ziel, [this] {
         QStringList ansagen;
+        ansagen.reserve(qsizetype(Eintraege.size() + Ausnahmen.size()) + 1);
         for (const auto& e : Eintraege)
             ansagen << e->Ansage;
         for (const TAusnahme& a : Ausnahmen)

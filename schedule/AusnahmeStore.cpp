@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString Anzahl = QStringLiteral("Ausnahmen");
+const QString& Anzahl = AusnahmenAnzahl;
 
 QDate LiesDatum(const TIniEditor& ini, const QString& section, const QString& key,
                 TFehlerbericht& bericht)

@@ -18,6 +18,9 @@
 class TFehlerbericht;
 class TIniEditor;
 
+// The key of a profile that counts its exceptions.
+inline const QString AusnahmenAnzahl = QStringLiteral("Ausnahmen");
+
 // More than 32767 exceptions raise ERangeError, as entries do.
 void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name);
 // Replaces the list by the exceptions of section Name. An unreadable date is

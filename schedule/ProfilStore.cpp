@@ -92,6 +92,10 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
         // The entry before spelled it so, most often.
         std::array<int, 3> letzte{-1, -1, -1};
         std::array<QByteArrayView, 3> letzteBytes;
+        // Without the key that counts them a profile has no exceptions: the
+        // search for it in a large section is saved.
+        const QString ausnahmenKey = AusnahmenAnzahl.toCaseFolded();
+        bool ausnahmenDa = false;
         Ini.ReadSectionBytes(Name, [&](QStringView key, QByteArrayView bytes) {
             static constexpr std::array<QStringView, 4> namen = {u"tag", u"start", u"ende",
                                                                  u"ansage"};
@@ -111,6 +115,10 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
                 art = 3;
                 break;
             default:
+                return;
+            }
+            if (art == 3 && key == ausnahmenKey) {
+                ausnahmenDa = true;
                 return;
             }
             if (!key.startsWith(namen[art]))
@@ -135,8 +143,10 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
             }
             r.Feld[art] = letzte[art];
         });
-        if (Ausnahmen)
+        if (Ausnahmen && ausnahmenDa)
             LadeAusnahmen(*Ausnahmen, Ini, Name, bericht);
+        else if (Ausnahmen)
+            Ausnahmen->clear();
         batch.End();
         bericht.Halten(false);
     }
@@ -159,7 +169,7 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
         return z->first;
     };
     Eintraege.reserve(roh.size());
-    for (const TRoh& r : roh) {
+    for (TRoh& r : roh) {
         auto e = std::make_unique<TEintrag>();
         auto& t = tage[size_t(r.Feld[0] + 1)];
         if (!t)
@@ -167,7 +177,7 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
         e->Tage = *t;
         e->Start = zeit(r.Feld[1]);
         e->Ende = zeit(r.Feld[2]);
-        e->Ansage = r.Ansage;
+        e->Ansage = std::move(r.Ansage);
         Eintraege.push_back(std::move(e));
     }
     bericht.Ende();
