@@ -117,12 +117,16 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
             default:
                 return;
             }
-            if (art == 3 && key == ausnahmenKey) {
+            if (art == 3 && key.size() == ausnahmenKey.size() && key == ausnahmenKey) {
                 ausnahmenDa = true;
                 return;
             }
-            if (!key.startsWith(namen[art]))
+            const QStringView name = namen[art];
+            if (key.size() < name.size())
                 return;
+            for (qsizetype k = 1; k < name.size(); ++k)
+                if (key[k] != name[k])
+                    return;
             const int i = EintragNummer(key.sliced(namen[art].size()), roh.size());
             if (i < 0 || gesehen[size_t(i)][art])
                 return;

@@ -514,6 +514,14 @@ void GetPrivateProfileValueBytes(
 
 QString ProfileText(QByteArrayView bytes)
 {
+    // Plain ASCII without NUL that needs no cut is its own text.
+    bool schlicht = bytes.size() <= MaxTextLength;
+    for (qsizetype i = 0; i < bytes.size() && schlicht; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        schlicht = c != 0 && c < 0x80;
+    }
+    if (schlicht)
+        return QString::fromLatin1(bytes.data(), bytes.size());
     return CutText(CutAtNul(DecodeIniText(bytes.data(), int(bytes.size()))));
 }
 
