@@ -7,6 +7,7 @@
 #include "schedule/Statustext.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -143,6 +144,27 @@ int main(int argc, char** argv)
             15, 20, [&] { BlosserGang(liste, jetzt, ansagen[0]); },
             [&] { WechselSchritt(liste, ziel, akt, inhalt); });
         Zeile("step, 32767 entries, one applying", ref1, wert1, "");
+    }
+
+    {
+        // All apply, each with a file of its own, as at a start on Monday.
+        QDir().mkpath(dir.filePath(QStringLiteral("alle")));
+        TEintragListe liste;
+        for (int i = 0; i < 32767; ++i) {
+            auto e = std::make_unique<TEintrag>();
+            e->Tage[2] = true;
+            e->Ende = 0.99;
+            e->Ansage = dir.filePath(QStringLiteral("alle/%1.wav").arg(i));
+            QFile f(e->Ansage);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(44, 'a'));
+            liste.push_back(std::move(e));
+        }
+        TFenster fenster(liste, ziel);
+        fenster.Tick();
+        const auto [ref, wert] = Paare(
+            15, 10, [&] { BlosserGang(liste, jetzt, QString()); }, [&] { fenster.Tick(); });
+        Zeile("whole tick with the status line, 32767 entries, all apply", ref, wert, "< 1000 us");
     }
 
     for (const int n : {20, 32767}) {
