@@ -317,22 +317,33 @@ TMinutentafel::TMinutentafel(const std::vector<TWerte>& werte,
             letzte = ErsteMinute(e.Ende, true) - 1;
         m_von[size_t(i)] = erste;
         m_bis[size_t(i)] = letzte;
-        FuerDieTage(i, [&](int von, int bis) {
-            grenze[size_t(von)] = 1;
-            grenze[size_t(bis + 1)] = 1;
-        });
+        if (!(i > 0 && GleicheMinuten(i, i - 1)))
+            FuerDieTage(i, [&](int von, int bis) {
+                grenze[size_t(von)] = 1;
+                grenze[size_t(bis + 1)] = 1;
+            });
     }
     m_aktEintrag.assign(MinutenProWoche, -1);
     m_schreibt.assign(MinutenProWoche, -1);
     TMaler aktMaler(m_aktEintrag), schreibtMaler(m_schreibt);
+    // Whether the entry after this one left all of its minutes painted in
+    // the writing table; an entry on the same minutes then changes nothing.
+    bool bedeckt = false;
     for (int i = n - 1; i >= 0; --i) {
+        const bool gleich = i + 1 < n && GleicheMinuten(i, i + 1);
+        if (gleich && bedeckt)
+            continue;
         bool sichtbar = false;
         FuerDieTage(i, [&](int von, int bis) {
-            aktMaler.Male(von, bis, i);
+            if (!gleich)
+                aktMaler.Male(von, bis, i);
             sichtbar = sichtbar || schreibtMaler.HatFrei(von, bis);
         });
-        if (sichtbar && schreibt(i))
+        if (sichtbar && schreibt(i)) {
             FuerDieTage(i, [&](int von, int bis) { schreibtMaler.Male(von, bis, i); });
+            sichtbar = false;
+        }
+        bedeckt = !sichtbar;
     }
     // Where the set of applicable entries may change next.
     m_naechsteGrenze.assign(MinutenProWoche, MinutenProWoche);
@@ -355,6 +366,12 @@ int TMinutentafel::ErsteAndereIn(int minute, const QString& ansage)
                 FuerDieTage(i, [&](int von, int bis) { maler.Male(von, bis, i); });
     }
     return m_andere[size_t(minute)];
+}
+
+bool TMinutentafel::GleicheMinuten(int i, int j) const
+{
+    return m_von[size_t(i)] == m_von[size_t(j)] && m_bis[size_t(i)] == m_bis[size_t(j)] &&
+           m_werte[size_t(i)].Tage == m_werte[size_t(j)].Tage;
 }
 
 // Calls f(von, bis) with the minutes of the week entry i applies in, day by day.

@@ -106,6 +106,8 @@ public:
 
 private:
     template <class F> void FuerDieTage(int i, F&& f) const;
+    // Entries i and j apply in the same minutes.
+    bool GleicheMinuten(int i, int j) const;
     int ErsteMinute(double t, bool nachT = false) const;
 
     const std::vector<TWerte>& m_werte;
