@@ -22,8 +22,6 @@
 #include <QStringList>
 #include <vector>
 
-QString DecodeIniText(const char* data, int size);
-
 class TIniDocument
 {
 public:
@@ -39,17 +37,9 @@ public:
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& section) const;
     // Every key line of the section that Value reads, in file order: its
-    // case-folded name and its value as Value gives it. A key given twice
-    // comes twice; Value gives the first. One pass, for reading a large
-    // section whole.
-    template <class F> void ForEachValue(const QString& section, F&& each) const
-    {
-        ForEachValueBytes(section, [&](QStringView key, QByteArrayView bytes) {
-            each(key, DecodeIniText(bytes.data(), int(bytes.size())));
-        });
-    }
-    // The same with each value as its bytes in the file, not decoded yet
-    // (DecodeIniText makes the value of them).
+    // case-folded name and the bytes of its value, which DecodeIniText makes
+    // the value Value gives. A key given twice comes twice; Value gives the
+    // first. One pass, for reading a large section whole.
     template <class F> void ForEachValueBytes(const QString& section, F&& each) const
     {
         const TSection* sec = Find(Fold(section));
@@ -112,7 +102,7 @@ private:
         QString Fold;
         std::vector<TLine> Lines; // Lines[0] is the header when HasHeader
         // The first line of each key. Built on the first look at a key, so
-        // a section read whole (ForEachValue) costs no index.
+        // a section read whole (ForEachValueBytes) costs no index.
         const QHash<QString, int>& Keys() const;
         QHash<QString, int>& Keys();
         void IndexKeys() const;

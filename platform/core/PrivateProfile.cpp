@@ -489,14 +489,9 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 void GetPrivateProfileValues(const QString& section, const QString& file,
                              const std::function<void(QStringView key, const QString& value)>& each)
 {
-    const QString s = CutAtNul(section);
-    if (TIniDocument::TrimName(s).isEmpty())
-        return;
-    const QString p = ProfileFilePath(file);
-    if (p.isEmpty())
-        return;
-    Load(Native(p)).Doc.ForEachValue(
-        s, [&](QStringView key, const QString& value) { each(key, CutText(CutAtNul(value))); });
+    GetPrivateProfileValueBytes(section, file, [&](QStringView key, QByteArrayView bytes) {
+        each(key, ProfileText(bytes));
+    });
 }
 
 void GetPrivateProfileValueBytes(
