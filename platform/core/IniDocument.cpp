@@ -140,18 +140,15 @@ void TIniDocument::KeyFold(const TLine& line, QString& fold)
     int b = 0;
     int e = line.EqualPos;
     TrimRange(p, b, e);
-    bool ascii = true;
-    for (int i = b; i < e && ascii; ++i)
-        ascii = static_cast<unsigned char>(p[i]) < 0x80;
-    if (!ascii) {
-        fold = DecodeName(p, b, e);
-        return;
-    }
-    // Case folding leaves ASCII as its lower case.
+    // Case folding leaves ASCII as its lower case; anything else is decoded.
     fold.resize(e - b);
     QChar* out = fold.data();
     for (int i = b; i < e; ++i) {
         const char c = p[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            fold = DecodeName(p, b, e);
+            return;
+        }
         out[i - b] = QChar(char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
     }
 }
