@@ -99,34 +99,16 @@ void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& 
         Ini.ReadSectionBytes(Name, [&](QStringView key, QByteArrayView bytes) {
             static constexpr std::array<QStringView, 4> namen = {u"tag", u"start", u"ende",
                                                                  u"ansage"};
-            // The names begin with four different letters.
-            size_t art = 0;
-            switch (key.isEmpty() ? u'\0' : key.front().unicode()) {
-            case u't':
-                art = 0;
-                break;
-            case u's':
-                art = 1;
-                break;
-            case u'e':
-                art = 2;
-                break;
-            case u'a':
-                art = 3;
-                break;
-            default:
-                return;
-            }
-            if (art == 3 && key.size() == ausnahmenKey.size() && key == ausnahmenKey) {
+            if (key == ausnahmenKey) {
                 ausnahmenDa = true;
                 return;
             }
-            const QStringView name = namen[art];
-            if (key.size() < name.size())
+            // The names begin with four different letters: only one can match.
+            size_t art = 0;
+            while (art < namen.size() && !key.startsWith(namen[art].front()))
+                ++art;
+            if (art == namen.size() || !key.startsWith(namen[art]))
                 return;
-            for (qsizetype k = 1; k < name.size(); ++k)
-                if (key[k] != name[k])
-                    return;
             const int i = EintragNummer(key.sliced(namen[art].size()), roh.size());
             if (i < 0 || gesehen[size_t(i)][art])
                 return;

@@ -47,11 +47,6 @@ const TTonLesung& Gelesen(const QString& pfad, bool& fehlt)
 
 } // namespace
 
-TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen)
-{
-    return LiesZielFormat(Ziel, [&] { return Ansagen; });
-}
-
 TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()>& Ansagen)
 {
     if (Ziel.isEmpty())

@@ -21,8 +21,7 @@ inline const QString ZielFormatKey = QStringLiteral("ZielFormat");
 // Reads the reference from the target's files; unknown when there is none.
 // Ansagen are the plan's announcement files: a target holding the bytes of
 // one of them was written by the program and says nothing about the machine.
-TTonformat LiesZielFormat(const QString& Ziel, const QStringList& Ansagen);
-// The same with the files asked for only when the target is a sound.
+// They are listed only when the target is a sound.
 TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()>& Ansagen);
 
 // The stored reference; unknown without a readable key.

@@ -76,15 +76,6 @@ QString TIniEditor::ReadStr(const QString& section, const QString& key, const QS
     return GetPrivateProfileString(CutText(section), CutText(key), CutText(def), FullFileName());
 }
 
-void TIniEditor::ReadSection(
-    const QString& section,
-    const std::function<void(QStringView key, const QString& value)>& each) const
-{
-    if (section.isEmpty() || m_fileName.isEmpty())
-        return;
-    GetPrivateProfileValues(CutText(section), FullFileName(), each);
-}
-
 void TIniEditor::ReadSectionBytes(
     const QString& section,
     const std::function<void(QStringView key, QByteArrayView bytes)>& each) const

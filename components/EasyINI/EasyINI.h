@@ -55,13 +55,10 @@ public:
     long double ReadReal(const QString& section, const QString& key, long double def) const;
     // The empty text for an empty section, key or FileName (not the default).
     QString ReadStr(const QString& section, const QString& key, const QString& def) const;
-    // Every key of the section with its value as ReadStr gives it, in one
-    // look at the file: the key case-folded, in file order. A key given twice
-    // comes twice; ReadStr gives the first.
-    void ReadSection(const QString& section,
-                     const std::function<void(QStringView key, const QString& value)>& each) const;
-    // The same with each value as its bytes in the file; ProfileText makes
-    // of them the value ReadStr gives.
+    // Every key of the section, in one look at the file: the key
+    // case-folded, in file order, with the bytes of its value, of which
+    // ProfileText makes the value ReadStr gives. A key given twice comes
+    // twice; ReadStr gives the first.
     void
     ReadSectionBytes(const QString& section,
                      const std::function<void(QStringView key, QByteArrayView bytes)>& each) const;

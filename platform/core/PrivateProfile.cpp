@@ -486,14 +486,6 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     return CutText(CutAtNul(value));
 }
 
-void GetPrivateProfileValues(const QString& section, const QString& file,
-                             const std::function<void(QStringView key, const QString& value)>& each)
-{
-    GetPrivateProfileValueBytes(section, file, [&](QStringView key, QByteArrayView bytes) {
-        each(key, ProfileText(bytes));
-    });
-}
-
 void GetPrivateProfileValueBytes(
     const QString& section, const QString& file,
     const std::function<void(QStringView key, QByteArrayView bytes)>& each)

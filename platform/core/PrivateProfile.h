@@ -53,16 +53,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
                                 const QString& file);
 
 // A whole section at once, for reading a large one: for every key line of
-// the section in file order, its case-folded name and its value as
-// GetPrivateProfileString gives it. A key given twice comes twice; the read
-// of one key gives the first. Nothing for a section that the read of a key
+// the section in file order, its case-folded name and the bytes the file
+// holds for its value, of which ProfileText makes the value
+// GetPrivateProfileString gives (a reader that meets the same few values
+// many times decodes each once). A key given twice comes twice; the read of
+// one key gives the first. Nothing for a section that the read of a key
 // would not find.
-void GetPrivateProfileValues(
-    const QString& section, const QString& file,
-    const std::function<void(QStringView key, const QString& value)>& each);
-// The same with each value as the bytes the file holds for it, for a reader
-// that meets the same few values many times: ProfileText makes of them the
-// value GetPrivateProfileString gives.
 void GetPrivateProfileValueBytes(
     const QString& section, const QString& file,
     const std::function<void(QStringView key, QByteArrayView bytes)>& each);

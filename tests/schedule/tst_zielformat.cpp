@@ -79,8 +79,13 @@ void TestZielformat::referenz()
     const QString z = Pfad(d, QStringLiteral("ziel.wav"));
     lege(original, z + QStringLiteral(".Original"));
     lege(ziel, z);
-    QCOMPARE(LiesZielFormat(z, {QString(), plan}).Schluessel(), erwartet);
-    QVERIFY(!LiesZielFormat(QString(), {plan}).Bekannt());
+    QCOMPARE(LiesZielFormat(z,
+                            [&] {
+                                return QStringList{QString(), plan};
+                            })
+                 .Schluessel(),
+             erwartet);
+    QVERIFY(!LiesZielFormat(QString(), [&] { return QStringList{plan}; }).Bekannt());
 }
 
 void TestZielformat::schluessel()

@@ -257,20 +257,10 @@ private slots:
         // Often enough that the lines are searched first and indexed later.
         for (int i = 0; i < 100; ++i)
             QCOMPARE(Get(section, key, m_file), expected);
-        // The section read whole, as text or as bytes, gives the same as
-        // the read of one key.
+        // The section read whole gives the same as the read of one key.
         const QString fold = TIniDocument::TrimName(key).toCaseFolded();
-        QString whole = QStringLiteral("<def>");
-        bool found = false;
-        GetPrivateProfileValues(section, m_file, [&](QStringView k, const QString& v) {
-            if (!found && k == fold && !fold.isEmpty()) {
-                found = true;
-                whole = v;
-            }
-        });
-        QCOMPARE(whole, expected);
         QString ausBytes = QStringLiteral("<def>");
-        found = false;
+        bool found = false;
         GetPrivateProfileValueBytes(section, m_file, [&](QStringView k, QByteArrayView b) {
             if (!found && k == fold && !fold.isEmpty()) {
                 found = true;
