@@ -41,6 +41,15 @@ private:
     std::uint32_t m_zustand = 22222u;
 };
 
+// Full scale and no further, NaN as silence: libsndfile's A-law and µ-law
+// tables have no room beyond full scale, and NaN converts to no integer.
+inline float Begrenzt(float v)
+{
+    if (v >= -1.0f)
+        return v <= 1.0f ? v : 1.0f;
+    return v < -1.0f ? -1.0f : 0.0f;
+}
+
 QString SystemFehler(int e)
 {
     return QString::fromLocal8Bit(std::strerror(e));
@@ -63,7 +72,7 @@ struct TUmwandlung::TDaten
     // Dither to this many bits (0: none; libsndfile writes the floats).
     int DitherBits = 0;
     TDither Dither;
-    std::vector<float> Ein, Gemischt, Aus;
+    std::vector<float> Ein, Gemischt, Aus, Begrenzung;
     std::vector<short> Kurz;
     QString Fehler;
     bool Aktiv = false;
@@ -102,8 +111,12 @@ struct TUmwandlung::TDaten
         if (n == 0)
             return true;
         const size_t samples = n * size_t(Format.Kanaele);
-        if (DitherBits == 0)
-            return sf_writef_float(Ziel, frames, sf_count_t(n)) == sf_count_t(n);
+        if (DitherBits == 0) {
+            // The resampler may overshoot what the source held.
+            Begrenzung.resize(samples);
+            std::transform(frames, frames + samples, Begrenzung.begin(), Begrenzt);
+            return sf_writef_float(Ziel, Begrenzung.data(), sf_count_t(n)) == sf_count_t(n);
+        }
         // To the target's resolution with dither, then as 16-bit words, which
         // libsndfile puts into 8 bits by dropping the low byte.
         const float scale = DitherBits == 8 ? 128.0f : 32768.0f;
@@ -111,7 +124,8 @@ struct TUmwandlung::TDaten
         const int shift = DitherBits == 8 ? 8 : 0;
         Kurz.resize(samples);
         for (size_t i = 0; i < samples; ++i) {
-            const float v = std::clamp(std::nearbyint(frames[i] * scale + Dither.Next()), lo, hi);
+            const float v =
+                std::clamp(std::nearbyint(Begrenzt(frames[i]) * scale + Dither.Next()), lo, hi);
             Kurz[i] = short(int(v) * (1 << shift));
         }
         return sf_writef_short(Ziel, Kurz.data(), sf_count_t(n)) == sf_count_t(n);
@@ -230,6 +244,10 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
         }
         n = size_t(gelesen);
         d->FramesGelesen += gelesen;
+        // A float source may hold anything; NaN would spread through the
+        // resampler's filter.
+        std::transform(d->Ein.begin(), d->Ein.begin() + std::ptrdiff_t(n * size_t(cin)),
+                       d->Ein.begin(), Begrenzt);
 
         // Channels: averaged down, copied up.
         d->Gemischt.resize(n * size_t(cout));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -33,6 +34,33 @@ const QByteArray FmtAlaw = QByteArray::fromHex("0600"
 constexpr double Sekunden = 2.0;
 constexpr double Ton = 697.0;
 
+// A float file of seven stretches of a quarter second each: NaN, +Inf,
+// -Inf, +2000, -2000, and a 200 Hz tone of amplitude 1.2 and 4.0.
+constexpr int Strecken = 7;
+bool SchreibeUnmoeglich(const QString& pfad, int rate)
+{
+    SF_INFO info{};
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.samplerate = rate;
+    info.channels = 1;
+    SNDFILE* f = sf_open(QFile::encodeName(pfad).constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    const int n = rate / 4;
+    std::vector<float> daten;
+    const float fest[] = {std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 2000.0f, -2000.0f};
+    for (float v : fest)
+        daten.insert(daten.end(), size_t(n), v);
+    for (float a : {1.2f, 4.0f})
+        for (int i = 0; i < n; ++i)
+            daten.push_back(a * float(std::sin(2.0 * M_PI * 200.0 * i / rate)));
+    const bool ok =
+        sf_writef_float(f, daten.data(), sf_count_t(daten.size())) == sf_count_t(daten.size());
+    return sf_close(f) == 0 && ok;
+}
+
 QStringList Dateien(const QString& ordner)
 {
     QStringList l = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -54,6 +82,8 @@ private slots:
     void ton_data();
     void ton();
     void gleichesFormatBleibtBitgenau();
+    void unmoeglicheWerte_data();
+    void unmoeglicheWerte();
     void ditherNurBeimKuerzen();
     void nichtsHalbes();
     void zielName();
@@ -135,6 +165,62 @@ void TestUmwandlung::gleichesFormatBleibtBitgenau()
     const QByteArray a = LiesDatei(quelle), b = LiesDatei(aus);
     QCOMPARE(b.size(), a.size());
     QCOMPARE(b.right(16000), a.right(16000));
+}
+
+void TestUmwandlung::unmoeglicheWerte_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("ziel");
+    for (int rate : {8000, 48000})
+        for (const char* ziel : {"WAV ULAW 8000 1", "WAV ALAW 8000 1", "WAV PCM_16 8000 1",
+                                 "WAV PCM_U8 8000 1", "WAV FLOAT 8000 1"})
+            QTest::addRow("%d Hz -> %s", rate, ziel) << rate << QString::fromLatin1(ziel);
+}
+
+void TestUmwandlung::unmoeglicheWerte()
+{
+    // Whatever a float file holds, the result is clipped to full scale and
+    // NaN is silence: each coding's own conversion has no room beyond it.
+    QFETCH(int, rate);
+    QFETCH(QString, ziel);
+    QTemporaryDir dir;
+    const QString quelle = Pfad(dir, "float.wav"), aus = Pfad(dir, "aus.wav");
+    QVERIFY(SchreibeUnmoeglich(quelle, rate));
+    QString fehler;
+    QVERIFY2(WandleUm(quelle, aus, TTonformat::AusSchluessel(ziel), &fehler), qPrintable(fehler));
+    const TTonInhalt t = LiesTon(aus);
+    QVERIFY(t.Ok);
+    QVERIFY2(std::abs(int(t.Kanal0.size()) - Strecken * 2000) <= 8,
+             qPrintable(QString::number(t.Kanal0.size())));
+    for (double v : t.Kanal0)
+        QVERIFY2(std::isfinite(v) && std::abs(v) <= 1.0, qPrintable(QString::number(v)));
+    // The middle of each stretch, away from the filter's ringing.
+    auto mitte = [&](int strecke) {
+        const auto von = t.Kanal0.begin() + strecke * 2000;
+        return std::vector<double>(von + 500, von + 1500);
+    };
+    double summe = 0;
+    for (double v : mitte(0))
+        summe += v * v;
+    // Silence, up to the dither of 8 bits.
+    QVERIFY2(summe / 1000.0 < 1e-4, qPrintable(QString::number(summe)));
+    const double richtung[] = {1, -1, 1, -1};
+    for (int s = 1; s <= 4; ++s)
+        for (double v : mitte(s))
+            QVERIFY2(v * richtung[s - 1] > 0.9, qPrintable(QString::number(v)));
+    // The tones come out as the source clipped to full scale.
+    const double amplitude[] = {1.2, 4.0};
+    for (int s = 5; s <= 6; ++s) {
+        double quadrate = 0;
+        for (int i = 0; i < 8000; ++i)
+            quadrate += std::pow(
+                std::clamp(amplitude[s - 5] * std::sin(2.0 * M_PI * i / 40.0), -1.0, 1.0), 2);
+        const double erwartet = 10.0 * std::log10(quadrate / 8000.0);
+        const std::vector<double> ton = mitte(s);
+        const double db = PegelDb(ton, 8000, 0.0), f = Frequenz(ton, 8000, 0.0);
+        QVERIFY2(std::abs(db - erwartet) < 0.5, qPrintable(QString::number(db)));
+        QVERIFY2(std::abs(f - 200.0) < 2.0, qPrintable(QString::number(f)));
+    }
 }
 
 void TestUmwandlung::ditherNurBeimKuerzen()
