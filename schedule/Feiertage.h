@@ -10,6 +10,9 @@ struct TFeiertag
 {
     QDate Datum;
     QString Name;
+    // Where it holds when only in part of the state ("nur in Augsburg");
+    // empty: in the whole state.
+    QString Hinweis;
 };
 
 struct TBundesland
@@ -29,16 +32,37 @@ QDate BussUndBettag(int jahr);
 
 // The holidays of the state with Kuerzel (empty: nationwide only) in the
 // year, in date order. Holidays that are kept only in some communities of a
-// state are not among them.
+// state are not among them (see FeiertageMitOertlichen).
 std::vector<TFeiertag> Feiertage(int jahr, const QString& kuerzel);
 
-// True when name is the name of a holiday on datum in some state.
+// The holidays of the whole state and, with a Hinweis, those that hold only
+// in part of it, in date order.
+std::vector<TFeiertag> FeiertageMitOertlichen(int jahr, const QString& kuerzel);
+
+// True when name is the name of a holiday on datum in some state or part of
+// one.
 bool IstFeiertag(const QDate& datum, const QString& name);
 
 #include "schedule/Ausnahme.h"
 
-// Appends one whole-day exception with Ansage for each holiday of the state
-// in the years von to bis that the list does not hold yet (an exception of
-// the same name on that day); tells how many were added.
+// A holiday of the years asked for, and whether the list holds it already
+// (an exception of the same name that applies on that day).
+struct TFeiertagVorschlag
+{
+    TFeiertag Tag;
+    bool Eingetragen = false;
+};
+// The holidays of the state in the years von to bis, in date order; those
+// of part of the state too when mitOertlichen. One pass over the list.
+std::vector<TFeiertagVorschlag> FeiertageVorschlagen(const TAusnahmeListe& Ausnahmen,
+                                                     const QString& kuerzel, int von, int bis,
+                                                     bool mitOertlichen);
+
+// The whole-day exception that keeps the holiday with Ansage.
+TAusnahme FeiertagAlsAusnahme(const TFeiertag& tag, const QString& Ansage);
+
+// Appends one whole-day exception with Ansage for each holiday of the whole
+// state in the years von to bis that the list does not hold yet (an
+// exception of the same name on that day); tells how many were added.
 int FeiertageEintragen(TAusnahmeListe& Ausnahmen, const QString& kuerzel, int von, int bis,
                        const QString& Ansage);

@@ -171,6 +171,26 @@ private slots:
             << "BY" << 2018 << "31.10.2018 Reformationstag" << false;
         QTest::newRow("BE 8 May 2025") << "BE" << 2025 << "08.05.2025 Tag der Befreiung" << true;
         QTest::newRow("BE 8 May 2026") << "BE" << 2026 << "08.05.2026 Tag der Befreiung" << false;
+        QTest::newRow("BE 8 May 2020") << "BE" << 2020 << "08.05.2020 Tag der Befreiung" << true;
+        const char* juni = "Jahrestag des Volksaufstandes in der DDR";
+        QTest::newRow("BE 17 June 2028")
+            << "BE" << 2028 << QStringLiteral("17.06.2028 ") + juni << true;
+        QTest::newRow("BE 17 June 2027")
+            << "BE" << 2027 << QStringLiteral("17.06.2027 ") + juni << false;
+        QTest::newRow("BE 17 June 2029")
+            << "BE" << 2029 << QStringLiteral("17.06.2029 ") + juni << false;
+        QTest::newRow("BB 17 June 2028")
+            << "BB" << 2028 << QStringLiteral("17.06.2028 ") + juni << false;
+        QTest::newRow("BE Frauentag 2018")
+            << "BE" << 2018 << "08.03.2018 Internationaler Frauentag" << false;
+        QTest::newRow("TH Weltkindertag 2019")
+            << "TH" << 2019 << "20.09.2019 Weltkindertag" << true;
+        QTest::newRow("HH Reformationstag 2017")
+            << "HH" << 2017 << "31.10.2017 Reformationstag" << true;
+        QTest::newRow("SH Reformationstag 2016")
+            << "SH" << 2016 << "31.10.2016 Reformationstag" << false;
+        QTest::newRow("SN Reformationstag 2016")
+            << "SN" << 2016 << "31.10.2016 Reformationstag" << true;
     }
     void seitWann()
     {
@@ -181,6 +201,83 @@ private slots:
         const QStringList tage = Texte(Feiertage(jahr, land));
         QCOMPARE(tage.contains(tag), feiertag);
         QCOMPARE(tage.count(tag), feiertag ? 1 : 0);
+    }
+
+    // Days that hold only in part of a state come with where they hold,
+    // and only when asked for; the Saarland keeps 15 August whole.
+    void oertliche_data()
+    {
+        QTest::addColumn<QString>("land");
+        QTest::addColumn<QStringList>("oertlich"); // date, name and a word of the note
+        QTest::newRow("BY") << "BY"
+                            << QStringList{"08.08.2026 Augsburger Friedensfest|Augsburg",
+                                           "15.08.2026 Mariä Himmelfahrt|München"};
+        QTest::newRow("SN") << "SN" << QStringList{"04.06.2026 Fronleichnam|Bautzen"};
+        QTest::newRow("TH") << "TH" << QStringList{"04.06.2026 Fronleichnam|Eichsfeld"};
+        QTest::newRow("SL") << "SL" << QStringList();
+        QTest::newRow("nur bundesweite") << "" << QStringList();
+    }
+    void oertliche()
+    {
+        QFETCH(QString, land);
+        QFETCH(QStringList, oertlich);
+        const std::vector<TFeiertag> ganz = Feiertage(2026, land);
+        const std::vector<TFeiertag> alle = FeiertageMitOertlichen(2026, land);
+        QStringList gefunden, ohneHinweis;
+        for (const TFeiertag& f : alle) {
+            const QString t = f.Datum.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + f.Name;
+            if (f.Hinweis.isEmpty())
+                ohneHinweis << t;
+            else
+                for (const QString& o : oertlich)
+                    if (o.section(u'|', 0, 0) == t && f.Hinweis.contains(o.section(u'|', 1)))
+                        gefunden << o;
+        }
+        QCOMPARE(gefunden, oertlich);
+        QCOMPARE(ohneHinweis, Texte(ganz));
+        QCOMPARE(alle.size(), ganz.size() + size_t(oertlich.size()));
+        // In date order.
+        QVERIFY(
+            std::is_sorted(alle.begin(), alle.end(), [](const TFeiertag& a, const TFeiertag& b) {
+                return a.Datum < b.Datum;
+            }));
+    }
+
+    // What the list holds already is marked, by name and day: a range or a
+    // yearly one of the same name counts, another name does not.
+    void vorschlagen()
+    {
+        TAusnahmeListe l;
+        TAusnahme a;
+        a.Name = QStringLiteral("Mariä Himmelfahrt");
+        a.Von = a.Bis = QDate(2027, 8, 15);
+        l.push_back(a);
+        a.Name = QStringLiteral("Neujahr");
+        a.Von = a.Bis = QDate(2019, 1, 1);
+        a.Jaehrlich = true;
+        l.push_back(a);
+        a.Name = QStringLiteral("Betriebsurlaub");
+        a.Von = QDate(2026, 12, 20);
+        a.Bis = QDate(2027, 1, 10);
+        a.Jaehrlich = false;
+        l.push_back(a);
+        const std::vector<TFeiertagVorschlag> v =
+            FeiertageVorschlagen(l, QStringLiteral("BY"), 2026, 2027, true);
+        QStringList da;
+        int oertlich = 0;
+        for (const TFeiertagVorschlag& t : v) {
+            if (t.Eingetragen)
+                da << t.Tag.Datum.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + t.Tag.Name;
+            oertlich += !t.Tag.Hinweis.isEmpty();
+        }
+        QCOMPARE(da, QStringList({"01.01.2026 Neujahr", "01.01.2027 Neujahr",
+                                  "15.08.2027 Mariä Himmelfahrt"}));
+        QCOMPARE(oertlich, 4);
+        QCOMPARE(v.size(), 2 * (Feiertage(2026, QStringLiteral("BY")).size() + 2));
+        QCOMPARE(v.front().Tag.Datum, QDate(2026, 1, 1));
+        QCOMPARE(v.back().Tag.Datum, QDate(2027, 12, 26));
+        QCOMPARE(FeiertageVorschlagen(l, QStringLiteral("BY"), 2026, 2027, false).size(),
+                 v.size() - 4);
     }
 
     void laenderListe()
@@ -224,6 +321,10 @@ private slots:
         QVERIFY(IstFeiertag(QDate(2027, 11, 17), QStringLiteral("Buß- und Bettag")));
         QVERIFY(!IstFeiertag(QDate(2027, 1, 2), QStringLiteral("Neujahr")));
         QVERIFY(!IstFeiertag(QDate(2027, 1, 1), QStringLiteral("Betriebsurlaub")));
+        QVERIFY(IstFeiertag(QDate(2027, 8, 8), QStringLiteral("Augsburger Friedensfest")));
+        // A one-off day is a holiday in its year only.
+        QVERIFY(IstFeiertag(QDate(2025, 5, 8), QStringLiteral("Tag der Befreiung")));
+        QVERIFY(!IstFeiertag(QDate(2026, 5, 8), QStringLiteral("Tag der Befreiung")));
     }
 };
 
