@@ -152,16 +152,27 @@ void TAusnahmenForm::BAbgelaufenClick()
 
 void TAusnahmenForm::BFeiertageClick()
 {
-    TFeiertageForm dlg(this, m_heute, m_letzteDatei);
+    TFeiertageForm dlg(this, m_heute, m_letzteDatei, &Ausnahmen);
     if (dlg.ShowModal() != mrOk)
         return;
-    const int neu = FeiertageEintragen(Ausnahmen, dlg.Land, dlg.VonJahr, dlg.BisJahr, dlg.Ansage);
+    for (const TFeiertag& f : dlg.Gewaehlt)
+        Ausnahmen.push_back(FeiertagAlsAusnahme(f, dlg.Ansage));
+    const int neu = int(dlg.Gewaehlt.size());
     if (neu > 0)
         ZeigeAusnahmen();
-    MessageDlg(neu == 0   ? QStringLiteral("Keine neuen Feiertage: alle sind schon eingetragen.")
-               : neu == 1 ? QStringLiteral("1 Feiertag eingetragen.")
-                          : QStringLiteral("%1 Feiertage eingetragen.").arg(neu),
-               TMsgDlgType::Information);
+    if (neu == 0 && dlg.AlleEingetragen) {
+        MessageDlg(QStringLiteral("Keine neuen Feiertage: alle sind schon eingetragen."),
+                   TMsgDlgType::Information);
+        return;
+    }
+    QString text = neu == 0   ? QStringLiteral("Keine Feiertage eingetragen.")
+                   : neu == 1 ? QStringLiteral("1 Feiertag eingetragen.")
+                              : QStringLiteral("%1 Feiertage eingetragen.").arg(neu);
+    if (dlg.Eingetragen == 1)
+        text += QStringLiteral("\n1 Feiertag war schon eingetragen.");
+    else if (dlg.Eingetragen > 1)
+        text += QStringLiteral("\n%1 Feiertage waren schon eingetragen.").arg(dlg.Eingetragen);
+    MessageDlg(text, TMsgDlgType::Information);
 }
 
 void TAusnahmenForm::BKalenderClick()

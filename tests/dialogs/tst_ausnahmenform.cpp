@@ -491,10 +491,11 @@ private slots:
         QVERIFY(driver.Actions.isEmpty());
         QCOMPARE(vorschlag, QStringList({"nur bundesweite", "2026", "2027"}));
         QCOMPARE(driver.Titles.mid(1, 1), QStringList({"Sagotron - Feiertage eintragen"}));
-        QCOMPARE(msgs.Texts(),
-                 QStringList({"Wählen Sie eine Datei zur Ansage aus!",
-                              "Startjahr größer als Endjahr!", "21 Feiertage eingetragen.",
-                              "Keine neuen Feiertage: alle sind schon eingetragen."}));
+        QCOMPARE(
+            msgs.Texts(),
+            QStringList({"Wählen Sie eine Datei zur Ansage aus!", "Startjahr größer als Endjahr!",
+                         "21 Feiertage eingetragen.\n1 Feiertag war schon eingetragen.",
+                         "Keine neuen Feiertage: alle sind schon eingetragen."}));
         // 11 a year in Sachsen, less the Neujahr already there.
         QCOMPARE(f.Ausnahmen.size(), size_t(22));
         QCOMPARE(f.Controls()->Grid->rowCount(), 22);
@@ -503,6 +504,79 @@ private slots:
         QCOMPARE(f.Ausnahmen[1].Ansage, QStringLiteral("/ansagen/feiertag.wav"));
         QCOMPARE(f.Ausnahmen.back().Name, QStringLiteral("2. Weihnachtstag"));
         QCOMPARE(f.Ausnahmen.back().Von, QDate(2027, 12, 26));
+    }
+
+    // The holiday dialog shows what it will add: Bayern's days of two years
+    // with their weekdays, the one in the list marked and without a check
+    // box, the local ones unchecked with where they hold. One check mark
+    // (the space bar on Mariä Himmelfahrt) takes 15 August in both years;
+    // unchecking a day leaves it out, and the message counts both.
+    void feiertageVorschau()
+    {
+        TScriptedMessages msgs;
+        TAusnahmeListe l = {A("Mariä Himmelfahrt", QDate(2027, 8, 15), QDate(2027, 8, 15)),
+                            A("Neujahr", QDate(2026, 1, 1), QDate(2026, 1, 1))};
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        auto klick = [](QWidget* w, const char* name) {
+            QTimer::singleShot(0, w, [w, name] { Child<QPushButton>(w, name)->click(); });
+        };
+        QStringList zeilen;
+        TModalDriver driver;
+        driver.Actions << [&](QWidget* w) { klick(w, "BFeiertage"); } << [&](QWidget* w) {
+            auto* land = Child<QComboBox>(w, "CBLand");
+            land->setCurrentIndex(land->findText(QStringLiteral("Bayern")));
+            Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/ansagen/feiertag.wav"));
+            auto* lv = Child<QTreeWidget>(w, "LVFeiertage");
+            auto zeile = [&](QTreeWidgetItem* it) {
+                const QVariant c = it->data(0, Qt::CheckStateRole);
+                return (c.isValid() ? c.toInt() == Qt::Checked ? QStringLiteral("[x] ")
+                                                               : QStringLiteral("[ ] ")
+                                    : QStringLiteral("--- ")) +
+                       it->text(0) + u' ' + it->text(1) + u' ' + it->text(2) + u'|' + it->text(3);
+            };
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                zeilen << zeile(lv->topLevelItem(i));
+            // Keyboard only: to the list by its mnemonic, down to the day,
+            // the space bar.
+            QTest::keyClick(w, Qt::Key_F, Qt::AltModifier);
+            if (QApplication::focusWidget() != lv)
+                zeilen << QStringLiteral("focus not on the list");
+            while (lv->currentItem()->text(2) != QStringLiteral("Mariä Himmelfahrt"))
+                QTest::keyClick(lv, Qt::Key_Down);
+            QTest::keyClick(lv, Qt::Key_Space);
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                if (lv->topLevelItem(i)->text(2) == QStringLiteral("Allerheiligen") &&
+                    lv->topLevelItem(i)->text(0).endsWith(QStringLiteral("2027")))
+                    lv->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) { klick(w, "BitBtn1"); };
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QVERIFY(driver.Actions.isEmpty());
+        QVERIFY(!zeilen.contains(QStringLiteral("focus not on the list")));
+        QCOMPARE(zeilen.size(), 28);
+        QCOMPARE(zeilen[0], QStringLiteral("--- 01.01.2026 Do Neujahr|schon eingetragen"));
+        QCOMPARE(zeilen[1], QStringLiteral("[x] 06.01.2026 Di Heilige Drei Könige|"));
+        const QString augsburg = QStringLiteral("[ ] 08.08.2026 Sa Augsburger Friedensfest|nur im "
+                                                "Stadtgebiet Augsburg");
+        QVERIFY2(zeilen.contains(augsburg), qPrintable(zeilen.join(u'\n')));
+        QVERIFY(zeilen.contains(QStringLiteral("[ ] 15.08.2026 Sa Mariä Himmelfahrt|nur in "
+                                               "Gemeinden mit überwiegend katholischer "
+                                               "Bevölkerung, z. B. München")));
+        QVERIFY(zeilen.contains(QStringLiteral("--- 15.08.2027 So Mariä Himmelfahrt|schon "
+                                               "eingetragen; nur in Gemeinden mit überwiegend "
+                                               "katholischer Bevölkerung, z. B. München")));
+        QVERIFY(zeilen.contains(QStringLiteral("[x] 01.11.2027 Mo Allerheiligen|")));
+        // 12 a year of the whole state and 2 of part of it; one of each was
+        // there, one Allerheiligen unchecked, 15 August 2026 checked.
+        QCOMPARE(msgs.Texts(), QStringList({"23 Feiertage eingetragen.\n"
+                                            "2 Feiertage waren schon eingetragen."}));
+        QCOMPARE(f.Ausnahmen.size(), size_t(25));
+        int himmelfahrt = 0;
+        for (const TAusnahme& a : f.Ausnahmen)
+            himmelfahrt += a.Name == QStringLiteral("Mariä Himmelfahrt");
+        QCOMPARE(himmelfahrt, 2);
+        QCOMPARE(f.Ausnahmen[2].Name, QStringLiteral("Heilige Drei Könige"));
+        QCOMPARE(f.Ausnahmen[2].Ansage, QStringLiteral("/ansagen/feiertag.wav"));
     }
 
     // A calendar file through the real loops: a broken one is refused with
