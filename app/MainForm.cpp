@@ -645,7 +645,7 @@ void TMainForm::Neu1Click()
         return;
     }
     TNeuForm dlg(this, Ziel, LetzteDatei);
-    dlg.Ansageformat->SetReferenz(ZielFormat);
+    dlg.SetZielFormat(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         Eintraege.push_back(std::move(dlg.Eintrag));
         m_modell->Angefuegt();
@@ -666,7 +666,7 @@ void TMainForm::Bearbeiten1Click()
     TNeuForm dlg(this, Ziel, LetzteDatei);
     *dlg.Eintrag = e;
     dlg.ZeigeEintrag();
-    dlg.Ansageformat->SetReferenz(ZielFormat);
+    dlg.SetZielFormat(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         e = *dlg.Eintrag;
         m_modell->Geaendert(t - 1);
@@ -687,7 +687,7 @@ void TMainForm::Loeschen1Click()
 void TMainForm::Ausnahmen1Click()
 {
     TAusnahmenForm dlg(this, Ausnahmen, Jetzt().date(), LetzteDatei);
-    dlg.ZielFormat = ZielFormat;
+    dlg.SetZielFormat(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
         // Kept at once, as the switch-now is, in one replacement of the file.
@@ -708,7 +708,7 @@ void TMainForm::Sofortwechseln1Click()
         dlg.Sofort = Sofort;
         dlg.ZeigeSofortansage();
     }
-    dlg.Ansageformat->SetReferenz(ZielFormat);
+    dlg.SetZielFormat(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
         Sofort = dlg.Sofort;
         // Kept at once, so a crash or restart still knows it.

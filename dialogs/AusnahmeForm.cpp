@@ -39,7 +39,7 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
     m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
-    Ansageformat = new TAnsageFormat(ui->EAnsage);
+    m_format = new TAnsageFormat(ui->EAnsage);
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
@@ -52,6 +52,11 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
 }
 
 TAusnahmeForm::~TAusnahmeForm() = default;
+
+void TAusnahmeForm::SetZielFormat(const TTonformat& Format)
+{
+    m_format->SetZielFormat(Format);
+}
 
 void TAusnahmeForm::ZeigeAusnahme()
 {
@@ -123,7 +128,7 @@ void TAusnahmeForm::BitBtn3Click()
     }
     // Asked last, when nothing else keeps the dialog open: Ja may convert.
     if (!fokus) {
-        if (Ansageformat->PruefeBeiOk(this))
+        if (m_format->PruefeBeiOk(this))
             Ausnahme.Ansage = ui->EAnsage->text();
         else
             fokus = ui->EAnsage;

@@ -9,6 +9,7 @@
 class TAnsageFormat;
 class TAnsageWahl;
 class TMediaPlayer;
+struct TTonformat;
 namespace Ui {
 class AusnahmeForm;
 }
@@ -25,8 +26,8 @@ public:
     // The working exception; filled from the controls by OK.
     TAusnahme Ausnahme;
     TMediaPlayer* MediaPlayer = nullptr;
-    // The announcement's format against the one the answering machine plays.
-    TAnsageFormat* Ansageformat = nullptr;
+    // The format the answering machine plays, for the check on OK.
+    void SetZielFormat(const TTonformat& Format);
     Ui::AusnahmeForm* Controls() const { return ui.get(); }
 
     // Shows Ausnahme in the controls (editing).
@@ -39,4 +40,5 @@ public:
 private:
     std::unique_ptr<Ui::AusnahmeForm> ui;
     TAnsageWahl* m_ansage = nullptr;
+    TAnsageFormat* m_format = nullptr;
 };

@@ -112,7 +112,7 @@ int TAusnahmenForm::Auswahl() const
 void TAusnahmenForm::BNeuClick()
 {
     TAusnahmeForm dlg(this, m_heute, m_letzteDatei);
-    dlg.Ansageformat->SetReferenz(ZielFormat);
+    dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen.push_back(dlg.Ausnahme);
         ZeigeAusnahmen();
@@ -128,7 +128,7 @@ void TAusnahmenForm::BBearbeitenClick()
     TAusnahmeForm dlg(this, m_heute, m_letzteDatei);
     dlg.Ausnahme = Ausnahmen[size_t(i)];
     dlg.ZeigeAusnahme();
-    dlg.Ansageformat->SetReferenz(ZielFormat);
+    dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen[size_t(i)] = dlg.Ausnahme;
         ZeigeAusnahmen();
@@ -153,6 +153,7 @@ void TAusnahmenForm::BAbgelaufenClick()
 void TAusnahmenForm::BFeiertageClick()
 {
     TFeiertageForm dlg(this, m_heute, m_letzteDatei, &Ausnahmen);
+    dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() != mrOk)
         return;
     for (const TFeiertag& f : dlg.Gewaehlt)
@@ -199,6 +200,7 @@ void TAusnahmenForm::BKalenderClick()
         return;
     }
     TKalenderForm dlg(this, inhalt, m_heute, m_letzteDatei);
+    dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() != mrOk)
         return;
     int neu = 0;

@@ -22,8 +22,8 @@ public:
     ~TAusnahmenForm() override;
 
     TAusnahmeListe Ausnahmen;
-    // What the answering machine plays, for the exception dialog's check.
-    TTonformat ZielFormat;
+    // What the answering machine plays, for the announcement dialogs' check.
+    void SetZielFormat(const TTonformat& Format) { m_zielFormat = Format; }
     Ui::AusnahmenForm* Controls() const { return ui.get(); }
 
     void ZeigeAusnahmen();
@@ -42,4 +42,5 @@ private:
     std::unique_ptr<Ui::AusnahmenForm> ui;
     QDate m_heute;
     QString& m_letzteDatei;
+    TTonformat m_zielFormat;
 };

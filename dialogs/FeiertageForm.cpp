@@ -1,6 +1,7 @@
 #include "dialogs/FeiertageForm.h"
 
 #include "dialogs/DateiWahl.h"
+#include "dialogs/Formatpruefung.h"
 #include "platform/core/HandlerGuard.h"
 #include "platform/core/Messages.h"
 #include "platform/widgets/Fonts.h"
@@ -25,6 +26,7 @@ TFeiertageForm::TFeiertageForm(QWidget* parent, const QDate& Heute, QString& Let
     m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
+    m_format = new TAnsageFormat(ui->EAnsage);
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
@@ -115,6 +117,11 @@ void TFeiertageForm::Angehakt(int zeile)
     m_fuelle = false;
 }
 
+void TFeiertageForm::SetZielFormat(const TTonformat& Format)
+{
+    m_format->SetZielFormat(Format);
+}
+
 void TFeiertageForm::BitBtn1Click()
 {
     m_ansage->Waehlen();
@@ -144,6 +151,13 @@ void TFeiertageForm::BitBtn3Click()
     if (VonJahr > BisJahr) {
         MessageDlg(QStringLiteral("Startjahr größer als Endjahr!"), TMsgDlgType::Error);
         fokus = ui->SEVon;
+    }
+    // Asked last, when nothing else keeps the dialog open: Ja may convert.
+    if (!fokus) {
+        if (m_format->PruefeBeiOk(this))
+            Ansage = ui->EAnsage->text();
+        else
+            fokus = ui->EAnsage;
     }
     if (fokus) {
         CancelClose();

@@ -10,8 +10,10 @@
 #include <QSet>
 #include <memory>
 
+class TAnsageFormat;
 class TAnsageWahl;
 class TMediaPlayer;
+struct TTonformat;
 namespace Ui {
 class FeiertageForm;
 }
@@ -41,6 +43,8 @@ public:
     void ZeigeFeiertage();
 
     TMediaPlayer* MediaPlayer = nullptr;
+    // The format the answering machine plays, for the check on OK.
+    void SetZielFormat(const TTonformat& Format);
     Ui::FeiertageForm* Controls() const { return ui.get(); }
 
     void BitBtn1Click();
@@ -59,4 +63,5 @@ private:
     // checked when the state or the years change.
     QSet<QString> m_oertlich;
     bool m_fuelle = false;
+    TAnsageFormat* m_format = nullptr;
 };

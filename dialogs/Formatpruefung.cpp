@@ -70,7 +70,7 @@ TAnsageFormat::TAnsageFormat(QLineEdit* Feld) : QObject(Feld), m_feld(Feld)
     connect(Feld, &QLineEdit::textChanged, this, [this] { Zeige(); });
 }
 
-void TAnsageFormat::SetReferenz(const TTonformat& Referenz)
+void TAnsageFormat::SetZielFormat(const TTonformat& Referenz)
 {
     m_referenz = Referenz;
     Zeige();
@@ -78,19 +78,7 @@ void TAnsageFormat::SetReferenz(const TTonformat& Referenz)
 
 void TAnsageFormat::Zeige()
 {
-    QString tipp;
-    const QString pfad = m_feld->text();
-    if (!pfad.isEmpty()) {
-        const TTonLesung l = LiesTonformat(pfad);
-        if (l.Ok) {
-            tipp = QStringLiteral("Format: ") + l.Format.Klartext();
-            if (m_referenz.Bekannt() && !(l.Format == m_referenz))
-                tipp +=
-                    QStringLiteral("\nDer Anrufbeantworter spielt ") + m_referenz.Klartext() + u'.';
-        } else if (!l.Fehlt) {
-            tipp = QStringLiteral("Nicht als Ton lesbar: ") + l.Fehler;
-        }
-    }
+    const QString tipp = PruefeAnsage(m_feld->text(), m_referenz).Beschreibung;
     m_feld->setToolTip(tipp);
     m_feld->setAccessibleDescription(tipp);
 }
@@ -98,21 +86,21 @@ void TAnsageFormat::Zeige()
 bool TAnsageFormat::PruefeBeiOk(QWidget* parent)
 {
     const QString pfad = m_feld->text();
-    if (!m_referenz.Bekannt() || pfad.isEmpty())
+    const TFormatBefund b = PruefeAnsage(pfad, m_referenz);
+    switch (b.Art) {
+    case TFormatBefund::Ungeprueft:
+    case TFormatBefund::Passt:
         return true;
-    const TTonLesung l = LiesTonformat(pfad);
-    if (l.Fehlt)
-        return true;
-    if (!l.Ok) {
+    case TFormatBefund::Unlesbar:
         MessageDlg(QStringLiteral("Die Datei %1 ist nicht als Ton lesbar:\n%2")
-                       .arg(Anzeige(pfad), l.Fehler),
+                       .arg(Anzeige(pfad), b.Fehler),
                    TMsgDlgType::Error);
         return false;
+    case TFormatBefund::Abweichend:
+        break;
     }
-    if (l.Format == m_referenz)
-        return true;
-    const int antwort = MessageDlgMitAbbruch(FormatUnterschied(l.Format, m_referenz) +
-                                             QStringLiteral(" Eine umgewandelte Kopie anlegen?"));
+    const int antwort =
+        MessageDlgMitAbbruch(b.Grund + QStringLiteral(" Eine umgewandelte Kopie anlegen?"));
     if (antwort == mrNo)
         return true;
     if (antwort != mrYes)

@@ -1,7 +1,8 @@
 #pragma once
-// The format check of the dialogs that choose an announcement: the field's
-// tooltip tells the chosen file's format, and OK asks before a file goes into
-// the plan that the answering machine cannot play.
+// The format check of the dialogs that choose an announcement, as the
+// domain judges it: the field's tooltip tells the chosen file's format, and
+// OK asks before a file goes into the plan that the answering machine cannot
+// play.
 #include "platform/core/Tonformat.h"
 
 #include <QObject>
@@ -17,8 +18,7 @@ public:
     explicit TAnsageFormat(QLineEdit* Feld);
 
     // The format the answering machine plays; unknown: nothing is checked.
-    void SetReferenz(const TTonformat& Referenz);
-    const TTonformat& Referenz() const { return m_referenz; }
+    void SetZielFormat(const TTonformat& Referenz);
 
     // For OK. A file in the reference format, a missing one or no reference:
     // true. Not readable as sound: an error box, false. Another format: the

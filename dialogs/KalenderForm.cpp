@@ -1,6 +1,7 @@
 #include "dialogs/KalenderForm.h"
 
 #include "dialogs/DateiWahl.h"
+#include "dialogs/Formatpruefung.h"
 #include "platform/core/HandlerGuard.h"
 #include "platform/core/Messages.h"
 #include "platform/widgets/Fonts.h"
@@ -39,6 +40,7 @@ TKalenderForm::TKalenderForm(QWidget* parent, const QByteArray& Inhalt, const QD
     m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
+    m_format = new TAnsageFormat(ui->EAnsage);
     for (QSpinBox* s : {ui->SEVon, ui->SEBis})
         connect(s, &QSpinBox::valueChanged, this, [this] { Guarded([this] { ZeigeTermine(); }); });
 
@@ -52,6 +54,11 @@ TKalenderForm::TKalenderForm(QWidget* parent, const QByteArray& Inhalt, const QD
 }
 
 TKalenderForm::~TKalenderForm() = default;
+
+void TKalenderForm::SetZielFormat(const TTonformat& Format)
+{
+    m_format->SetZielFormat(Format);
+}
 
 void TKalenderForm::ZeigeTermine()
 {
@@ -87,11 +94,8 @@ void TKalenderForm::BitBtn3Click()
 {
     Gewaehlt.clear();
     for (int i = 0; i < ui->LBTermine->count() && i < int(m_termine.size()); ++i)
-        if (ui->LBTermine->item(i)->checkState() == Qt::Checked) {
-            TAusnahme a = m_termine[size_t(i)];
-            a.Ansage = ui->EAnsage->text();
-            Gewaehlt.push_back(std::move(a));
-        }
+        if (ui->LBTermine->item(i)->checkState() == Qt::Checked)
+            Gewaehlt.push_back(m_termine[size_t(i)]);
     QWidget* fokus = nullptr;
     if (Gewaehlt.empty()) {
         MessageDlg(QStringLiteral("Wählen Sie mindestens einen Termin aus!"), TMsgDlgType::Error);
@@ -101,6 +105,12 @@ void TKalenderForm::BitBtn3Click()
         MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
         fokus = ui->EAnsage;
     }
+    // Asked last, when nothing else keeps the dialog open: Ja may convert.
+    if (!fokus && !m_format->PruefeBeiOk(this))
+        fokus = ui->EAnsage;
+    // The field's file after the check, which may have put a converted copy there.
+    for (TAusnahme& a : Gewaehlt)
+        a.Ansage = ui->EAnsage->text();
     if (fokus) {
         CancelClose();
         fokus->setFocus();

@@ -7,8 +7,10 @@
 #include <QByteArray>
 #include <memory>
 
+class TAnsageFormat;
 class TAnsageWahl;
 class TMediaPlayer;
+struct TTonformat;
 namespace Ui {
 class KalenderForm;
 }
@@ -27,6 +29,8 @@ public:
     TAusnahmeListe Gewaehlt;
 
     TMediaPlayer* MediaPlayer = nullptr;
+    // The format the answering machine plays, for the check on OK.
+    void SetZielFormat(const TTonformat& Format);
     Ui::KalenderForm* Controls() const { return ui.get(); }
 
     // Lists the events for the years chosen, all ticked.
@@ -41,4 +45,5 @@ private:
     QByteArray m_inhalt;
     TAusnahmeListe m_termine;
     TAnsageWahl* m_ansage = nullptr;
+    TAnsageFormat* m_format = nullptr;
 };

@@ -42,7 +42,7 @@ TNeuForm::TNeuForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
     m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
-    Ansageformat = new TAnsageFormat(ui->EAnsage);
+    m_format = new TAnsageFormat(ui->EAnsage);
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
@@ -56,6 +56,11 @@ TNeuForm::TNeuForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
 }
 
 TNeuForm::~TNeuForm() = default;
+
+void TNeuForm::SetZielFormat(const TTonformat& Format)
+{
+    m_format->SetZielFormat(Format);
+}
 
 void TNeuForm::FormCreate(const QString& Ziel)
 {
@@ -129,7 +134,7 @@ void TNeuForm::BitBtn3Click()
     }
     // Asked last, when nothing else keeps the dialog open: Ja may convert.
     if (ok) {
-        if (Ansageformat->PruefeBeiOk(this)) {
+        if (m_format->PruefeBeiOk(this)) {
             Eintrag->Ansage = ui->EAnsage->text();
         } else {
             CancelClose();

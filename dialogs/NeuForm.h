@@ -8,6 +8,7 @@
 class TAnsageFormat;
 class TAnsageWahl;
 class TMediaPlayer;
+struct TTonformat;
 namespace Ui {
 class NeuForm;
 }
@@ -24,8 +25,8 @@ public:
     // The dialog's working entry; the new-entry command takes it over after OK.
     std::unique_ptr<TEintrag> Eintrag;
     TMediaPlayer* MediaPlayer = nullptr;
-    // The announcement's format against the one the answering machine plays.
-    TAnsageFormat* Ansageformat = nullptr;
+    // The format the answering machine plays, for the check on OK.
+    void SetZielFormat(const TTonformat& Format);
     Ui::NeuForm* Controls() const { return ui.get(); }
 
     void FormCreate(const QString& Ziel);
@@ -39,4 +40,5 @@ public:
 private:
     std::unique_ptr<Ui::NeuForm> ui;
     TAnsageWahl* m_ansage = nullptr;
+    TAnsageFormat* m_format = nullptr;
 };

@@ -24,7 +24,7 @@ TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& Letzt
     m_ansage = new TAnsageWahl(this, ui->EAnsage, ui->BPlay, LetzteDatei);
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
-    Ansageformat = new TAnsageFormat(ui->EAnsage);
+    m_format = new TAnsageFormat(ui->EAnsage);
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
@@ -36,6 +36,11 @@ TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& Letzt
 }
 
 TSofortForm::~TSofortForm() = default;
+
+void TSofortForm::SetZielFormat(const TTonformat& Format)
+{
+    m_format->SetZielFormat(Format);
+}
 
 void TSofortForm::ZeigeSofortansage()
 {
@@ -83,7 +88,7 @@ void TSofortForm::BitBtn3Click()
     }
     // Asked last, when nothing else keeps the dialog open: Ja may convert.
     if (!fokus) {
-        if (Ansageformat->PruefeBeiOk(this))
+        if (m_format->PruefeBeiOk(this))
             Sofort.Ansage = ui->EAnsage->text();
         else
             fokus = ui->EAnsage;

@@ -9,6 +9,7 @@
 class TAnsageFormat;
 class TAnsageWahl;
 class TMediaPlayer;
+struct TTonformat;
 namespace Ui {
 class SofortForm;
 }
@@ -27,8 +28,8 @@ public:
     // until the plan's next change).
     TSofortansage Sofort;
     TMediaPlayer* MediaPlayer = nullptr;
-    // The announcement's format against the one the answering machine plays.
-    TAnsageFormat* Ansageformat = nullptr;
+    // The format the answering machine plays, for the check on OK.
+    void SetZielFormat(const TTonformat& Format);
     Ui::SofortForm* Controls() const { return ui.get(); }
 
     // Shows Sofort in the controls (a switch that is running).
@@ -41,4 +42,5 @@ public:
 private:
     std::unique_ptr<Ui::SofortForm> ui;
     TAnsageWahl* m_ansage = nullptr;
+    TAnsageFormat* m_format = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "schedule/Statustext.h"
 
 #include "schedule/Feiertage.h"
+#include "schedule/Original.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -188,4 +189,43 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
         s.Tooltip += u'\n' + feiertagTipp;
     }
     return s;
+}
+
+bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
+                     const TTonformat& Referenz, bool Hinweis)
+{
+    if (Lage.Ziel.isEmpty())
+        return false;
+    if (!Referenz.Bekannt()) {
+        if (Hinweis)
+            Status.Text += QStringLiteral(" · Format nicht prüfbar");
+        Status.Tooltip += QStringLiteral("\nDas Format des Anrufbeantworters ist unbekannt (keine "
+                                         "Datei %1): die Ansagen werden nicht geprüft.")
+                              .arg(OriginalPfad(Lage.Ziel));
+        return false;
+    }
+    QStringList ansagen{Lage.Stand.Haelt, Lage.Jetzt.Vorrang, Lage.Naechster.Ansage};
+    if (Lage.Jetzt.Gewinner >= 0 && Lage.Jetzt.Gewinner < Plan.Anzahl())
+        ansagen.insert(1, Plan.Ansage(Lage.Jetzt.Gewinner));
+    QStringList gesehen, namen, gruende;
+    bool haeltFalsch = false;
+    for (const QString& a : ansagen) {
+        if (a.isEmpty() || gesehen.contains(a))
+            continue;
+        gesehen << a;
+        const TFormatBefund b = PruefeAnsage(a, Referenz);
+        if (!b.Falsch())
+            continue;
+        if (a == Lage.Stand.Haelt)
+            haeltFalsch = true;
+        const QString name = QFileInfo(a).fileName();
+        if (!namen.contains(name))
+            namen << name;
+        gruende << a + QStringLiteral(": ") + b.Grund;
+    }
+    if (namen.isEmpty())
+        return false;
+    Status.Text += QStringLiteral(" · falsches Format: ") + namen.join(QStringLiteral(", "));
+    Status.Tooltip += u'\n' + gruende.join(u'\n');
+    return haeltFalsch;
 }

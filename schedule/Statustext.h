@@ -2,6 +2,7 @@
 // The main window's status line: what the target holds and what comes next,
 // worded from the decision's results only.
 #include "schedule/Vorschau.h"
+#include "schedule/Zielformat.h"
 
 #include <QString>
 
@@ -33,3 +34,12 @@ TStatusLage StatusLage(const TPlanSicht& plan, const TZielStand& stand, const TC
 
 // Weekday and time of a moment: "Mo 18:00".
 QString MomentAlsText(const TMoment& m);
+
+// The line's marks: the announcements it speaks of (held now, due now,
+// next) that would not play get " · falsches Format: name" and their
+// reasons in the tooltip. Without a reference the tooltip says that nothing
+// is checked, and with Hinweis the line itself too (once, until the next
+// tick). Returns whether the held announcement is one of them, so that a
+// caller need not read its file again.
+bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
+                     const TTonformat& Referenz, bool Hinweis);

@@ -4,10 +4,8 @@
 #include "platform/core/BlockFile.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Original.h"
-#include "schedule/Statustext.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <cstring>
@@ -90,70 +88,41 @@ void SpeichereZielFormat(TIniEditor& Ini, const TTonformat& Format)
 TFormatBefund PruefeAnsage(const QString& Ansage, const TTonformat& Referenz)
 {
     TFormatBefund b;
-    if (!Referenz.Bekannt() || Ansage.isEmpty())
+    if (Ansage.isEmpty())
         return b;
     bool fehlt = false;
     const TTonLesung& l = Gelesen(Ansage, fehlt);
     if (fehlt)
         return b;
+    b.Fehlt = false;
     if (!l.Ok) {
-        b.Art = TFormatBefund::Unlesbar;
-        b.Grund = QStringLiteral("Die Datei ist nicht als Ton lesbar: ") + l.Fehler;
+        b.Fehler = l.Fehler;
+        b.Beschreibung = QStringLiteral("Die Datei ist nicht als Ton lesbar: ") + l.Fehler;
+        if (Referenz.Bekannt()) {
+            b.Art = TFormatBefund::Unlesbar;
+            b.Grund = b.Beschreibung;
+        }
         return b;
     }
     b.Format = l.Format;
+    b.Beschreibung = QStringLiteral("Format: ") + l.Format.Klartext();
+    if (!Referenz.Bekannt())
+        return b;
     if (l.Format == Referenz) {
         b.Art = TFormatBefund::Passt;
     } else {
         b.Art = TFormatBefund::Abweichend;
         b.Grund = FormatUnterschied(l.Format, Referenz);
+        b.Beschreibung +=
+            QStringLiteral("\nDer Anrufbeantworter spielt ") + Referenz.Klartext() + u'.';
     }
     return b;
 }
 
 bool FormatWeichtAb(const QString& Ansage, const TTonformat& Referenz, QString* Grund)
 {
-    const TFormatBefund b = PruefeAnsage(Ansage, Referenz);
+    const TFormatBefund b = Referenz.Bekannt() ? PruefeAnsage(Ansage, Referenz) : TFormatBefund();
     if (Grund)
         *Grund = b.Grund;
     return b.Falsch();
-}
-
-bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
-                     const TTonformat& Referenz, bool Hinweis)
-{
-    if (Lage.Ziel.isEmpty())
-        return false;
-    if (!Referenz.Bekannt()) {
-        if (Hinweis)
-            Status.Text += QStringLiteral(" · Format nicht prüfbar");
-        Status.Tooltip += QStringLiteral("\nDas Format des Anrufbeantworters ist unbekannt (keine "
-                                         "Datei %1): die Ansagen werden nicht geprüft.")
-                              .arg(OriginalPfad(Lage.Ziel));
-        return false;
-    }
-    QStringList ansagen{Lage.Stand.Haelt, Lage.Jetzt.Vorrang, Lage.Naechster.Ansage};
-    if (Lage.Jetzt.Gewinner >= 0 && Lage.Jetzt.Gewinner < Plan.Anzahl())
-        ansagen.insert(1, Plan.Ansage(Lage.Jetzt.Gewinner));
-    QStringList gesehen, namen, gruende;
-    bool haeltFalsch = false;
-    for (const QString& a : ansagen) {
-        if (a.isEmpty() || gesehen.contains(a))
-            continue;
-        gesehen << a;
-        const TFormatBefund b = PruefeAnsage(a, Referenz);
-        if (!b.Falsch())
-            continue;
-        if (a == Lage.Stand.Haelt)
-            haeltFalsch = true;
-        const QString name = QFileInfo(a).fileName();
-        if (!namen.contains(name))
-            namen << name;
-        gruende << a + QStringLiteral(": ") + b.Grund;
-    }
-    if (namen.isEmpty())
-        return false;
-    Status.Text += QStringLiteral(" · falsches Format: ") + namen.join(QStringLiteral(", "));
-    Status.Tooltip += u'\n' + gruende.join(u'\n');
-    return haeltFalsch;
 }

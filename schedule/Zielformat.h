@@ -12,9 +12,6 @@
 #include <functional>
 
 class TIniEditor;
-class TPlanSicht;
-struct TStatus;
-struct TStatusLage;
 
 inline const QString ZielFormatKey = QStringLiteral("ZielFormat");
 
@@ -29,7 +26,9 @@ TTonformat LadeZielFormat(const TIniEditor& Ini);
 // Stores it; an unknown format removes the key.
 void SpeichereZielFormat(TIniEditor& Ini, const TTonformat& Format);
 
-// What an announcement is, measured against the reference.
+// What an announcement is, measured against the reference. The one judge
+// of formats: the dialogs, the status line, the week view and the notices
+// all ask it.
 struct TFormatBefund
 {
     enum TArt
@@ -40,25 +39,27 @@ struct TFormatBefund
         Unlesbar    // not readable as sound
     };
     TArt Art = Ungeprueft;
+    bool Fehlt = true; // no path, or no such file
     TTonformat Format; // the announcement's, when readable
+    // libsndfile's reason when the file is not readable as sound (also
+    // without a reference).
+    QString Fehler;
     // Abweichend and Unlesbar: why, in German ("Die Ansage hat ...; der
-    // Anrufbeantworter spielt ..." or libsndfile's reason).
+    // Anrufbeantworter spielt ..." or "Die Datei ist nicht als Ton lesbar:
+    // ...").
     QString Grund;
+    // What the file is, for an announcement field's tooltip: "Format: ...",
+    // with the reference when it differs, or why it is no sound; empty for
+    // a missing file.
+    QString Beschreibung;
     bool Falsch() const { return Art == Abweichend || Art == Unlesbar; }
 };
 
 // Reads the file's header (each file once while it stays unchanged on disk).
+// Without a reference the file is still described, but nothing is judged.
 TFormatBefund PruefeAnsage(const QString& Ansage, const TTonformat& Referenz);
 
 // For notices: true when the announcement would not play on the answering
-// machine (another format, or no sound at all); *Grund says why.
+// machine (another format, or no sound at all); *Grund says why. Without a
+// reference nothing is read.
 bool FormatWeichtAb(const QString& Ansage, const TTonformat& Referenz, QString* Grund = nullptr);
-
-// The status line's marks: the announcements it speaks of (held now, due
-// now, next) that would not play get " · falsches Format: name" and their
-// reasons in the tooltip. Without a reference the tooltip says that nothing
-// is checked, and with Hinweis the line itself too (once, until the next
-// tick). Returns whether the held announcement is one of them, so that a
-// caller need not read its file again.
-bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
-                     const TTonformat& Referenz, bool Hinweis);

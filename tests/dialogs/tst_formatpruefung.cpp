@@ -1,11 +1,15 @@
 #include "components/EasyINI/EasyINI.h"
 #include "dialogs/AusnahmeForm.h"
+#include "dialogs/AusnahmenForm.h"
+#include "dialogs/FeiertageForm.h"
 #include "dialogs/Formatpruefung.h"
+#include "dialogs/KalenderForm.h"
 #include "dialogs/NeuForm.h"
 #include "dialogs/SofortForm.h"
 #include "dialogs/WochenForm.h"
 #include "support/Dateiinhalt.h"
 #include "support/ModalDriver.h"
+#include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/Tondatei.h"
 
@@ -16,7 +20,7 @@
 #include <QProgressBar>
 #include <QtTest>
 
-// The three dialogs that choose an announcement check its format on OK,
+// The five dialogs that choose an announcement check its format on OK,
 // in their own loops, with the boxes answered by script.
 class TstFormatpruefung : public QObject
 {
@@ -25,6 +29,10 @@ class TstFormatpruefung : public QObject
     QTemporaryDir m_dir;
     QString m_letzte;
     const TTonformat m_ref = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
+    const QByteArray m_kalender = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n"
+                                  "BEGIN:VEVENT\r\nSUMMARY:Betriebsurlaub\r\n"
+                                  "DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20270102\r\n"
+                                  "END:VEVENT\r\nEND:VCALENDAR\r\n";
 
     QString Pfad(const QString& name) const { return m_dir.filePath(name); }
     QStringList Dateien() const
@@ -54,7 +62,7 @@ private slots:
         QTest::addColumn<int>("antwort"); // to the question; mrNone: none expected
         QTest::addColumn<bool>("bleibtOffen");
         QTest::addColumn<QString>("ansage"); // what the dialog keeps after OK
-        for (const char* d : {"Neu", "Ausnahme", "Sofort"}) {
+        for (const char* d : {"Neu", "Ausnahme", "Sofort", "Feiertage", "Kalender"}) {
             QTest::addRow("%s: same format", d)
                 << d << "passt.wav" << int(mrNone) << false << "passt.wav";
             QTest::addRow("%s: no sound", d) << d << "kaputt.wav" << int(mrNone) << true << "";
@@ -78,27 +86,34 @@ private slots:
             msgs.Answers = {antwort};
 
         std::unique_ptr<TForm> form;
-        TAnsageFormat* pruefung = nullptr;
         std::function<QString()> ergebnis;
+        auto mitReferenz = [&](auto* f) {
+            f->SetZielFormat(m_ref);
+            form.reset(f);
+        };
         if (dialog == u"Neu") {
             auto* f = new TNeuForm(nullptr, Pfad("ziel.wav"), m_letzte);
-            pruefung = f->Ansageformat;
             ergebnis = [f] { return f->Eintrag->Ansage; };
-            form.reset(f);
+            mitReferenz(f);
         } else if (dialog == u"Ausnahme") {
             auto* f = new TAusnahmeForm(nullptr, QDate(2026, 12, 24), m_letzte);
             f->findChild<QLineEdit*>("EName")->setText(QStringLiteral("Heiligabend"));
-            pruefung = f->Ansageformat;
             ergebnis = [f] { return f->Ausnahme.Ansage; };
-            form.reset(f);
-        } else {
+            mitReferenz(f);
+        } else if (dialog == u"Sofort") {
             auto* f =
                 new TSofortForm(nullptr, QDateTime(QDate(2026, 12, 24), QTime(9, 0)), m_letzte);
-            pruefung = f->Ansageformat;
             ergebnis = [f] { return f->Sofort.Ansage; };
-            form.reset(f);
+            mitReferenz(f);
+        } else if (dialog == u"Feiertage") {
+            auto* f = new TFeiertageForm(nullptr, QDate(2026, 12, 24), m_letzte);
+            ergebnis = [f] { return f->Ansage; };
+            mitReferenz(f);
+        } else {
+            auto* f = new TKalenderForm(nullptr, m_kalender, QDate(2026, 12, 24), m_letzte);
+            ergebnis = [f] { return f->Gewaehlt.empty() ? QString() : f->Gewaehlt[0].Ansage; };
+            mitReferenz(f);
         }
-        pruefung->SetReferenz(m_ref);
         auto* feld = form->findChild<QLineEdit*>("EAnsage");
         feld->setText(Pfad(datei));
 
@@ -153,7 +168,7 @@ private slots:
         auto* feld = f.findChild<QLineEdit*>("EAnsage");
         feld->setText(Pfad("gross.wav"));
         QCOMPARE(feld->toolTip(), QStringLiteral("Format: 44100 Hz, Stereo, 16 Bit PCM"));
-        f.Ansageformat->SetReferenz(m_ref);
+        f.SetZielFormat(m_ref);
         QCOMPARE(feld->toolTip(), QStringLiteral("Format: 44100 Hz, Stereo, 16 Bit PCM\nDer "
                                                  "Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit "
                                                  "PCM."));
@@ -161,8 +176,43 @@ private slots:
         feld->setText(Pfad("passt.wav"));
         QCOMPARE(feld->toolTip(), QStringLiteral("Format: 8000 Hz, Mono, 16 Bit PCM"));
         feld->setText(Pfad("kaputt.wav"));
-        QCOMPARE(feld->toolTip(),
-                 QStringLiteral("Nicht als Ton lesbar: Das Dateiformat wurde nicht erkannt."));
+        QCOMPARE(feld->toolTip(), QStringLiteral("Die Datei ist nicht als Ton lesbar: Das "
+                                                 "Dateiformat wurde nicht erkannt."));
+    }
+
+    // The exception list hands the reference on to the holiday and the
+    // calendar dialog: a file that is no sound is refused there too, and
+    // nothing is added.
+    void ausnahmenReichenWeiter()
+    {
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        files.Answers = {Pfad("termine.ics")};
+        QVERIFY(SchreibeDatei(Pfad("termine.ics"), m_kalender));
+        TAusnahmenForm f(nullptr, {}, QDate(2026, 12, 1), m_letzte);
+        f.SetZielFormat(m_ref);
+        auto klick = [](QWidget* w, const char* name) {
+            QTimer::singleShot(0, w, [w, name] { Child<QPushButton>(w, name)->click(); });
+        };
+        QList<bool> offen;
+        auto kaputtUndZurueck = [&](QWidget* w) {
+            Child<QLineEdit>(w, "EAnsage")->setText(Pfad("kaputt.wav"));
+            Child<QPushButton>(w, "BitBtn3")->click();
+            offen << (qobject_cast<TForm*>(w)->ModalResult() == mrNone);
+            klick(w, "BitBtn4");
+        };
+        TModalDriver driver;
+        driver.Actions << [&](QWidget* w) { klick(w, "BFeiertage"); } << kaputtUndZurueck
+                       << [&](QWidget* w) { klick(w, "BKalender"); } << kaputtUndZurueck
+                       << [&](QWidget* w) { klick(w, "BitBtn1"); };
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QVERIFY(driver.Actions.isEmpty());
+        QCOMPARE(offen, (QList<bool>{true, true}));
+        const QString box = QStringLiteral("Die Datei %1 ist nicht als Ton lesbar:\n"
+                                           "Das Dateiformat wurde nicht erkannt.")
+                                .arg(Pfad("kaputt.wav"));
+        QCOMPARE(msgs.Texts(), (QStringList{box, box}));
+        QVERIFY(f.Ausnahmen.empty());
     }
 
     // The week view's legend marks what would not play, with the reason.

@@ -125,16 +125,25 @@ void TestZielformat::pruefung_data()
     QTest::addColumn<bool>("referenz");
     QTest::addColumn<int>("art");
     QTest::addColumn<QString>("grund");
-    QTest::newRow("same format") << "8k" << true << int(TFormatBefund::Passt) << "";
+    QTest::addColumn<QString>("beschreibung"); // the announcement field's tooltip
+    const QString kaputt =
+        QStringLiteral("Die Datei ist nicht als Ton lesbar: Das Dateiformat wurde nicht erkannt.");
+    QTest::newRow("same format") << "8k" << true << int(TFormatBefund::Passt) << ""
+                                 << "Format: 8000 Hz, Mono, 16 Bit PCM";
     QTest::newRow("other format")
         << "44k" << true << int(TFormatBefund::Abweichend)
         << "Die Ansage hat 44100 Hz, Stereo, 16 Bit PCM; der Anrufbeantworter spielt 8000 Hz, "
-           "Mono, 16 Bit PCM.";
-    QTest::newRow("no sound") << "kaputt" << true << int(TFormatBefund::Unlesbar)
-                              << "Die Datei ist nicht als Ton lesbar: Das Dateiformat wurde nicht "
-                                 "erkannt.";
-    QTest::newRow("missing file") << "-" << true << int(TFormatBefund::Ungeprueft) << "";
-    QTest::newRow("no reference") << "44k" << false << int(TFormatBefund::Ungeprueft) << "";
+           "Mono, 16 Bit PCM."
+        << "Format: 44100 Hz, Stereo, 16 Bit PCM\nDer Anrufbeantworter spielt 8000 Hz, Mono, 16 "
+           "Bit PCM.";
+    QTest::newRow("no sound") << "kaputt" << true << int(TFormatBefund::Unlesbar) << kaputt
+                              << kaputt;
+    QTest::newRow("missing file") << "-" << true << int(TFormatBefund::Ungeprueft) << ""
+                                  << "";
+    QTest::newRow("no reference") << "44k" << false << int(TFormatBefund::Ungeprueft) << ""
+                                  << "Format: 44100 Hz, Stereo, 16 Bit PCM";
+    QTest::newRow("no sound, no reference")
+        << "kaputt" << false << int(TFormatBefund::Ungeprueft) << "" << kaputt;
 }
 
 void TestZielformat::pruefung()
@@ -143,6 +152,7 @@ void TestZielformat::pruefung()
     QFETCH(bool, referenz);
     QFETCH(int, art);
     QFETCH(QString, grund);
+    QFETCH(QString, beschreibung);
     QTemporaryDir d;
     const QString p = Pfad(d, QStringLiteral("ansage.wav"));
     if (ansage == u"8k")
@@ -156,6 +166,8 @@ void TestZielformat::pruefung()
     const TFormatBefund b = PruefeAnsage(p, ref);
     QCOMPARE(int(b.Art), art);
     QCOMPARE(b.Grund, grund);
+    QCOMPARE(b.Beschreibung, beschreibung);
+    QCOMPARE(b.Fehlt, ansage == u"-");
     QString warum = QStringLiteral("alt");
     QCOMPARE(FormatWeichtAb(p, ref, &warum), b.Falsch());
     QCOMPARE(warum, grund);
