@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Messages.h"
+#include "platform/core/PrivateProfile.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/ProfilStore.h"
@@ -99,18 +100,37 @@ int PruefeFensterAufruf(const QStringList& argumente, QTextStream& fehler)
     return -1;
 }
 
+QString EinstellungsdateiZuGross(const QString& datei)
+{
+    return QStringLiteral("Die Einstellungsdatei %1 ist größer als 16 MiB und kann nicht gelesen "
+                          "werden.")
+        .arg(datei);
+}
+
 int Statusabfrage(QTextStream& aus, QTextStream& fehler)
 {
     // A snapshot of the settings file: one consistent reading, and whatever
     // loading would write back (a switch-now that is over) goes into the copy,
     // never into the file the running program keeps.
+    // It is read as the window reads it: a FIFO or a device is not waited
+    // for, and no more than the largest settings file is read.
     const QString datei = SettingsFileName();
-    QFile f(datei);
+    QByteArray inhalt;
+    const TProfileFileRead gelesen = ReadProfileFile(datei, inhalt);
+    if (gelesen == TProfileFileRead::TooLarge) {
+        aus << EinstellungsdateiZuGross(datei) << '\n';
+        return 2;
+    }
+    if (gelesen == TProfileFileRead::NotRegular) {
+        aus << QStringLiteral("Einstellungsdatei %1 nicht lesbar: keine gewöhnliche Datei")
+                   .arg(datei)
+            << '\n';
+        return 2;
+    }
     QTemporaryDir kopieOrdner;
     QFile kopie(kopieOrdner.filePath(SettingsIniName));
-    if (!f.open(QIODevice::ReadOnly) || !kopieOrdner.isValid() ||
-        !kopie.open(QIODevice::WriteOnly) || kopie.write(f.readAll()) < 0 || !kopie.flush() ||
-        f.error() != QFileDevice::NoError) {
+    if (gelesen != TProfileFileRead::Read || !kopieOrdner.isValid() ||
+        !kopie.open(QIODevice::WriteOnly) || kopie.write(inhalt) < 0 || !kopie.flush()) {
         aus << QStringLiteral("Einstellungsdatei %1 nicht lesbar").arg(datei) << '\n';
         return 2;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: "--status" for scripts and monitoring, "--help" and
 // "--version". None of them opens a window or takes the instance lock.
+#include <QString>
 #include <QStringList>
 
 class QTextStream;
@@ -15,6 +16,9 @@ int Kommandozeile(const QStringList& argumente, QTextStream& aus, QTextStream& f
 // Options the window would not understand: prints the error and gives 1;
 // -1 when the window may open.
 int PruefeFensterAufruf(const QStringList& argumente, QTextStream& fehler);
+
+// The window's and the status's word for a settings file over the limit.
+QString EinstellungsdateiZuGross(const QString& datei);
 
 // What the plan of the settings file has the target hold now and next, and
 // whether the target holds it (its bytes): 0 it does, 1 it does not (a copy

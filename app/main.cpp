@@ -38,10 +38,7 @@ int main(int argc, char** argv)
     const QString ini = SettingsFileName();
     // Starting without it would look like a first start and lose the plan.
     if (ProfileFileTooLarge(ini)) {
-        MessageDlg(QStringLiteral("Die Einstellungsdatei %1 ist größer als 16 MiB und kann nicht "
-                                  "gelesen werden.")
-                       .arg(ini),
-                   TMsgDlgType::Error);
+        MessageDlg(EinstellungsdateiZuGross(ini), TMsgDlgType::Error);
         return 1;
     }
     // Two programs on one settings file would overwrite each other's plan.

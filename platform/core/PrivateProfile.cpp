@@ -117,9 +117,9 @@ QString CutAtNul(const QString& s)
     return nul < 0 ? s : s.left(nul);
 }
 
-// Reads the whole file behind fd; false on an error or when it is too large.
-// The size it had is room made ahead, so a large file is not copied as it grows.
-bool ReadAll(int fd, qint64 size, QByteArray& out)
+// Reads the whole file behind fd. The size it had is room made ahead, so a
+// large file is not copied as it grows.
+TProfileFileRead ReadAll(int fd, qint64 size, QByteArray& out)
 {
     out.clear();
     out.reserve(qsizetype(std::clamp<qint64>(size, 0, MaxFileSize)) + 1);
@@ -129,13 +129,35 @@ bool ReadAll(int fd, qint64 size, QByteArray& out)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return TProfileFileRead::Unreadable;
         if (n == 0)
-            return true;
+            return TProfileFileRead::Read;
         if (out.size() + n > MaxFileSize)
-            return false;
+            return TProfileFileRead::TooLarge;
         out.append(buf, n);
     }
+}
+
+// The bytes of a regular file of sensible size; st is what the path's stat
+// gave and becomes what was read. A FIFO or a device is never opened.
+TProfileFileRead ReadRegular(const std::string& path, struct stat& st, QByteArray& raw)
+{
+    if (!S_ISREG(st.st_mode))
+        return TProfileFileRead::NotRegular;
+    if (st.st_size > MaxFileSize)
+        return TProfileFileRead::TooLarge;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return TProfileFileRead::Unreadable;
+    TProfileFileRead r = TProfileFileRead::Read;
+    if (fstat(fd, &st) != 0)
+        r = TProfileFileRead::Unreadable;
+    else if (!S_ISREG(st.st_mode))
+        r = TProfileFileRead::NotRegular;
+    else
+        r = ReadAll(fd, qint64(st.st_size), raw);
+    ::close(fd);
+    return r;
 }
 
 // The entry for a path, brought up to date with the file on disk. A writer
@@ -170,15 +192,7 @@ TEntry& Load(const std::string& path, bool forWrite = false)
 
     const qint64 before = RealTimeNow();
     QByteArray raw;
-    bool ok = S_ISREG(st.st_mode) && st.st_size <= MaxFileSize;
-    if (ok) {
-        const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-             ReadAll(fd, qint64(st.st_size), raw);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    if (!ok) {
+    if (ReadRegular(from, st, raw) != TProfileFileRead::Read) {
         // Something we cannot read or must not rewrite: reads give their
         // defaults, writes are refused.
         e = TEntry();
@@ -432,6 +446,32 @@ bool ProfileFileTooLarge(const QString& file)
             return false;
     }
     return S_ISREG(st.st_mode) && st.st_size > MaxFileSize;
+}
+
+TProfileFileRead ReadProfileFile(const QString& file, QByteArray& bytes)
+{
+    bytes.clear();
+    const QString p = ProfileFilePath(file);
+    if (p.isEmpty())
+        return TProfileFileRead::Missing;
+    std::string path = Native(p);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        int why = errno;
+        const auto seed = Seeds.find(path);
+        if (seed != Seeds.end() && ::stat(seed->second.c_str(), &st) == 0)
+            path = seed->second;
+        else {
+            if (seed != Seeds.end())
+                why = errno;
+            return why == ENOENT || why == ENOTDIR ? TProfileFileRead::Missing
+                                                   : TProfileFileRead::Unreadable;
+        }
+    }
+    const TProfileFileRead r = ReadRegular(path, st, bytes);
+    if (r != TProfileFileRead::Read)
+        bytes.clear();
+    return r;
 }
 
 void SetProfileSeed(const QString& file, const QString& seed)

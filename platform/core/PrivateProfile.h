@@ -40,6 +40,19 @@ inline constexpr qint64 ProfileFileMaxSize = qint64(16) << 20;
 // A regular file at the path (or, when there is none, its seed) that is too
 // large to be read.
 bool ProfileFileTooLarge(const QString& file);
+// What reading the whole file gives.
+enum class TProfileFileRead
+{
+    Read,
+    Missing,    // nothing at the path (nor a seed)
+    NotRegular, // a FIFO, a device, a folder: never opened
+    TooLarge,   // over ProfileFileMaxSize
+    Unreadable  // no permission, an I/O error
+};
+// The bytes the reads below take the file's keys from (its seed while it
+// does not exist), under the same checks: it never blocks and never reads
+// more than ProfileFileMaxSize. bytes is empty unless the result is Read.
+TProfileFileRead ReadProfileFile(const QString& file, QByteArray& bytes);
 // While file does not exist, reads give what seed holds, and the first write
 // makes file from seed's contents and the change; seed itself is never
 // written. An empty seed ends this.

@@ -36,13 +36,19 @@ sofort_bis() {
 }
 ziel() { printf '%s' "$1" >"$ZIEL"; }
 
+# A reading without end must not take the machine's memory with it (a
+# sanitizer's runtime reserves more address space than any cap allows).
+MEMCAP=2000000
+ldd "$BIN" | grep -q 'libasan\|libtsan' && MEMCAP=
+
 failed=0
 # NAME RC LINE TIME: runs --status at TIME (Wednesday 23.12.2026 is the week's
 # middle) after the row's setup.
 check() {
     local name=$1 want_rc=$2 want=$3 at=$4 got rc=0 before=
     [ -f "$INI" ] && before=$(sha256sum <"$INI")
-    got=$(cd / && LD_PRELOAD=$FAKELIB FAKETIME="$at" "$WORK/sagotron" --status 2>"$WORK/err") || rc=$?
+    got=$(cd / && { [ -z "$MEMCAP" ] || ulimit -v "$MEMCAP"; } &&
+        timeout 30 env LD_PRELOAD="$FAKELIB" FAKETIME="$at" "$WORK/sagotron" --status 2>"$WORK/err") || rc=$?
     local after=
     [ -f "$INI" ] && after=$(sha256sum <"$INI")
     if [ "$rc" != "$want_rc" ] || [ "$got" != "$want" ]; then
@@ -89,6 +95,22 @@ write_plan_ini "$INI" "" Werktag 0111110 08:00 17:59 "$WORK/buero.wav"
 check "no target chosen" 2 "Keine Zieldatei gewählt" "2026-12-23 12:00:00"
 rm -f "$INI"
 check "no settings file" 2 "Einstellungsdatei $INI nicht lesbar" "2026-12-23 12:00:00"
+# Checked as the window checks it: a FIFO is not waited for, a device not read
+# without end, and a file over the limit says so.
+mkfifo "$INI"
+check "a FIFO as settings file" 2 "Einstellungsdatei $INI nicht lesbar: keine gewöhnliche Datei" \
+    "2026-12-23 12:00:00"
+rm -f "$INI"
+ln -s /dev/zero "$INI"
+check "/dev/zero as settings file" 2 "Einstellungsdatei $INI nicht lesbar: keine gewöhnliche Datei" \
+    "2026-12-23 12:00:00"
+rm -f "$INI"
+werktag
+truncate -s 17M "$INI"
+check "a settings file over 16 MiB" 2 \
+    "Die Einstellungsdatei $INI ist größer als 16 MiB und kann nicht gelesen werden." \
+    "2026-12-23 12:00:00"
+rm -f "$INI"
 
 # The other options print and leave, unknown ones are refused; none needs a
 # display either.
