@@ -688,6 +688,7 @@ void TMainForm::Ausnahmen1Click()
 {
     TAusnahmenForm dlg(this, Ausnahmen, Jetzt().date(), LetzteDatei);
     dlg.SetZielFormat(ZielFormat);
+    dlg.LageIn(*IniEditor);
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
         // Kept at once, as the switch-now is, in one replacement of the file.

@@ -1,5 +1,6 @@
 #include "dialogs/AusnahmenForm.h"
 
+#include "components/EasyINI/EasyINI.h"
 #include "dialogs/AusnahmeForm.h"
 #include "dialogs/FeiertageForm.h"
 #include "dialogs/Formatpruefung.h"
@@ -17,7 +18,18 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
+
+const QString System = QStringLiteral("System");
+const QString Breite = QStringLiteral("AusnahmenWidth");
+const QString Hoehe = QStringLiteral("AusnahmenHeight");
+const QString Spalten = QStringLiteral("AusnahmenSpalten");
+// The columns the user sizes; the announcement takes the rest.
+const int Gesetzt[] = {0, 1, 2, 4};
+
 class TPfadDelegate : public QStyledItemDelegate
 {
 public:
@@ -39,12 +51,17 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
-    SetClientSize(540, 332);
+    // At least the size it had when it could not be resized.
+    setMinimumSize(540, 332);
+    resize(540, 332);
     SetPosition(poScreenCenter);
     QTableWidget* g = ui->Grid;
     g->setColumnWidth(0, 100);
     g->setColumnWidth(1, 76);
     g->setColumnWidth(2, 76);
+    g->setColumnWidth(4, 40);
+    // The number first, the announcement last, where it takes the rest.
+    g->horizontalHeader()->moveSection(4, 0);
     g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // A long path keeps its file name in view; the tooltip holds it whole.
     g->setItemDelegateForColumn(3, new TPfadDelegate(g));
@@ -66,47 +83,134 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
 
 TAusnahmenForm::~TAusnahmenForm() = default;
 
+void TAusnahmenForm::LageIn(TIniEditor& Ini)
+{
+    m_ini = &Ini;
+    const int w = Ini.ReadInt(System, Breite, 0);
+    const int h = Ini.ReadInt(System, Hoehe, 0);
+    if (w > 0 && h > 0 && w <= 32767 && h <= 32767)
+        resize(w, h);
+    const QStringList breiten = Ini.ReadStr(System, Spalten, QString()).split(u',');
+    if (breiten.size() == int(std::size(Gesetzt)))
+        for (size_t k = 0; k < std::size(Gesetzt); ++k) {
+            bool ok = false;
+            const int b = breiten[int(k)].toInt(&ok);
+            if (ok && b > 0 && b <= 32767)
+                ui->Grid->setColumnWidth(Gesetzt[k], b);
+        }
+    SpaltenPassen();
+}
+
+void TAusnahmenForm::SpeichereLage()
+{
+    if (!m_ini)
+        return;
+    QStringList breiten;
+    for (int c : Gesetzt)
+        breiten << QString::number(ui->Grid->columnWidth(c));
+    // Written only when they changed: the file stays as it is otherwise.
+    if (m_ini->ReadInt(System, Breite, 0) != width())
+        m_ini->WriteInt(System, Breite, width());
+    if (m_ini->ReadInt(System, Hoehe, 0) != height())
+        m_ini->WriteInt(System, Hoehe, height());
+    if (m_ini->ReadStr(System, Spalten, QString()) != breiten.join(u','))
+        m_ini->WriteStr(System, Spalten, breiten.join(u','));
+}
+
+void TAusnahmenForm::hideEvent(QHideEvent* e)
+{
+    Guarded([this] { SpeichereLage(); });
+    TForm::hideEvent(e);
+}
+
 void TAusnahmenForm::ZeigeAusnahmen()
 {
     QTableWidget* g = ui->Grid;
     const int alt = g->currentRow();
     const int n = int(Ausnahmen.size());
+    // A yearly one shows, and is ordered by, its next occurrence.
+    std::vector<QDate> vonTag(static_cast<size_t>(n)), bisTag(static_cast<size_t>(n));
+    for (size_t i = 0; i < size_t(n); ++i) {
+        const TAusnahme& a = Ausnahmen[i];
+        vonTag[i] = a.Von;
+        bisTag[i] = a.Bis;
+        if (a.Jaehrlich)
+            a.NaechstesVorkommen(m_heute, vonTag[i], bisTag[i]);
+    }
+    m_zeilen.resize(size_t(n));
+    std::iota(m_zeilen.begin(), m_zeilen.end(), 0);
+    std::stable_sort(m_zeilen.begin(), m_zeilen.end(), [&](int x, int y) {
+        const TAusnahme& a = Ausnahmen[size_t(x)];
+        const TAusnahme& b = Ausnahmen[size_t(y)];
+        if (vonTag[size_t(x)] != vonTag[size_t(y)])
+            return vonTag[size_t(x)] < vonTag[size_t(y)];
+        return a.VonZeit < b.VonZeit;
+    });
+    g->setUpdatesEnabled(false);
+    g->clearSelection();
     g->setRowCount(n);
     const QColor grau = palette().color(QPalette::Disabled, QPalette::Text);
-    for (int i = 0; i < n; ++i) {
-        const TAusnahme& a = Ausnahmen[size_t(i)];
-        // A yearly one shows its next occurrence.
-        QDate von = a.Von, bis = a.Bis;
-        if (a.Jaehrlich)
-            a.NaechstesVorkommen(m_heute, von, bis);
+    for (int r = 0; r < n; ++r) {
+        const size_t i = size_t(m_zeilen[size_t(r)]);
+        const TAusnahme& a = Ausnahmen[i];
         auto mitZeit = [](const QDate& d, const QTime& t) {
             return t.isValid() ? DatumAlsText(d) + u' ' + t.toString(QStringLiteral("hh:mm"))
                                : DatumAlsText(d);
         };
-        const QString texte[4] = {a.Jaehrlich ? a.Name + QStringLiteral(" (jährlich)") : a.Name,
-                                  mitZeit(von, a.VonZeit), mitZeit(bis, a.BisZeit), a.Ansage};
-        for (int c = 0; c < 4; ++c) {
+        const QString texte[5] = {a.Jaehrlich ? a.Name + QStringLiteral(" (jährlich)") : a.Name,
+                                  mitZeit(vonTag[i], a.VonZeit), mitZeit(bisTag[i], a.BisZeit),
+                                  a.Ansage, QString::number(i + 1)};
+        // Over: it never applies again.
+        const bool vorbei = a.Vorbei(m_heute);
+        for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             item->setToolTip(texte[c]);
-            // Over: it never applies again.
-            if (a.Vorbei(m_heute))
+            if (c == 4)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (vorbei)
                 item->setForeground(grau);
-            g->setItem(i, c, item);
+            g->setItem(r, c, item);
         }
     }
-    // Dates with a time of day are not cut.
-    for (int c : {1, 2}) {
-        g->resizeColumnToContents(c);
-        g->setColumnWidth(c, qMax(76, g->columnWidth(c)));
-    }
+    SpaltenPassen();
+    g->setUpdatesEnabled(true);
     if (n > 0)
         g->selectRow(qBound(0, alt, n - 1));
+}
+
+void TAusnahmenForm::SpaltenPassen()
+{
+    // Dates with a time of day and the numbers are not cut; a width the
+    // user gave that is wider stays.
+    QTableWidget* g = ui->Grid;
+    for (int c : {1, 2, 4}) {
+        const int breite = g->columnWidth(c);
+        g->resizeColumnToContents(c);
+        g->setColumnWidth(c, qMax(qMax(c == 4 ? 30 : 76, breite), g->columnWidth(c)));
+    }
 }
 
 int TAusnahmenForm::Auswahl() const
 {
     const int r = ui->Grid->currentRow();
-    return r >= 0 && r < int(Ausnahmen.size()) ? r : -1;
+    return r >= 0 && size_t(r) < m_zeilen.size() ? m_zeilen[size_t(r)] : -1;
+}
+
+std::vector<int> TAusnahmenForm::Ausgewaehlt() const
+{
+    std::vector<int> i;
+    for (const QModelIndex& z : ui->Grid->selectionModel()->selectedRows())
+        if (size_t(z.row()) < m_zeilen.size())
+            i.push_back(m_zeilen[size_t(z.row())]);
+    std::sort(i.begin(), i.end());
+    return i;
+}
+
+void TAusnahmenForm::WaehleAusnahme(int i)
+{
+    const auto it = std::find(m_zeilen.begin(), m_zeilen.end(), i);
+    if (it != m_zeilen.end())
+        ui->Grid->selectRow(int(it - m_zeilen.begin()));
 }
 
 void TAusnahmenForm::BNeuClick()
@@ -116,7 +220,7 @@ void TAusnahmenForm::BNeuClick()
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen.push_back(dlg.Ausnahme);
         ZeigeAusnahmen();
-        ui->Grid->selectRow(int(Ausnahmen.size()) - 1);
+        WaehleAusnahme(int(Ausnahmen.size()) - 1);
     }
 }
 
@@ -132,15 +236,35 @@ void TAusnahmenForm::BBearbeitenClick()
     if (dlg.ShowModal() == mrOk) {
         Ausnahmen[size_t(i)] = dlg.Ausnahme;
         ZeigeAusnahmen();
+        WaehleAusnahme(i);
     }
 }
 
 void TAusnahmenForm::BLoeschenClick()
 {
-    const int i = Auswahl();
-    if (i < 0)
+    std::vector<int> weg = Ausgewaehlt();
+    if (weg.empty() && Auswahl() >= 0)
+        weg.push_back(Auswahl());
+    if (weg.empty())
         return;
-    Ausnahmen.erase(Ausnahmen.begin() + i);
+    // The first selected row stays the current one.
+    int zeile = ui->Grid->rowCount();
+    for (const QModelIndex& z : ui->Grid->selectionModel()->selectedRows())
+        zeile = qMin(zeile, z.row());
+    if (zeile == ui->Grid->rowCount())
+        zeile = ui->Grid->currentRow();
+    std::vector<bool> loeschen(Ausnahmen.size());
+    for (int i : weg)
+        loeschen[size_t(i)] = true;
+    size_t j = 0;
+    for (size_t i = 0; i < Ausnahmen.size(); ++i)
+        if (!loeschen[i]) {
+            if (i != j)
+                Ausnahmen[j] = std::move(Ausnahmen[i]);
+            ++j;
+        }
+    Ausnahmen.resize(j);
+    ui->Grid->setCurrentCell(zeile, 0);
     ZeigeAusnahmen();
 }
 

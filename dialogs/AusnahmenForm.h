@@ -1,13 +1,16 @@
 #pragma once
 // Lists a plan's exceptions and lets the user add, edit and delete them and
 // remove those that are over. Works on a copy: the caller takes Ausnahmen
-// after OK.
+// after OK. The list shows them in date order, the number of each its place
+// in the plan's order, which decides where they overlap.
 #include "platform/core/Tonformat.h"
 #include "platform/widgets/Form.h"
 #include "schedule/Ausnahme.h"
 
 #include <memory>
+#include <vector>
 
+class TIniEditor;
 namespace Ui {
 class AusnahmenForm;
 }
@@ -26,11 +29,20 @@ public:
     void SetZielFormat(const TTonformat& Format) { m_zielFormat = Format; }
     Ui::AusnahmenForm* Controls() const { return ui.get(); }
 
+    // Takes the size and column widths last kept in Ini's System section
+    // and keeps them there when the form is closed.
+    void LageIn(TIniEditor& Ini);
+
     void ZeigeAusnahmen();
-    // Index of the selected exception, or -1.
+    // Index of the exception in the current row, or -1.
     int Auswahl() const;
+    // Indices of the selected exceptions, ascending.
+    std::vector<int> Ausgewaehlt() const;
+    // Makes the row of exception i the current and only selected one.
+    void WaehleAusnahme(int i);
     void BNeuClick();
     void BBearbeitenClick();
+    // Deletes every selected exception.
     void BLoeschenClick();
     void BAbgelaufenClick();
     // Adds the public holidays chosen in the holiday dialog that are missing.
@@ -38,8 +50,16 @@ public:
     // Adds events of a calendar file the user picks and ticks.
     void BKalenderClick();
 
+protected:
+    void hideEvent(QHideEvent* e) override;
+
 private:
+    void SpaltenPassen();
+    void SpeichereLage();
+
     std::unique_ptr<Ui::AusnahmenForm> ui;
+    std::vector<int> m_zeilen; // the exception each row shows
+    TIniEditor* m_ini = nullptr;
     QDate m_heute;
     QString& m_letzteDatei;
     TTonformat m_zielFormat;

@@ -355,6 +355,9 @@ private slots:
         }
     }
 
+    // Shown in date order with each one's place in the plan's order; what
+    // is over is grey and goes with one command, what is selected with
+    // another.
     void listeZeigtUndGraut()
     {
         const TAusnahmeListe l = {A("Sommer", QDate(2026, 8, 1), QDate(2026, 8, 14)),
@@ -365,15 +368,19 @@ private slots:
         QTableWidget* g = f.Controls()->Grid;
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Ausnahmen"));
         QCOMPARE(g->rowCount(), 4);
-        QCOMPARE(g->item(1, 0)->text(), QStringLiteral("Weihnachten"));
-        QCOMPARE(g->item(1, 1)->text(), QStringLiteral("24.12.2026"));
-        QCOMPARE(g->item(1, 2)->text(), QStringLiteral("26.12.2026"));
-        QCOMPARE(g->item(1, 3)->text(), QStringLiteral("/ansagen/Weihnachten.wav"));
+        QCOMPARE(g->item(3, 0)->text(), QStringLiteral("Weihnachten"));
+        QCOMPARE(g->item(3, 1)->text(), QStringLiteral("24.12.2026"));
+        QCOMPARE(g->item(3, 2)->text(), QStringLiteral("26.12.2026"));
+        QCOMPARE(g->item(3, 3)->text(), QStringLiteral("/ansagen/Weihnachten.wav"));
+        QStringList reihe;
+        for (int r = 0; r < 4; ++r)
+            reihe << g->item(r, 4)->text() + u' ' + g->item(r, 0)->text();
+        QCOMPARE(reihe, QStringList({"1 Sommer", "3 Gestern", "4 Heute", "2 Weihnachten"}));
         const QColor grau = f.palette().color(QPalette::Disabled, QPalette::Text);
         QList<bool> gegraut;
         for (int r = 0; r < 4; ++r)
             gegraut << (g->item(r, 3)->foreground().color() == grau);
-        QCOMPARE(gegraut, QList<bool>({true, false, true, false}));
+        QCOMPARE(gegraut, QList<bool>({true, true, false, false}));
         QVERIFY(f.palette().color(QPalette::Active, QPalette::Text) != grau);
 
         f.Controls()->BAbgelaufen->click();
@@ -381,12 +388,106 @@ private slots:
         QCOMPARE(g->rowCount(), 2);
         g->selectRow(0);
         f.Controls()->BLoeschen->click();
-        QCOMPARE(Namen(f.Ausnahmen), QStringList({"Heute"}));
-        QCOMPARE(g->item(0, 0)->text(), QStringLiteral("Heute"));
+        QCOMPARE(Namen(f.Ausnahmen), QStringList({"Weihnachten"}));
+        QCOMPARE(g->item(0, 0)->text(), QStringLiteral("Weihnachten"));
+        QCOMPARE(g->item(0, 4)->text(), QStringLiteral("1"));
         f.Controls()->BLoeschen->click();
         f.Controls()->BLoeschen->click(); // nothing left to delete
         QVERIFY(f.Ausnahmen.empty());
         QCOMPARE(g->rowCount(), 0);
+    }
+
+    // 150 exceptions in an order of their own: the rows go by date, the
+    // stored order stays, and the hint says which one wins. Rows picked with
+    // Shift and Ctrl go in one press of the Delete button; the name of a row
+    // that does not fit is cut with an ellipsis and whole in its tooltip.
+    void vieleZeilen()
+    {
+        TAusnahmeListe l;
+        for (int i = 0; i < 150; ++i) {
+            const QDate tag = QDate(2027, 1, 1).addDays((i * 37) % 150);
+            l.push_back(A(qPrintable(QStringLiteral("Termin %1").arg(i)), tag, tag));
+        }
+        l[7].Name = QStringLiteral("Ein sehr langer Name für eine Ausnahme, die nicht in die "
+                                   "Spalte passt");
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        f.show();
+        QTableWidget* g = f.Controls()->Grid;
+        QVERIFY(f.Controls()->LReihenfolge->isVisible());
+        QVERIFY(f.Controls()->LReihenfolge->text().contains(QStringLiteral("höheren Nr.")));
+        QCOMPARE(g->horizontalHeader()->visualIndex(4), 0);
+        QDate vorher;
+        for (int r = 0; r < g->rowCount(); ++r) {
+            bool ok = false;
+            const QDate d = DatumAusText(g->item(r, 1)->text(), ok);
+            QVERIFY(ok);
+            QVERIFY(!vorher.isValid() || vorher <= d);
+            vorher = d;
+            const int nr = g->item(r, 4)->text().toInt();
+            QCOMPARE(g->item(r, 0)->text(), l[size_t(nr - 1)].Name);
+        }
+        QCOMPARE(f.Ausnahmen, l);
+        // The long name: cut with "…", whole in the tooltip.
+        int lang = -1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, 4)->text() == QStringLiteral("8"))
+                lang = r;
+        QVERIFY(lang >= 0);
+        QCOMPARE(g->item(lang, 0)->toolTip(), l[7].Name);
+        QCOMPARE(g->textElideMode(), Qt::ElideRight);
+        QVERIFY(QFontMetrics(g->font()).horizontalAdvance(l[7].Name) > g->columnWidth(0));
+
+        // Rows 2 to 4 with Shift, and row 10 with Ctrl.
+        g->setFocus();
+        g->setCurrentCell(2, 0);
+        g->selectRow(2);
+        QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+        QStringList weg;
+        for (int r : {2, 3, 4})
+            weg << g->item(r, 0)->text();
+        g->selectionModel()->select(g->model()->index(10, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        weg << g->item(10, 0)->text();
+        f.Controls()->BLoeschen->click();
+        QCOMPARE(f.Ausnahmen.size(), size_t(146));
+        QStringList bleiben = Namen(l);
+        for (const QString& n : weg)
+            bleiben.removeOne(n);
+        QCOMPARE(Namen(f.Ausnahmen), bleiben);
+        QCOMPARE(g->rowCount(), 146);
+        QCOMPARE(g->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(g->currentRow(), 2);
+    }
+
+    // The dialog can be resized; its size and column widths are kept in
+    // the settings file and come back the next time.
+    void groesseBleibt()
+    {
+        QTemporaryDir dir;
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(dir.filePath(QStringLiteral("Sagotron.INI")));
+        const TAusnahmeListe l = {A("Sommer", QDate(2026, 8, 1), QDate(2026, 8, 14))};
+        {
+            TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+            f.LageIn(ini);
+            QCOMPARE(f.size(), QSize(540, 332));
+            QVERIFY(f.maximumSize().width() > 540);
+            QTimer::singleShot(0, &f, [&] {
+                f.resize(800, 600);
+                f.Controls()->Grid->setColumnWidth(0, 230);
+                f.Controls()->BitBtn2->click();
+            });
+            f.ShowModal();
+        }
+        QCOMPARE(ini.ReadInt("System", "AusnahmenWidth", 0), 800);
+        QCOMPARE(ini.ReadInt("System", "AusnahmenHeight", 0), 600);
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        f.LageIn(ini);
+        QCOMPARE(f.size(), QSize(800, 600));
+        QCOMPARE(f.Controls()->Grid->columnWidth(0), 230);
+        QVERIFY(f.Controls()->Grid->columnWidth(1) >= 76);
     }
 
     // A yearly one is never grey, never removed as over, and shows its next
@@ -400,12 +501,13 @@ private slots:
         l[1].VonZeit = QTime(12, 0);
         TAusnahmenForm f(nullptr, l, Heute, m_letzte);
         QTableWidget* g = f.Controls()->Grid;
-        QCOMPARE(g->item(0, 0)->text(), QStringLiteral("Silvester (jährlich)"));
-        QCOMPARE(g->item(0, 1)->text(), QStringLiteral("31.12.2026"));
-        QCOMPARE(g->item(0, 2)->text(), QStringLiteral("01.01.2027 06:00"));
-        QCOMPARE(g->item(1, 1)->text(), QStringLiteral("24.12.2026 12:00"));
+        // In the order of their next days.
+        QCOMPARE(g->item(1, 0)->text(), QStringLiteral("Silvester (jährlich)"));
+        QCOMPARE(g->item(1, 1)->text(), QStringLiteral("31.12.2026"));
+        QCOMPARE(g->item(1, 2)->text(), QStringLiteral("01.01.2027 06:00"));
+        QCOMPARE(g->item(0, 1)->text(), QStringLiteral("24.12.2026 12:00"));
         const QColor grau = f.palette().color(QPalette::Disabled, QPalette::Text);
-        QVERIFY(g->item(0, 3)->foreground().color() != grau);
+        QVERIFY(g->item(1, 3)->foreground().color() != grau);
         f.Controls()->BAbgelaufen->click();
         QCOMPARE(Namen(f.Ausnahmen), QStringList({"Silvester", "Heiligabend"}));
     }
@@ -430,7 +532,7 @@ private slots:
             Child<QLineEdit>(w, "EAnsage")->setText("/ansagen/zu.wav");
             klick(w, "BitBtn3");
         } << [&](QWidget* w) {
-            ui->Grid->selectRow(0);
+            ui->Grid->selectRow(1); // Weihnachten, after the new one in date order
             klick(w, "BBearbeiten");
         } << [&](QWidget* w) {
             Child<QLineEdit>(w, "EName")->setText("anders");
@@ -538,6 +640,9 @@ private slots:
                 zeilen << zeile(lv->topLevelItem(i));
             // Keyboard only: to the list by its mnemonic, down to the day,
             // the space bar.
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w))
+                zeilen << QStringLiteral("window not active");
             QTest::keyClick(w, Qt::Key_F, Qt::AltModifier);
             if (QApplication::focusWidget() != lv)
                 zeilen << QStringLiteral("focus not on the list");
@@ -552,6 +657,7 @@ private slots:
         } << [&](QWidget* w) { klick(w, "BitBtn1"); };
         QCOMPARE(f.ShowModal(), int(mrOk));
         QVERIFY(driver.Actions.isEmpty());
+        QVERIFY(!zeilen.contains(QStringLiteral("window not active")));
         QVERIFY(!zeilen.contains(QStringLiteral("focus not on the list")));
         QCOMPARE(zeilen.size(), 28);
         QCOMPARE(zeilen[0], QStringLiteral("--- 01.01.2026 Do Neujahr|schon eingetragen"));
