@@ -13,7 +13,8 @@ enum class TAnlass
     KopieFehlgeschlagen,
     KopieGehtWieder,
     SofortansageBeendet,
-    FormatAbweichend
+    FormatAbweichend,
+    SperreUebernommen
 };
 
 // Whether a cause sent at `zuletzt` (invalid: never) may be sent again at

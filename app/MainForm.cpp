@@ -396,6 +396,17 @@ void TMainForm::ZeigeHinweis(const QString& text)
     ZeigeStatus();
 }
 
+void TMainForm::SperreUebernommen(const QString& sperrdatei, const QString& rechner)
+{
+    ZeigeHinweis(
+        QStringLiteral("Sperrdatei vom Rechner %1 übernommen (%2)").arg(rechner, sperrdatei));
+    m_melder->Melde(TAnlass::SperreUebernommen,
+                    QStringLiteral("Die Sperrdatei %1 stammt vom Rechner %2. Sagotron übernimmt "
+                                   "sie.")
+                        .arg(sperrdatei, rechner),
+                    Jetzt());
+}
+
 int TMainForm::AuswahlZeile() const
 {
     const int r = ui->Grid->currentIndex().row();

@@ -92,6 +92,11 @@ public:
     // tick (the tooltip keeps both).
     void ZeigeHinweis(const QString& text);
 
+    // The lock of another machine was taken over. A start with the session
+    // may find nobody to answer a box, so the status line and a
+    // notification tell it and the switching goes on.
+    void SperreUebernommen(const QString& sperrdatei, const QString& rechner);
+
     // The grid row (1 = first entry) that commands act on.
     int AuswahlZeile() const;
     // Caption "Sagotron  -  Profil: " + AktProfil.

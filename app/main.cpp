@@ -48,11 +48,6 @@ int main(int argc, char** argv)
                    TMsgDlgType::Information);
         return 0;
     }
-    if (!lock.ForeignHost.isEmpty())
-        MessageDlg(QStringLiteral("Die Sperrdatei %1 stammt vom Rechner %2. Sagotron übernimmt "
-                                  "sie.")
-                       .arg(lock.LockFile, lock.ForeignHost),
-                   TMsgDlgType::Information);
 
     QPointer<TMainForm> form = new TMainForm;
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -63,6 +58,8 @@ int main(int argc, char** argv)
         if (lock.Lock)
             lock.Lock->unlock();
     });
+    if (!lock.ForeignHost.isEmpty())
+        form->SperreUebernommen(lock.LockFile, lock.ForeignHost);
     if (!lock.Lock)
         form->ZeigeHinweis(
             QStringLiteral("Keine Sperrdatei möglich: ein zweites Sagotron würde nicht "

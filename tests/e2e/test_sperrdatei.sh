@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The start around the lock file and the settings file: a lock that no
 # running program of this machine holds (empty, junk, another machine's) is
-# taken over, another machine's after a message; with the program's folder
+# taken over, another machine's with a word in the status line and a
+# notification but never a box (nobody may be there to answer it); with the program's folder
 # read-only and no per-user folder possible the settings beside the program
 # are still read, and the program runs without a lock and says so in the
 # status line, never claiming to run already; a settings file too large to
@@ -13,6 +14,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
 
 cleanup_more() {
+    [ -n "${SVC_PID:-}" ] && kill "$SVC_PID" 2>/dev/null || true
     chattr -i "$WORK/prog" 2>/dev/null || true
     chmod -R u+w "$WORK" 2>/dev/null || true
 }
@@ -28,6 +30,10 @@ write_ini() {
 printf 'TAG' >"$WORK/tag.wav"
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"
+# The desktop's notification service, stood in for on the session's bus.
+/usr/bin/python3 "$HERE/desktop_services.py" serve "$WORK/bus.log" &
+SVC_PID=$!
+wait_for grep -qs '^ready' "$WORK/bus.log" || fail "stand-in services did not start"
 
 start_app() {
     "$WORK/prog/sagotron" >>"$WORK/out.log" 2>&1 &
@@ -58,12 +64,18 @@ for kind in empty junk foreign; do
     foreign) printf '4711\nsagotron\nbuero-pc\n0123456789abcdef0123456789abcdef\n' >"$INI.lock" ;;
     esac
     start_app
-    if [ $kind = foreign ]; then
-        WAIT_MAX=60 wait_for answer Information || fail "$kind: no message about the other machine"
-    fi
     find_window "$TITLE" --all --pid "$APP_PID" || fail "$kind: the program did not start"
+    if [ $kind = foreign ]; then
+        # Switched at once, with nobody at the screen.
+        wait_for cmp -s "$WORK/tag.wav" "$WORK/ziel.wav" || fail "$kind: nothing switched"
+        A11Y_EXPECT="Sperrdatei vom Rechner buero-pc übernommen ($INI.lock)" atspi_read status ||
+            fail "$kind: status line '$(atspi_read status)'"
+        note="notify Die Sperrdatei $INI.lock stammt vom Rechner buero-pc. Sagotron übernimmt sie."
+        wait_for grep -qxF "$note" "$WORK/bus.log" || fail "$kind: no notification"
+    fi
     [ -z "$(box_of_app Information)" ] || fail "$kind: a message box"
     head -n1 "$INI.lock" | grep -qx "$APP_PID" || fail "$kind: lock not taken over"
+    rm -f "$WORK/ziel.wav"
     stop_app
     echo "lock file $kind: taken over"
 done
