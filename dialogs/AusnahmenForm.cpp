@@ -215,6 +215,10 @@ void TAusnahmenForm::WaehleAusnahme(int i)
 
 void TAusnahmenForm::BNeuClick()
 {
+    if (const QString voll = AusnahmenPlatzFehlt(Ausnahmen.size(), 1); !voll.isEmpty()) {
+        MessageDlg(voll, TMsgDlgType::Error);
+        return;
+    }
     TAusnahmeForm dlg(this, m_heute, m_letzteDatei);
     dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() == mrOk) {
@@ -302,6 +306,10 @@ void TAusnahmenForm::BFeiertageClick()
 
 void TAusnahmenForm::BKalenderClick()
 {
+    if (const QString voll = AusnahmenPlatzFehlt(Ausnahmen.size(), 1); !voll.isEmpty()) {
+        MessageDlg(voll, TMsgDlgType::Error);
+        return;
+    }
     TOpenDialogOptions o;
     o.Title = QStringLiteral("Kalender importieren");
     o.Filter = QStringLiteral("Kalender (*.ics)|*.ics|Alle Dateien (*.*)|*.*");
@@ -327,18 +335,23 @@ void TAusnahmenForm::BKalenderClick()
     dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() != mrOk)
         return;
-    int neu = 0;
+    TAusnahmeListe neue;
     for (const TAusnahme& a : dlg.Gewaehlt) {
         // The same event imported twice stays single.
-        const bool da = std::any_of(Ausnahmen.begin(), Ausnahmen.end(), [&](const TAusnahme& b) {
+        auto gleich = [&](const TAusnahme& b) {
             return b.Name == a.Name && b.Von == a.Von && b.Bis == a.Bis && b.VonZeit == a.VonZeit &&
                    b.BisZeit == a.BisZeit && b.Jaehrlich == a.Jaehrlich;
-        });
-        if (!da) {
-            Ausnahmen.push_back(a);
-            ++neu;
-        }
+        };
+        if (std::none_of(Ausnahmen.begin(), Ausnahmen.end(), gleich) &&
+            std::none_of(neue.begin(), neue.end(), gleich))
+            neue.push_back(a);
     }
+    if (const QString voll = AusnahmenPlatzFehlt(Ausnahmen.size(), neue.size()); !voll.isEmpty()) {
+        MessageDlg(voll, TMsgDlgType::Error);
+        return;
+    }
+    const int neu = int(neue.size());
+    Ausnahmen.insert(Ausnahmen.end(), neue.begin(), neue.end());
     if (neu > 0)
         ZeigeAusnahmen();
     MessageDlg(neu == 0   ? QStringLiteral("Keine neuen Termine: alle sind schon eingetragen.")

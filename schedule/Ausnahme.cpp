@@ -42,6 +42,22 @@ bool TAusnahme::NaechstesVorkommen(const QDate& heute, QDate& von, QDate& bis) c
     return false;
 }
 
+QString AusnahmenPlatzFehlt(size_t Vorhanden, size_t Neu)
+{
+    if (Vorhanden + Neu <= size_t(MaxAusnahmen))
+        return QString();
+    if (Vorhanden >= size_t(MaxAusnahmen))
+        return QStringLiteral("Es sind schon %1 Ausnahmen eingetragen, mehr fasst ein Plan nicht. "
+                              "Löschen Sie zuerst Ausnahmen, die nicht mehr gebraucht werden.")
+            .arg(MaxAusnahmen);
+    return QStringLiteral("Ein Plan fasst höchstens %1 Ausnahmen: Es können nur noch %2 "
+                          "eingetragen werden, gewählt sind %3. Wählen Sie weniger aus oder "
+                          "löschen Sie zuerst Ausnahmen, die nicht mehr gebraucht werden.")
+        .arg(MaxAusnahmen)
+        .arg(qulonglong(size_t(MaxAusnahmen) - Vorhanden))
+        .arg(qulonglong(Neu));
+}
+
 bool TAusnahme::GiltZu(const QDate& tag, int msDesTages) const
 {
     QDate von, bis;

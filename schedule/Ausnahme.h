@@ -46,6 +46,11 @@ public:
 
 using TAusnahmeListe = std::vector<TAusnahme>;
 
+// The most exceptions a plan holds: the settings file counts them in 16 bits.
+constexpr int MaxAusnahmen = 32767;
+// Why Neu more exceptions do not fit beside Vorhanden ones; empty when they do.
+QString AusnahmenPlatzFehlt(size_t Vorhanden, size_t Neu);
+
 // Index of the exception that applies on tag at msDesTages (default the
 // day's start), or -1. Where ranges overlap the later one in the list wins.
 // A range that is over never applies again, as its days are behind us.

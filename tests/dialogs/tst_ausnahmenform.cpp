@@ -757,6 +757,61 @@ private slots:
         QVERIFY(f.Ausnahmen[2].Jaehrlich);
     }
 
+    // A plan holds 32767 exceptions: more are refused before anything
+    // changes, from a calendar and by hand, and the box names the limit.
+    void grenze()
+    {
+        QTemporaryDir dir;
+        const QString ics = dir.filePath(QStringLiteral("zwei.ics"));
+        {
+            QFile d(ics);
+            QVERIFY(d.open(QIODevice::WriteOnly));
+            d.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n"
+                    "BEGIN:VEVENT\r\nSUMMARY:Eins\r\nDTSTART;VALUE=DATE:20270104\r\nEND:VEVENT\r\n"
+                    "BEGIN:VEVENT\r\nSUMMARY:Zwei\r\nDTSTART;VALUE=DATE:20270105\r\nEND:VEVENT\r\n"
+                    "END:VCALENDAR\r\n");
+        }
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        files.Answers = {ics, ics};
+        const TAusnahmeListe l(size_t(MaxAusnahmen) - 1,
+                               A("Alt", QDate(2020, 1, 1), QDate(2020, 1, 1)));
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        auto klick = [](QWidget* w, const char* name) {
+            QTimer::singleShot(0, w, [w, name] { Child<QPushButton>(w, name)->click(); });
+        };
+        TModalDriver driver;
+        driver.Actions << [&](QWidget* w) { klick(w, "BKalender"); } << [&](QWidget* w) {
+            Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/ansagen/zu.wav"));
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) {
+            QCOMPARE(f.Ausnahmen.size(), size_t(MaxAusnahmen) - 1);
+            klick(w, "BNeu");
+        } << [&](QWidget* w) {
+            Child<QLineEdit>(w, "EName")->setText("Letzte");
+            Child<QLineEdit>(w, "EAnsage")->setText("/ansagen/zu.wav");
+            klick(w, "BitBtn3");
+        } << [&](QWidget* w) {
+            // Full: neither the edit dialog nor the file dialog opens.
+            Child<QPushButton>(w, "BNeu")->click();
+            Child<QPushButton>(w, "BKalender")->click();
+            klick(w, "BitBtn1");
+        };
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QVERIFY(driver.Actions.isEmpty());
+        QCOMPARE(f.Ausnahmen.size(), size_t(MaxAusnahmen));
+        QCOMPARE(f.Ausnahmen.back().Name, QStringLiteral("Letzte"));
+        QCOMPARE(files.Requests.size(), 1);
+        const QString voll =
+            QStringLiteral("Es sind schon 32767 Ausnahmen eingetragen, mehr fasst ein Plan nicht. "
+                           "Löschen Sie zuerst Ausnahmen, die nicht mehr gebraucht werden.");
+        QCOMPARE(msgs.Texts(),
+                 QStringList({"Ein Plan fasst höchstens 32767 Ausnahmen: Es können nur noch 1 "
+                              "eingetragen werden, gewählt sind 2. Wählen Sie weniger aus oder "
+                              "löschen Sie zuerst Ausnahmen, die nicht mehr gebraucht werden.",
+                              voll, voll}));
+    }
+
     void sofort_data()
     {
         QTest::addColumn<QString>("ansage");
