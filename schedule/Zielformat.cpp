@@ -52,15 +52,17 @@ TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()
     const QString original = OriginalPfad(Ziel);
     if (FileExists(original)) {
         const TTonLesung l = LiesTonformat(original);
-        return l.Ok ? l.Format : TTonformat();
+        return l.Ok && l.Format.Einwand().isEmpty() ? l.Format : TTonformat();
     }
     // A target that is no sound tells nothing whatever it holds: the plan's
     // files are compared only with one that is, each file once and only
     // when the sizes match.
     const TTonLesung l = LiesTonformat(Ziel);
     TDateiStand ziel;
-    if (!l.Ok || !DateiStand(Ziel, ziel))
-        return l.Ok ? l.Format : TTonformat();
+    if (!l.Ok || !l.Format.Einwand().isEmpty())
+        return {};
+    if (!DateiStand(Ziel, ziel))
+        return l.Format;
     QSet<QString> gesehen;
     for (const QString& a : Ansagen()) {
         if (a.isEmpty() || gesehen.contains(a))
@@ -75,7 +77,8 @@ TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()
 
 TTonformat LadeZielFormat(const TIniEditor& Ini)
 {
-    return TTonformat::AusSchluessel(Ini.ReadStr(System, ZielFormatKey, QString()));
+    const TTonformat f = TTonformat::AusSchluessel(Ini.ReadStr(System, ZielFormatKey, QString()));
+    return f.Einwand().isEmpty() ? f : TTonformat();
 }
 
 void SpeichereZielFormat(TIniEditor& Ini, const TTonformat& Format)

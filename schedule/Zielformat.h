@@ -21,7 +21,8 @@ inline const QString ZielFormatKey = QStringLiteral("ZielFormat");
 // They are listed only when the target is a sound.
 TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()>& Ansagen);
 
-// The stored reference; unknown without a readable key.
+// The stored reference; unknown without a readable key, or with one that no
+// answering machine can mean (TTonformat::Einwand), as from a damaged file.
 TTonformat LadeZielFormat(const TIniEditor& Ini);
 // Stores it; an unknown format removes the key.
 void SpeichereZielFormat(TIniEditor& Ini, const TTonformat& Format);

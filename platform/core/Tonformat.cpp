@@ -138,6 +138,32 @@ QString Grund(int fehler, int systemFehler, const char* text = nullptr)
 
 } // namespace
 
+QString TTonformat::Einwand() const
+{
+    constexpr int RateMin = 4000, RateMax = 192000, KanaeleMax = 8;
+    if (!Bekannt())
+        return QStringLiteral("Das Format ist unbekannt.");
+    auto kennt = [](int code) {
+        SF_FORMAT_INFO info{};
+        info.format = code;
+        return sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0;
+    };
+    if (!kennt(Container))
+        return QStringLiteral("Das Dateiformat %1 ist unbekannt.").arg(ContainerWort(Container));
+    if (!kennt(Kodierung))
+        return QStringLiteral("Die Kodierung %1 ist unbekannt.").arg(KodierungsWort(Kodierung));
+    if (Rate < RateMin || Rate > RateMax)
+        return QStringLiteral("%1 Hz ist keine Abtastrate eines Anrufbeantworters (%2 bis %3 Hz).")
+            .arg(Rate)
+            .arg(RateMin)
+            .arg(RateMax);
+    if (Kanaele > KanaeleMax)
+        return QStringLiteral("%1 Kanäle hat kein Anrufbeantworter (höchstens %2).")
+            .arg(Kanaele)
+            .arg(KanaeleMax);
+    return QString();
+}
+
 QString TTonformat::Schluessel() const
 {
     if (!Bekannt())

@@ -19,6 +19,12 @@ struct TTonformat
     bool Bekannt() const { return Container != 0 && Kodierung != 0 && Rate > 0 && Kanaele > 0; }
     bool operator==(const TTonformat&) const = default;
 
+    // Why no answering machine can mean this format, in German; empty when
+    // one can: 4 to 192 kHz, 1 to 8 channels, a container and coding that
+    // libsndfile knows. References and the sources of a conversion are held
+    // to it, so a damaged header cannot turn a second into gigabytes.
+    QString Einwand() const;
+
     // The settings text "WAV PCM_16 8000 1"; empty when unknown.
     QString Schluessel() const;
     // Reads that text back; unknown (all zero) when it is not one.

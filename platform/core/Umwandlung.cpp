@@ -148,6 +148,11 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
         d->Fehler = QStringLiteral("Das Zielformat ist unbekannt.");
         return false;
     }
+    if (const QString einwand = Format.Einwand(); !einwand.isEmpty()) {
+        d->Fehler = QStringLiteral("Das Zielformat %1 kann nicht stimmen: %2")
+                        .arg(Format.Klartext(), einwand);
+        return false;
+    }
 
     // The source as the format check reads it: a FIFO must not block.
     d->QuellFd = ::open(QFile::encodeName(Quelle).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -162,6 +167,12 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     d->Quelle = sf_open_fd(d->QuellFd, SFM_READ, &ein, SF_FALSE);
     if (!d->Quelle || ein.channels < 1 || ein.samplerate < 1) {
         d->Scheitern(QStringLiteral("Die Ansage %1 ist nicht als Ton lesbar.").arg(Quelle));
+        return false;
+    }
+    const TTonformat quelle{ein.format & SF_FORMAT_TYPEMASK, ein.format & SF_FORMAT_SUBMASK,
+                            ein.samplerate, ein.channels};
+    if (const QString einwand = quelle.Einwand(); !einwand.isEmpty()) {
+        d->Scheitern(QStringLiteral("Die Ansage hat %1: %2").arg(quelle.Klartext(), einwand));
         return false;
     }
     d->KanaeleEin = ein.channels;
@@ -195,8 +206,6 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     // What the resampler overshoots is clipped, not wrapped.
     sf_command(d->Ziel, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-    const TTonformat quelle{ein.format & SF_FORMAT_TYPEMASK, ein.format & SF_FORMAT_SUBMASK,
-                            ein.samplerate, ein.channels};
     const int bitsAus = Format.Bits();
     // Dither only where fewer bits are kept than the source had; a coding
     // without a plain bit count (ADPCM, A-law) counts as 16 bits.

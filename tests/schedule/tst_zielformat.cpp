@@ -50,6 +50,13 @@ void TestZielformat::referenz_data()
     QTest::newRow("unreadable original, target not asked") << "kaputt"
                                                            << "8k"
                                                            << "";
+    // A header no answering machine can mean (damaged) is no reference.
+    QTest::newRow("original of 1 Hz") << "1Hz"
+                                      << "8k"
+                                      << "";
+    QTest::newRow("target of 1 Hz") << "-"
+                                    << "1Hz"
+                                    << "";
     QTest::newRow("unreadable target") << "-"
                                        << "kaputt"
                                        << "";
@@ -71,6 +78,8 @@ void TestZielformat::referenz()
             QVERIFY(SchreibeTon(pfad, Pcm16, 8000, 1, 0.2));
         else if (was == u"44k")
             QVERIFY(SchreibeTon(pfad, Pcm16, 44100, 2, 0.3));
+        else if (was == u"1Hz")
+            QVERIFY(SchreibeTon(pfad, Pcm16, 1, 1, 8000.0, 0.1));
         else if (was == u"kaputt")
             QVERIFY(SchreibeDatei(pfad, "RIFF kaputt"));
         else if (was == u"plan")
@@ -117,6 +126,12 @@ void TestZielformat::schluessel()
     // A key edited into nonsense is no reference.
     QVERIFY(SchreibeDatei(datei, "[System]\nZielFormat=WAV PCM_16 achttausend 1\n"));
     QVERIFY(!LadeZielFormat(ini).Bekannt());
+    // So is one no answering machine can mean (it would fill the disk).
+    for (const char* key :
+         {"WAV PCM_16 2147483647 1", "WAV PCM_16 8000 1000", "WAV 0x1234 8000 1"}) {
+        QVERIFY(SchreibeDatei(datei, QByteArray("[System]\nZielFormat=") + key + '\n'));
+        QVERIFY2(!LadeZielFormat(ini).Bekannt(), key);
+    }
 }
 
 void TestZielformat::pruefung_data()

@@ -23,6 +23,8 @@ private slots:
     void falscherSchluessel_data();
     void falscherSchluessel();
     void klartext();
+    void einwand_data();
+    void einwand();
     void keineDatei();
 };
 
@@ -157,6 +159,47 @@ void TestTonformat::klartext()
                             "spielt 8000 Hz, Mono, 16 Bit PCM."));
     QCOMPARE(TTonformat::AusSchluessel(QStringLiteral("AIFF ALAW 8000 1")).Klartext(),
              QStringLiteral("AIFF, 8000 Hz, Mono, A-law"));
+}
+
+void TestTonformat::einwand_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("einwand");
+    QTest::newRow("telephone") << "WAV ULAW 8000 1"
+                               << "";
+    QTest::newRow("lowest rate") << "WAV PCM_16 4000 1"
+                                 << "";
+    QTest::newRow("highest rate, most channels") << "WAVEX FLOAT 192000 8"
+                                                 << "";
+    QTest::newRow("other container") << "AIFF PCM_16 8000 2"
+                                     << "";
+    QTest::newRow("rate too low")
+        << "WAV PCM_16 3999 1"
+        << "3999 Hz ist keine Abtastrate eines Anrufbeantworters (4000 bis 192000 Hz).";
+    QTest::newRow("rate too high") << "WAV PCM_16 192001 1"
+                                   << "192001 Hz ist keine Abtastrate eines Anrufbeantworters "
+                                      "(4000 bis 192000 Hz).";
+    QTest::newRow("hostile rate") << "WAV PCM_16 2147483647 1"
+                                  << "2147483647 Hz ist keine Abtastrate eines "
+                                     "Anrufbeantworters (4000 bis 192000 Hz).";
+    QTest::newRow("one hertz")
+        << "WAV PCM_16 1 1"
+        << "1 Hz ist keine Abtastrate eines Anrufbeantworters (4000 bis 192000 Hz).";
+    QTest::newRow("too many channels") << "WAV PCM_16 8000 9"
+                                       << "9 Kanäle hat kein Anrufbeantworter (höchstens 8).";
+    QTest::newRow("unknown coding") << "WAV 0x1234 8000 1"
+                                    << "Die Kodierung 0x1234 ist unbekannt.";
+    QTest::newRow("unknown container") << "0x7f0000 PCM_16 8000 1"
+                                       << "Das Dateiformat 0x7f0000 ist unbekannt.";
+    QTest::newRow("unknown") << ""
+                             << "Das Format ist unbekannt.";
+}
+
+void TestTonformat::einwand()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, einwand);
+    QCOMPARE(TTonformat::AusSchluessel(text).Einwand(), einwand);
 }
 
 void TestTonformat::keineDatei()

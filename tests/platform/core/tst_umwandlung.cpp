@@ -86,6 +86,7 @@ private slots:
     void unmoeglicheWerte();
     void ditherNurBeimKuerzen();
     void nichtsHalbes();
+    void unmoeglicheFormate();
     void zielName();
     void zielNameImBenutzerordner();
 };
@@ -289,6 +290,29 @@ void TestUmwandlung::nichtsHalbes()
     QVERIFY(anteile.size() > 5);
     QVERIFY(std::is_sorted(anteile.begin(), anteile.end()));
     QVERIFY(anteile.front() > 0.0 && anteile.back() <= 1.0);
+}
+
+void TestUmwandlung::unmoeglicheFormate()
+{
+    // A header that claims 1 Hz would make 8000 s of sound at 8 kHz out of
+    // 16 KB; a rate of 2^31 Hz as target gigabytes out of a second. Both are
+    // refused before a byte is written.
+    QTemporaryDir dir;
+    const QString einHertz = Pfad(dir, "ein-hertz.wav"), quelle = Pfad(dir, "quelle.wav");
+    QVERIFY(SchreibeTon(einHertz, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1, 8000.0, 0.1));
+    QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0));
+    const QStringList vorher = Dateien(dir.path());
+    QString fehler;
+    QVERIFY(!WandleUm(einHertz, Pfad(dir, "aus.wav"), Pcm16, &fehler));
+    QCOMPARE(fehler, QStringLiteral("Die Ansage hat 1 Hz, Mono, 16 Bit PCM: 1 Hz ist keine "
+                                    "Abtastrate eines Anrufbeantworters (4000 bis 192000 Hz)."));
+    QVERIFY(!WandleUm(quelle, Pfad(dir, "aus.wav"),
+                      TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 2147483647 1")),
+                      &fehler));
+    QVERIFY2(fehler.startsWith(QStringLiteral("Das Zielformat 2147483647 Hz, Mono, 16 Bit PCM "
+                                              "kann nicht stimmen: ")),
+             qPrintable(fehler));
+    QCOMPARE(Dateien(dir.path()), vorher);
 }
 
 void TestUmwandlung::zielName()
