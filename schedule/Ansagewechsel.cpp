@@ -4,6 +4,7 @@
 #include "platform/core/BlockFile.h"
 #include "platform/core/Clock.h"
 #include "schedule/Entscheidung.h"
+#include "schedule/Planantwort.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZie
                 break;
             }
     }
-    AktAnsage = NachDemTick(plan, d, vorher, erreicht).AktAnsage;
+    AktAnsage = StandNachDemTick(plan, d, vorher, erreicht).AktAnsage;
     TWechselErgebnis ergebnis;
     if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
         if (d.VorrangKopie && erreicht < 0)

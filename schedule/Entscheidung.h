@@ -3,144 +3,18 @@
 //
 // Entscheide is the tick's whole decision as a pure function of the plan, the
 // state of the target and one clock sample; WechselSchritt only carries out
-// the copies it names. The forecast (Vorschau.h) walks the same rules minute
-// by minute, so status texts and pictures of the week say what the tick does.
+// the copies it names. The rule itself is Rangfolge (Planantwort.h), which
+// the forecast (Vorschau.h) applies minute by minute too, so status texts
+// and pictures of the week say what the tick does.
 //
 // Every result names its reason (TGrund). Before the weekly plan Entscheide
 // looks at the announcement switched by hand (Sofort) while it holds, then
 // at the dated exceptions of the sample's local date (Ausnahme). Both need a
 // date: a sample without one sees the weekly plan alone.
-#include "platform/core/BlockFile.h"
 #include "platform/core/Clock.h"
-#include "schedule/Ausnahme.h"
-#include "schedule/Eintrag.h"
-#include "schedule/Wochenrechnung.h"
-
-#include <QHash>
-#include <QString>
-#include <memory>
-#include <vector>
-
-struct TGemerkteEntscheidung;
-
-// The plan as the decision sees it: the entries, the target, and for each
-// entry whether its copy writes anything. An empty Ansage or one that is the
-// target on disk (any spelling) writes nothing. The file system is asked
-// once about the target and once per distinct Ansage, when first needed;
-// keep the object only while the list and the target stay as they are.
-class TPlanSicht
-{
-public:
-    // The exceptions and the switch-now are optional (none); like the list
-    // they are referred to, not copied.
-    TPlanSicht(const TEintragListe& eintraege, const QString& ziel,
-               const TAusnahmeListe* ausnahmen = nullptr, const TSofortansage* sofort = nullptr);
-    const TEintragListe& Eintraege() const { return m_eintraege; }
-    const QString& Ziel() const { return m_ziel; }
-    int Anzahl() const { return int(m_eintraege.size()); }
-    const QString& Ansage(int i) const { return m_eintraege[size_t(i)]->Ansage; }
-    bool Schreibt(int i) const;
-    // The same for any announcement (an exception's, the switch-now's).
-    bool SchreibtAnsage(const QString& ansage) const;
-    const TAusnahmeListe& Ausnahmen() const;
-    const TSofortansage& Sofort() const;
-    // The minute tables for this plan (built or found once per view), and
-    // the table for ticks at second `sekunde`, asking this view about files.
-    Wochenrechnung::TWochentafeln& Tafeln() const;
-    Wochenrechnung::TMinutentafel& Tafel(double sekunde) const;
-    // The last decision made on this view (the status line asks again for
-    // the tick's own moment); kept by Entscheide.
-    std::shared_ptr<TGemerkteEntscheidung>& Gemerkt() const { return m_entscheid; }
-
-private:
-    const TEintragListe& m_eintraege;
-    QString m_ziel;
-    const TAusnahmeListe* m_ausnahmen;
-    const TSofortansage* m_sofort;
-    // Whether a is the target file.
-    bool IstZiel(const QString& a) const;
-    mutable QHash<QString, bool> m_schreibt;
-    mutable int m_zielDa = -1; // -1 not looked at yet
-    mutable TDateiStand m_zielStand;
-    mutable std::vector<signed char> m_schreibtNach; // per entry; -1 not asked yet
-    mutable std::shared_ptr<Wochenrechnung::TWochentafeln> m_tafeln;
-    mutable std::shared_ptr<TGemerkteEntscheidung> m_entscheid;
-};
-
-// The entry applies at the sample: its day is set and Start <= time <= Ende.
-bool Gilt(const TEintrag& e, const TClockSample& jetzt);
-
-// What the program knows before a tick.
-struct TZielStand
-{
-    QString AktAnsage; // the main window's AktAnsage
-    // The announcement the target holds from our own last complete copy,
-    // checked against the file (ZielHaelt); empty when not known.
-    QString Haelt;
-    // The target file is not there (someone deleted it): the applying
-    // announcement is copied again.
-    bool Fehlt = false;
-    // Another program wrote the target after our last copy: its content is
-    // kept until the plan changes.
-    bool Fremd = false;
-};
-
-enum class TGrund
-{
-    Leer,     // nothing of the plan is in the target (yet)
-    Bleibt,   // no entry applies: the target keeps the announcement it holds
-    Eintrag,  // an entry of the plan applies
-    Ausnahme, // a dated exception replaces the weekly plan for the day
-    Sofort    // the announcement switched by hand holds the plan back
-};
-
-// One tick. The walk over the plan in list order asks for a copy of every
-// applicable entry whose Ansage differs from the one before it (AktAnsage
-// for the first); those that write are the candidates. The tick tries them
-// from the last back to the first and stops at the first that the target
-// already holds or that copies: at most one copy, and none when the target
-// holds the last candidate already.
-//
-// Whether a copy writes is asked of the file system only from the last
-// candidate back, as far as the tick goes: Kandidaten lists every entry
-// that asks for a copy, and the tick passes over those that write nothing.
-//
-// A missing target gets the Gewinner again when no candidate names it.
-//
-// With Grund Sofort or Ausnahme no entry is looked at (AktEintrag, Gewinner
-// -1, no Kandidaten): the target is to hold Vorrang, which becomes AktAnsage.
-// It is copied (VorrangKopie) when it writes anything, the target does not
-// hold it and it differs from AktAnsage or the target is missing, as an
-// entry's.
-struct TEntscheidung
-{
-    TGrund Grund = TGrund::Bleibt; // Eintrag when any entry applies
-    int AktEintrag = -1;           // last applicable entry: its Ansage becomes AktAnsage
-    int Gewinner = -1;             // last applicable entry that writes: what the target should hold
-    std::vector<int> Kandidaten;   // entry indexes, in list order, of those that ask for a copy
-    int Letzter = -1;              // the last of them that writes (its place there), -1 none
-    // The target holds the last candidate (or Vorrang) already: nothing to copy.
-    bool ZielHaeltEs = false;
-    int Ausnahme = -1;            // Grund Ausnahme: the exception's index
-    QString Vorrang;              // Grund Sofort or Ausnahme: its announcement
-    bool VorrangSchreibt = false; // ... and its copy writes anything
-    bool VorrangKopie = false;    // ... and the tick copies it
-    // The switch-now is over at this sample: the tick drops it.
-    bool SofortVorbei = false;
-};
+#include "schedule/Planantwort.h"
+#include "schedule/Plansicht.h"
+#include "schedule/Sofortende.h"
 
 TEntscheidung Entscheide(const TPlanSicht& plan, const TZielStand& stand,
                          const TClockSample& jetzt);
-
-// The state after the tick in which Kandidaten[k] was found in the target or
-// copied (k = -1: none was); with Grund Sofort or Ausnahme k = 0 when Vorrang
-// was, -1 when its copy failed. AktAnsage takes AktEintrag's Ansage and is
-// cleared when the last candidate (Letzter) was not reached, so the next
-// tick tries it again.
-TZielStand NachDemTick(const TPlanSicht& plan, const TEntscheidung& d, const TZielStand& vorher,
-                       int k);
-
-// What the plan itself names for the target at the sample, the switch-now
-// left aside: the exception's announcement while one wins, else the winning
-// entry's; empty when that writes nothing.
-QString PlanNennt(const TPlanSicht& plan, const TClockSample& jetzt);

@@ -2,6 +2,7 @@
 
 #include "schedule/Feiertage.h"
 #include "schedule/Original.h"
+#include "schedule/Sofortende.h"
 
 #include <QFileInfo>
 #include <cmath>

@@ -1,12 +1,14 @@
 #pragma once
-// What the target will hold: the decision of Entscheidung.h repeated minute
-// by minute (from the minute tables, with the same result), assuming every
-// copy succeeds.
+// What the target will hold: the rule of Planantwort.h applied minute by
+// minute to the minute tables (with the tick's result), assuming every copy
+// succeeds.
 //
 // There is one walk of time. A moment with a date sees the switch-now and
 // the dated exceptions before the weekly plan; a moment without one (any
 // week) is the same walk with neither.
+// With the tick's decision, so that includers see the whole rule.
 #include "schedule/Entscheidung.h"
+#include "schedule/Plansicht.h"
 #include "schedule/Wochenrechnung.h"
 
 #include <QDateTime>
@@ -43,18 +45,6 @@ struct TStrecke
 };
 std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde = 0.0,
                             const QDate& montag = QDate());
-
-// Until when the plan's switch-now holds, for ticks at second `sekunde`:
-// its fixed end, or the first tick after Seit at which the plan's own answer
-// (PlanNennt) names an announcement other than the one it named at Seit. A
-// tick at which the plan names nothing keeps the target as it is and changes
-// nothing. Invalid: not active, or the plan never changes.
-QDateTime SofortBis(const TPlanSicht& plan, double sekunde = 0.0);
-// The same as local wall-clock milliseconds (Wochenrechnung::Ortszeit) for
-// ticks at millisecond tickMs of their minute: Nie when it never ends, the
-// smallest value (over) when it ends at the plan's change and Seit is not
-// known. Found once per plan, exceptions and Seit.
-qint64 SofortEnde(const TPlanSicht& plan, int tickMs);
 
 // The last day of the stretch from `tag` on during which exception i wins
 // (a later one in the list may cut it short); null when i does not win on

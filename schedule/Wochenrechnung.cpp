@@ -105,9 +105,9 @@ std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraeg
     return zuletzt.front();
 }
 
-TMinutentafel& TWochentafeln::Tafel(double sekunde, const std::function<bool(int)>& schreibt)
+TMinutentafel& TWochentafeln::Minutentafel(double sekunde, const std::function<bool(int)>& schreibt)
 {
-    const auto frage = [&](int i) { return Schreibt(i, schreibt); };
+    const auto frage = [&](int i) { return SchreibtGemerkt(i, schreibt); };
     // Any second of one class gives the same table. Ticks come at whole
     // milliseconds; another second gets a table of its own.
     const int tickMs = TickMs(sekunde);
@@ -121,7 +121,7 @@ TMinutentafel& TWochentafeln::Tafel(double sekunde, const std::function<bool(int
     return *t;
 }
 
-bool TWochentafeln::Schreibt(int i, const std::function<bool(int)>& frage)
+bool TWochentafeln::SchreibtGemerkt(int i, const std::function<bool(int)>& frage)
 {
     signed char& antwort = m_schreibt[size_t(i)];
     if (antwort < 0) {

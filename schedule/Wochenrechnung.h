@@ -93,7 +93,7 @@ public:
     // covered by later entries that write on all its minutes is left alone.
     TMinutentafel(const std::vector<TWerte>& werte, const std::function<bool(int)>& schreibt,
                   double sekunde);
-    const QString& Ansage(int i) const { return m_werte[size_t(i)].Ansage; }
+    const QString& AnsageVon(int i) const { return m_werte[size_t(i)].Ansage; }
     // Last applicable entry (its Ansage becomes AktAnsage), last applicable
     // entry that writes; -1 none.
     int AktEintragIn(int minute) const { return m_aktEintrag[size_t(minute)]; }
@@ -131,7 +131,7 @@ public:
     // The table for ticks at second `sekunde`; `schreibt` says whether entry
     // i's copy writes anything and is asked only while a table is built,
     // about entries whose answer is not known yet.
-    TMinutentafel& Tafel(double sekunde, const std::function<bool(int)>& schreibt);
+    TMinutentafel& Minutentafel(double sekunde, const std::function<bool(int)>& schreibt);
 
     // The switch-now's end found before for these exceptions and that Seit,
     // for ticks at millisecond tickMs; false when not known.
@@ -148,7 +148,7 @@ public:
                   const TWochentafeln* vorige = nullptr);
 
 private:
-    bool Schreibt(int i, const std::function<bool(int)>& frage);
+    bool SchreibtGemerkt(int i, const std::function<bool(int)>& frage);
     bool Passt(const TEintragListe& eintraege, const QString& ziel,
                const TDateiStand& zielStand) const;
     static int Klasse(const std::vector<int>& werte, int tickMs);

@@ -24,11 +24,11 @@ class TstWochentafeln : public QObject, TAnsagenOrdner
         gefragt.clear();
         const auto tafeln = TWochentafeln::Fuer(plan, m_ziel);
         return tafeln
-            ->Tafel(0.0,
-                    [&](int i) {
-                        gefragt << i;
-                        return sicht.Schreibt(i);
-                    })
+            ->Minutentafel(0.0,
+                           [&](int i) {
+                               gefragt << i;
+                               return sicht.Schreibt(i);
+                           })
             .SchreibtIn(Montag0830);
     }
 
