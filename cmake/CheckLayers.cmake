@@ -1,7 +1,8 @@
 # Fails when the table in Layers.cmake has a circle or an incomplete list,
 # when a source or header of a library, or a test of it, includes a header
-# of a library it may not see, or when it includes by a relative path that
-# climbs out of its folder.
+# of a library it may not see, when it includes by a relative path that
+# climbs out of its folder, or when a file of a library with a file order
+# includes one of the library that comes after it (or is not in the order).
 #   cmake -DROOT=<source root> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
@@ -23,6 +24,17 @@ foreach(lib IN LISTS SAGOTRON_LIBRARIES)
   list(APPEND above ${lib})
 endforeach()
 
+# Each name once in a library's order.
+foreach(lib IN LISTS SAGOTRON_LIBRARIES)
+  set(seen "")
+  foreach(name IN LISTS SAGOTRON_ORDER_${lib})
+    if(name IN_LIST seen)
+      string(APPEND faults "  table: the order of ${lib} names ${name} twice\n")
+    endif()
+    list(APPEND seen ${name})
+  endforeach()
+endforeach()
+
 foreach(lib IN LISTS SAGOTRON_LIBRARIES)
   set(files "")
   foreach(folder IN LISTS SAGOTRON_FOLDERS_${lib})
@@ -32,6 +44,17 @@ foreach(lib IN LISTS SAGOTRON_LIBRARIES)
   endforeach()
   foreach(file IN LISTS files)
     file(RELATIVE_PATH name ${ROOT} ${file})
+    # Its place in the library's order; tests come after all of it.
+    set(place "")
+    if(DEFINED SAGOTRON_ORDER_${lib} AND NOT name MATCHES "^tests/")
+      sagotron_order_name("${name}" own)
+      list(FIND SAGOTRON_ORDER_${lib} "${own}" place)
+      if(place LESS 0)
+        string(APPEND faults "  ${name}: ${own} has no place in the order of ${lib} "
+          "(SAGOTRON_ORDER_${lib} in cmake/Layers.cmake)\n")
+        set(place "")
+      endif()
+    endif()
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]*).*$" "\\1" header "${line}")
@@ -46,6 +69,13 @@ foreach(lib IN LISTS SAGOTRON_LIBRARIES)
              AND NOT owner IN_LIST SAGOTRON_SEES_${lib})
         string(REPLACE ";" ", " seen "${lib};${SAGOTRON_SEES_${lib}}")
         string(APPEND faults "  ${name} includes ${header}: ${lib} may see only ${seen}\n")
+      elseif(NOT "${place}" STREQUAL "" AND "${owner}" STREQUAL "${lib}")
+        sagotron_order_name("${header}" other)
+        list(FIND SAGOTRON_ORDER_${lib} "${other}" there)
+        if(there GREATER place)
+          string(APPEND faults "  ${name} includes ${header}, which comes after ${own} "
+            "in the order of ${lib} (SAGOTRON_ORDER_${lib} in cmake/Layers.cmake)\n")
+        endif()
       endif()
     endforeach()
   endforeach()

@@ -31,6 +31,39 @@ set(SAGOTRON_SEES_dialogs platform_core settings_editor platform_widgets control
 set(SAGOTRON_FOLDERS_app app)
 set(SAGOTRON_SEES_app platform_core settings_editor platform_widgets controls schedule dialogs)
 
+# The order of the files inside a library, for those that have one: a file
+# includes headers of its own name (X.cpp its X.h) and of names before it
+# here, never one after it, as if each name were a library of its own. A
+# file of the library whose name is not listed fails the check too. A new
+# file goes after everything it includes and before everything that
+# includes it.
+set(SAGOTRON_ORDER_schedule
+  # settings keys, the timer, bad values; plan entries, exceptions and
+  # holidays; the week's arithmetic and minute tables
+  Einstellungen Takt Original Fehlerbericht Eintrag Ausnahme Feiertage Kalender Wochenrechnung
+  # the plan as the rule sees it, the rule (switch-now, exception of the
+  # day, weekly plan), the switch-now's end, the tick's decision, the
+  # forecast
+  Plansicht Planantwort Sofortende Entscheidung Vorschau
+  # the reference format and its judge, the switching step, the status line
+  Zielformat Ansagewechsel Statustext
+  # the stores
+  AusnahmeStore ProfilStore)
+
+# The name a file of a library's folder has in the library's order: its
+# path below the folder without the extension.
+function(sagotron_order_name path out)
+  set(name "")
+  foreach(lib IN LISTS SAGOTRON_LIBRARIES)
+    foreach(folder IN LISTS SAGOTRON_FOLDERS_${lib})
+      if(path MATCHES "^${folder}/(.+)\\.[^./]+$")
+        set(name "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
 # The library that owns a file, given its path below the source root (or
 # below tests/); empty for a file of no library.
 function(sagotron_owner path out)

@@ -6,6 +6,7 @@
 // There is one walk of time. A moment with a date sees the switch-now and
 // the dated exceptions before the weekly plan; a moment without one (any
 // week) is the same walk with neither.
+
 // With the tick's decision, so that includers see the whole rule.
 #include "schedule/Entscheidung.h"
 #include "schedule/Plansicht.h"
