@@ -66,7 +66,16 @@ struct TUmwandlung::TDaten
     QString ZielName;
     TTonformat Format;
     int KanaeleEin = 0;
+    double QuellRate = 1;
     std::int64_t FramesGesamt = 0, FramesGelesen = 0;
+    // The source as it was opened: a change while it is read (a truncation,
+    // a new recording saved over it) fails the conversion.
+    struct stat QuellStand
+    {
+    };
+    // The header's length is an estimate (MPEG): only the file's record
+    // tells a change.
+    bool LaengeGeschaetzt = false;
     soxr_t Resampler = nullptr;
     bool QuelleZuEnde = false;
     // Dither to this many bits (0: none; libsndfile writes the floats).
@@ -177,6 +186,9 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     }
     d->KanaeleEin = ein.channels;
     d->FramesGesamt = ein.frames;
+    d->QuellStand = st;
+    d->QuellRate = ein.samplerate;
+    d->LaengeGeschaetzt = quelle.Container == SF_FORMAT_MPEG;
 
     SF_INFO aus{};
     aus.format = Format.Container | Format.Kodierung;
@@ -317,6 +329,19 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
 
     if (!d->QuelleZuEnde)
         return Weiter;
+
+    struct stat jetzt
+    {
+    };
+    if (fstat(d->QuellFd, &jetzt) != 0 || jetzt.st_size != d->QuellStand.st_size ||
+        jetzt.st_mtim.tv_sec != d->QuellStand.st_mtim.tv_sec ||
+        jetzt.st_mtim.tv_nsec != d->QuellStand.st_mtim.tv_nsec)
+        return d->Scheitern(QStringLiteral("Die Ansage wurde während der Umwandlung verändert."));
+    if (!d->LaengeGeschaetzt && d->FramesGelesen < d->FramesGesamt)
+        return d->Scheitern(
+            QStringLiteral("Die Ansage endet früher, als ihr Kopf sagt (%1 von %2 Sekunden).")
+                .arg(double(d->FramesGelesen) / d->QuellRate, 0, 'f', 1)
+                .arg(double(d->FramesGesamt) / d->QuellRate, 0, 'f', 1));
 
     // Complete: the header is final once libsndfile closes the file.
     sf_write_sync(d->Ziel);

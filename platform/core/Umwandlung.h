@@ -4,7 +4,8 @@
 // averaging, and a reduction of the bit depth is dithered. The work goes in
 // steps, so that a dialog can show progress and cancel between two of them;
 // the file appears under its name only when it is complete, never over an
-// existing one, and an unfinished conversion leaves nothing behind.
+// existing one, and an unfinished conversion leaves nothing behind. A source
+// that changes while it is read, or ends before its header says, fails.
 #include "platform/core/Tonformat.h"
 
 #include <QString>

@@ -87,6 +87,8 @@ private slots:
     void ditherNurBeimKuerzen();
     void nichtsHalbes();
     void unmoeglicheFormate();
+    void quelleGeaendert_data();
+    void quelleGeaendert();
     void zielName();
     void zielNameImBenutzerordner();
 };
@@ -312,6 +314,45 @@ void TestUmwandlung::unmoeglicheFormate()
     QVERIFY2(fehler.startsWith(QStringLiteral("Das Zielformat 2147483647 Hz, Mono, 16 Bit PCM "
                                               "kann nicht stimmen: ")),
              qPrintable(fehler));
+    QCOMPARE(Dateien(dir.path()), vorher);
+}
+
+void TestUmwandlung::quelleGeaendert_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<bool>("gekuerzt");
+    QTest::newRow("truncated, resampled") << 44100 << true;
+    QTest::newRow("truncated, same rate") << 8000 << true;
+    QTest::newRow("written over in place") << 44100 << false;
+}
+
+void TestUmwandlung::quelleGeaendert()
+{
+    // A source that changes after the first step gives no announcement of
+    // part of it: the conversion fails and leaves nothing.
+    QFETCH(int, rate);
+    QFETCH(bool, gekuerzt);
+    QTemporaryDir dir;
+    const QString quelle = Pfad(dir, "quelle.wav");
+    QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, 2, 8.0));
+    const QStringList vorher = Dateien(dir.path());
+    TUmwandlung u;
+    QVERIFY(u.Beginne(quelle, Pfad(dir, "aus.wav"), Pcm16));
+    QCOMPARE(u.WandleBlock(), TUmwandlung::Weiter);
+    QFile f(quelle);
+    if (gekuerzt) {
+        QVERIFY(f.resize(f.size() / 4));
+    } else {
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() - 4000));
+        QCOMPARE(f.write(QByteArray(4000, '\x7f')), 4000);
+        f.close();
+    }
+    TUmwandlung::TStand stand;
+    while ((stand = u.WandleBlock()) == TUmwandlung::Weiter) {
+    }
+    QCOMPARE(stand, TUmwandlung::Fehler);
+    QCOMPARE(u.Fehlertext(), QStringLiteral("Die Ansage wurde während der Umwandlung verändert."));
     QCOMPARE(Dateien(dir.path()), vorher);
 }
 
