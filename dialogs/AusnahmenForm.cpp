@@ -14,6 +14,7 @@
 
 #include "ui_AusnahmenForm.h"
 #include <QFile>
+#include <QFileInfo>
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -317,21 +318,51 @@ void TAusnahmenForm::BKalenderClick()
     const QString datei = RunOpenDialog(this, o);
     if (datei.isEmpty())
         return;
+    // A regular file only (a pipe would never end), read up to just over
+    // the size the reader takes.
     QFile f(datei);
     QByteArray inhalt;
-    if (f.open(QIODevice::ReadOnly))
-        inhalt = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    if (QFileInfo(datei).isFile() && f.open(QIODevice::ReadOnly))
+        inhalt = f.read(MaxKalenderGroesse + 1);
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
         MessageDlg(QStringLiteral("Die Kalenderdatei kann nicht gelesen werden:\n") + datei,
                    TMsgDlgType::Error);
         return;
     }
-    const TKalender k = LiesKalender(inhalt, m_heute.year(), m_heute.year() + 1);
-    if (!k.Fehler.isEmpty()) {
-        MessageDlg(k.Fehler, TMsgDlgType::Error);
+    f.close();
+    // Read once: the dialog expands other years from what is read here.
+    TKalenderLeser leser(inhalt);
+    inhalt.clear();
+    TKalenderLeser::TStand stand = TKalenderLeser::Weiter;
+    bool gelesen = false;
+    const bool fertig = KalenderArbeiten(
+        this, QStringLiteral("Der Kalender wird gelesen ..."),
+        [&] {
+            if (!gelesen) {
+                stand = leser.LiesBlock();
+                if (stand == TKalenderLeser::Fertig) {
+                    gelesen = true;
+                    leser.Jahre(m_heute.year(), m_heute.year() + 1);
+                    stand = TKalenderLeser::Weiter;
+                }
+            } else {
+                stand = leser.ErweitereBlock();
+            }
+            return stand == TKalenderLeser::Weiter;
+        },
+        [&] { return gelesen ? 0.5 + leser.Anteil() / 2 : leser.Anteil() / 2; }, KalenderSofortMs);
+    if (!fertig) {
+        MessageDlg(QStringLiteral("Das Lesen des Kalenders wurde abgebrochen, es wird nichts "
+                                  "eingetragen."),
+                   TMsgDlgType::Information);
         return;
     }
-    TKalenderForm dlg(this, inhalt, m_heute, m_letzteDatei);
+    if (stand == TKalenderLeser::Fehler) {
+        MessageDlg(leser.Fehlertext(), TMsgDlgType::Error);
+        return;
+    }
+    TKalenderForm dlg(this, leser, m_heute, m_letzteDatei);
+    dlg.SofortMs = KalenderSofortMs;
     dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() != mrOk)
         return;

@@ -49,6 +49,8 @@ public:
     void BFeiertageClick();
     // Adds events of a calendar file the user picks and ticks.
     void BKalenderClick();
+    // Reading a calendar longer than this shows the progress dialog.
+    int KalenderSofortMs = 300;
 
 protected:
     void hideEvent(QHideEvent* e) override;

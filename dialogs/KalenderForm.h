@@ -5,10 +5,14 @@
 #include "schedule/Ausnahme.h"
 
 #include <QByteArray>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TAnsageFormat;
 class TAnsageWahl;
+class TKalenderLeser;
+struct TKalenderTermin;
 class TMediaPlayer;
 struct TTonformat;
 namespace Ui {
@@ -19,8 +23,10 @@ class TKalenderForm : public TForm
 {
     Q_OBJECT
 public:
-    // Inhalt: the file, read already without fault for Heute's year and the
-    // next, which the form proposes for expanding repeated events.
+    // Leser: the file, read and expanded already for Heute's year and the
+    // next, which the form proposes; other years are expanded by it anew.
+    TKalenderForm(QWidget* parent, TKalenderLeser& Leser, const QDate& Heute, QString& LetzteDatei);
+    // Inhalt: a small file, read here at once.
     TKalenderForm(QWidget* parent, const QByteArray& Inhalt, const QDate& Heute,
                   QString& LetzteDatei);
     ~TKalenderForm() override;
@@ -33,8 +39,13 @@ public:
     void SetZielFormat(const TTonformat& Format);
     Ui::KalenderForm* Controls() const { return ui.get(); }
 
-    // Lists the events for the years chosen, all ticked.
+    // Work longer than this shows the progress dialog.
+    int SofortMs = 300;
+
+    // Lists the reader's events, all ticked.
     void ZeigeTermine();
+    // Expands for the years chosen now and lists the events.
+    void NeueJahre();
     void BitBtn1Click();
     void BPlayClick();
     void MediaPlayerNotify();
@@ -42,8 +53,17 @@ public:
 
 private:
     std::unique_ptr<Ui::KalenderForm> ui;
-    QByteArray m_inhalt;
-    TAusnahmeListe m_termine;
+    void Aufbauen(const QDate& Heute, QString& LetzteDatei);
+    std::unique_ptr<TKalenderLeser> m_eigen;
+    TKalenderLeser* m_leser;
+    std::vector<TKalenderTermin> m_termine;
     TAnsageWahl* m_ansage = nullptr;
     TAnsageFormat* m_format = nullptr;
 };
+
+// Runs Block (true: more to do) until it is done. When that takes longer
+// than SofortMs, a progress dialog with Text shows Anteil (0 to 1) and can
+// cancel; its own loop runs the blocks, so the window stays responsive and
+// the timers keep running. False when cancelled.
+bool KalenderArbeiten(QWidget* parent, const QString& Text, const std::function<bool()>& Block,
+                      const std::function<double()>& Anteil, int SofortMs);

@@ -3,13 +3,25 @@
 #include "platform/core/Text.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <libical/ical.h>
-#include <memory>
+#include <unordered_set>
 
 namespace {
+
+// The longest content line (folds undone).
+constexpr qsizetype MaxZeilenLaenge = qsizetype(1) << 20;
+// Lines read, and occurrences looked at, per block.
+constexpr int ZeilenJeBlock = 4000;
+constexpr qint64 SchritteJeBlock = 20000;
+// A window of a rule repeating within the day: so many of its steps. libical
+// looks through them one by one inside a single call when few match.
+constexpr qint64 FensterSchritte = 3600;
 
 struct TZeile
 {
@@ -17,24 +29,7 @@ struct TZeile
     int Nummer;   // where it starts in the file, from 1
 };
 
-// Content lines with their folds undone, blank lines dropped.
-std::vector<TZeile> Zeilen(const QString& text)
-{
-    std::vector<TZeile> z;
-    const QStringList roh = text.split(u'\n');
-    for (int i = 0; i < roh.size(); ++i) {
-        QString l = roh[i];
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-        if (!z.empty() && (l.startsWith(u' ') || l.startsWith(u'\t')))
-            z.back().Text += l.mid(1);
-        else if (!l.trimmed().isEmpty())
-            z.push_back({l, i + 1});
-    }
-    return z;
-}
-
-QString Fehler(const TZeile& z, const QString& was)
+QString Zeilenfehler(const TZeile& z, const QString& was)
 {
     QString zeile = z.Text.trimmed();
     if (zeile.size() > 60)
@@ -45,56 +40,21 @@ QString Fehler(const TZeile& z, const QString& was)
         .arg(zeile);
 }
 
-// The form of every line and the nesting of the components; per event the
-// lines of its BEGIN and of its start.
-struct TPruefung
+// UTF-8, or UTF-16 after its byte order mark; NUL characters go, as no
+// value can hold them.
+QString Dekodiert(const QByteArray& b)
 {
-    QString Fehler;
-    std::vector<TZeile> Ereignisse;
-    std::vector<TZeile> Starts;
-};
-
-TPruefung Pruefe(const std::vector<TZeile>& zeilen)
-{
-    static const QRegularExpression form(QStringLiteral(
-        "^[A-Za-z0-9-]+(;[A-Za-z0-9-]+=(\"[^\"]*\"|[^\";:,]*)(,(\"[^\"]*\"|[^\";:,]*))*)*:"));
-    TPruefung p;
-    QStringList offen;
-    if (zeilen.empty() || zeilen.front().Text.trimmed().compare(QStringLiteral("BEGIN:VCALENDAR"),
-                                                                Qt::CaseInsensitive) != 0) {
-        p.Fehler = zeilen.empty()
-                       ? QStringLiteral("Die Datei ist leer und kein Kalender.")
-                       : Fehler(zeilen.front(), QStringLiteral("BEGIN:VCALENDAR erwartet"));
-        return p;
+    QString t;
+    if (b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(b.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                    : QStringConverter::Utf16BE);
+        t = dec.decode(QByteArrayView(b).sliced(2));
+    } else {
+        t = QString::fromUtf8(b.startsWith("\xEF\xBB\xBF") ? QByteArrayView(b).sliced(3)
+                                                           : QByteArrayView(b));
     }
-    for (const TZeile& z : zeilen) {
-        if (!form.match(z.Text).hasMatch()) {
-            p.Fehler = Fehler(z, QStringLiteral("unlesbare Zeile"));
-            return p;
-        }
-        const QString name = z.Text.section(u':', 0, 0).section(u';', 0, 0).toUpper();
-        const QString wert = z.Text.section(u':', 1).trimmed().toUpper();
-        if (name == QStringLiteral("BEGIN")) {
-            offen << wert;
-            if (wert == QStringLiteral("VEVENT")) {
-                p.Ereignisse.push_back(z);
-                p.Starts.push_back(z);
-            }
-        } else if (name == QStringLiteral("END")) {
-            if (offen.isEmpty() || offen.last() != wert) {
-                p.Fehler = Fehler(z, QStringLiteral("END ohne passendes BEGIN"));
-                return p;
-            }
-            offen.removeLast();
-        } else if (name == QStringLiteral("DTSTART") &&
-                   offen.value(offen.size() - 1) == QStringLiteral("VEVENT")) {
-            p.Starts.back() = z;
-        }
-    }
-    if (!offen.isEmpty())
-        p.Fehler =
-            Fehler(zeilen.back(), QStringLiteral("END:") + offen.last() + QStringLiteral(" fehlt"));
-    return p;
+    t.remove(QChar(0));
+    return t;
 }
 
 struct TKomponente
@@ -102,12 +62,76 @@ struct TKomponente
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
 
+// Seconds of a wall-clock time counted as if it were UTC.
+qint64 Wand(const icaltimetype& t)
+{
+    const qint64 tage = QDate(t.year, t.month, t.day).toJulianDay() - 2440588;
+    return tage * 86400 + (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
+}
+
+// Muster with the wall-clock time s.
+icaltimetype AusWand(qint64 s, const icaltimetype& muster)
+{
+    icaltimetype t = muster;
+    const qint64 tage = s >= 0 ? s / 86400 : -((-s + 86399) / 86400);
+    const qint64 rest = s - tage * 86400;
+    const QDate d = QDate::fromJulianDay(tage + 2440588);
+    t.year = d.year();
+    t.month = d.month();
+    t.day = d.day();
+    if (!t.is_date) {
+        t.hour = int(rest / 3600);
+        t.minute = int(rest / 60 % 60);
+        t.second = int(rest % 60);
+    }
+    return t;
+}
+
 // An event's moment as date and time of the local wall clock.
 struct TOrtszeit
 {
     QDate Tag;
     QTime Zeit; // null for a date
 };
+
+// The moment of a time in its zone. A time inside the hour skipped when
+// clocks go forward has the offset from before the gap, so it lands behind
+// the gap (RFC 5545, 3.3.5).
+qint64 Moment(const icaltimetype& t)
+{
+    const icaltimezone* zone = t.zone ? t.zone : icaltimezone_get_utc_timezone();
+    const qint64 m = qint64(icaltime_as_timet_with_zone(t, zone));
+    if (icaltime_is_utc(t))
+        return m;
+    const icaltimetype zurueck = icaltime_from_timet_with_zone(time_t(m), 0, zone);
+    if (Wand(zurueck) == Wand(t))
+        return m;
+    const qint64 vorher = m - 43200;
+    const qint64 versatz = Wand(icaltime_from_timet_with_zone(time_t(vorher), 0, zone)) - vorher;
+    return Wand(t) - versatz;
+}
+
+// A time (not a date) on the local wall clock: UTC and zoned times
+// converted; floating ones as they are, moved behind the gap when the local
+// clock skips them.
+QDateTime Lokal(const icaltimetype& t)
+{
+    if (icaltime_is_utc(t) || t.zone)
+        return QDateTime::fromSecsSinceEpoch(Moment(t));
+    QDateTime lokal(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute));
+    const qint64 m = lokal.toSecsSinceEpoch();
+    if (QDateTime::fromSecsSinceEpoch(m).time() != lokal.time()) {
+        const qint64 vorher = m - 43200;
+        lokal = QDateTime::fromSecsSinceEpoch(
+            Wand(t) - t.second - QDateTime::fromSecsSinceEpoch(vorher).offsetFromUtc());
+    }
+    return lokal;
+}
+
+TOrtszeit Ortszeit(const QDateTime& lokal)
+{
+    return {lokal.date(), QTime(lokal.time().hour(), lokal.time().minute())};
+}
 
 TOrtszeit Ortszeit(const icaltimetype& t)
 {
@@ -118,17 +142,37 @@ TOrtszeit Ortszeit(const icaltimetype& t)
         o.Tag = QDate(t.year, t.month, t.day);
         return o;
     }
-    // UTC and zoned times to the local clock; floating ones as they are.
-    if (icaltime_is_utc(t) || t.zone) {
-        const QDateTime lokal = QDateTime::fromSecsSinceEpoch(qint64(
-            icaltime_as_timet_with_zone(t, t.zone ? t.zone : icaltimezone_get_utc_timezone())));
-        o.Tag = lokal.date();
-        o.Zeit = QTime(lokal.time().hour(), lokal.time().minute());
-        return o;
+    return Ortszeit(Lokal(t));
+}
+
+// Occurrences taken out (EXDATE) or moved (RECURRENCE-ID): a date takes
+// every occurrence of the day, a time the one at that minute.
+struct TAusser
+{
+    QSet<qint64> Tage;
+    QSet<qint64> Zeiten;
+    static qint64 Minute(const TOrtszeit& o)
+    {
+        return o.Tag.toJulianDay() * 1440 +
+               (o.Zeit.isValid() ? o.Zeit.msecsSinceStartOfDay() / 60000 : 0);
     }
-    o.Tag = QDate(t.year, t.month, t.day);
-    o.Zeit = QTime(t.hour, t.minute);
-    return o;
+    void Neu(const TOrtszeit& o)
+    {
+        if (o.Tag.isValid())
+            o.Zeit.isNull() ? void(Tage.insert(o.Tag.toJulianDay()))
+                            : void(Zeiten.insert(Minute(o)));
+    }
+    bool Trifft(const TOrtszeit& o) const
+    {
+        return Tage.contains(o.Tag.toJulianDay()) || Zeiten.contains(Minute(o));
+    }
+};
+
+// Seconds from start to end: exact for zoned and UTC times, by the wall
+// clock for dates and floating times.
+qint64 Sekunden(const icaltimetype& t)
+{
+    return !t.is_date && (icaltime_is_utc(t) || t.zone) ? Moment(t) : Wand(t);
 }
 
 // From start to end (the end itself excluded) as an exception's days and
@@ -157,110 +201,685 @@ bool Zeitraum(const TOrtszeit& von, const TOrtszeit& bis, TAusnahme& a)
              a.BisZeit <= a.VonZeit);
 }
 
+bool OhneBy(const icalrecurrencetype& r)
+{
+    for (const short* by : {r.by_second, r.by_minute, r.by_hour, r.by_day, r.by_month_day,
+                            r.by_year_day, r.by_week_no, r.by_month, r.by_set_pos})
+        if (by[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return false;
+    return true;
+}
+
 // A rule that says nothing but "every year".
 bool NurJaehrlich(const icalrecurrencetype& r)
 {
     return r.freq == ICAL_YEARLY_RECURRENCE && r.interval <= 1 && r.count == 0 &&
-           icaltime_is_null_time(r.until) && r.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX &&
-           r.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX &&
-           r.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX &&
-           r.by_year_day[0] == ICAL_RECURRENCE_ARRAY_MAX &&
-           r.by_week_no[0] == ICAL_RECURRENCE_ARRAY_MAX &&
-           r.by_set_pos[0] == ICAL_RECURRENCE_ARRAY_MAX;
+           icaltime_is_null_time(r.until) && OhneBy(r);
 }
 
+// Seconds of one step of a rule repeating within the day; 0 for others.
+qint64 Schritt(const icalrecurrencetype& r)
+{
+    const qint64 n = qMax<qint64>(1, r.interval);
+    switch (r.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return n;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 60 * n;
+    case ICAL_HOURLY_RECURRENCE:
+        return 3600 * n;
+    default:
+        return 0;
+    }
+}
+
+bool Frei(icalcomponent* e)
+{
+    if (icalproperty* p = icalcomponent_get_first_property(e, ICAL_TRANSP_PROPERTY))
+        if (icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT ||
+            icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENTNOCONFLICT)
+            return true;
+    for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(e, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        const char* wert = icalproperty_get_x(p);
+        if (name && wert && qstricmp(name, "X-MICROSOFT-CDO-BUSYSTATUS") == 0 &&
+            QByteArray(wert).trimmed().compare("FREE", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct TEreignis
+{
+    icalcomponent* E = nullptr;
+    int Zeile = 0;
+    TZeile Ort; // its start's line, for messages
+    icaltimetype Start{};
+    icaltimetype Ende{};
+    TAusnahme Vorlage;
+    bool Frei = false;
+    QString Uid;
+    bool Verschiebung = false; // RECURRENCE-ID: stands for one occurrence
+};
+
+// A rule's occurrences in the chosen years, looked for window by window.
+struct TLauf
+{
+    icalrecurrencetype Regel{};
+    icaltimetype Start{};
+    qint64 Schritt = 0; // within the day: seconds of a step
+    qint64 Ab = 0;      // wall clock: where the next window begins
+    qint64 Bis = 0;     // wall clock: the last moment looked at
+    int Jahr = 0;       // the next year's window (daily and longer)
+    qint64 Uebrig = -1; // occurrences left of a COUNT counted here
+    icalrecur_iterator* It = nullptr;
+    bool Fertig = false;
+    ~TLauf()
+    {
+        if (It)
+            icalrecur_iterator_free(It);
+    }
+};
+
 } // namespace
+
+struct TKalenderLeser::TDaten
+{
+    QByteArray Inhalt;
+    QString Text;
+    qsizetype Pos = 0;
+    int Nummer = 0; // physical lines passed
+    bool Dekodiert = false;
+    bool Gelesen = false;
+    QString Fehler;
+    icalparser* Parser = nullptr;
+    std::vector<std::unique_ptr<icalcomponent, TKomponente>> Kalender;
+    // checking
+    TZeile Erste{QString(), 0};
+    TZeile Letzte{QString(), 0};
+    bool Begonnen = false;
+    QStringList Offen;
+    int ZonenTeile = 0;
+    std::vector<TZeile> Beginne;
+    std::vector<TZeile> Starts;
+    // events
+    std::vector<TEreignis> Ereignisse;
+    QHash<QString, TAusser> Verschoben; // UID: occurrences moved or cancelled
+    // expansion
+    int VonJahr = 0;
+    int BisJahr = 0;
+    size_t Nr = 0;
+    qint64 Schritte = 0;
+    std::unique_ptr<TLauf> Lauf;
+    TAusser Ausser;
+    QSet<qint64> Genommen;
+    qint64 Dauer = 0;
+    bool Erweitert = false;
+    std::vector<TKalenderTermin> Neu;
+    std::vector<TKalenderTermin> Termine;
+
+    ~TDaten()
+    {
+        if (Parser)
+            icalparser_free(Parser);
+    }
+
+    bool NaechsteZeile(TZeile& z);
+    bool Pruefe(const TZeile& z);
+    bool Vorbereiten();
+    bool Fehlschlag(const QString& text)
+    {
+        Fehler = text;
+        Termine.clear();
+        Neu.clear();
+        return false;
+    }
+    // Expansion of event Nr; false when it is done with.
+    bool Schritt(qint64& budget);
+    void Nimm(const TEreignis& ev, const icaltimetype& t);
+    bool Zuviel(const TEreignis& ev);
+};
+
+// The next content line with its folds undone; blank lines are skipped.
+bool TKalenderLeser::TDaten::NaechsteZeile(TZeile& z)
+{
+    auto physisch = [this](QStringView& l) {
+        if (Pos >= Text.size())
+            return false;
+        qsizetype e = Pos;
+        const QChar* c = Text.constData();
+        while (e < Text.size() && c[e] != u'\n' && c[e] != u'\r')
+            ++e;
+        l = QStringView(Text).mid(Pos, e - Pos);
+        if (e < Text.size() && c[e] == u'\r' && e + 1 < Text.size() && c[e + 1] == u'\n')
+            ++e;
+        Pos = e + 1;
+        ++Nummer;
+        return true;
+    };
+    QStringView l;
+    for (;;) {
+        if (!physisch(l))
+            return false;
+        if (!l.trimmed().isEmpty())
+            break;
+    }
+    z = {l.toString(), Nummer};
+    // Continuations: lines beginning with a blank.
+    while (Pos < Text.size() && (Text[Pos] == u' ' || Text[Pos] == u'\t')) {
+        physisch(l);
+        z.Text += l.mid(1);
+        if (z.Text.size() > MaxZeilenLaenge)
+            break;
+    }
+    return true;
+}
+
+// The form of every line, the nesting of the components, the size of time
+// zones; per event the lines of its BEGIN and of its start.
+bool TKalenderLeser::TDaten::Pruefe(const TZeile& z)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^[A-Za-z0-9-]+(;[A-Za-z0-9-]+=(\"[^\"]*\"|[^\";:,]*)(,(\"[^\"]*\"|[^\";:,]*))*)*:"));
+    if (!Begonnen) {
+        Begonnen = true;
+        Erste = z;
+        if (z.Text.trimmed().compare(QStringLiteral("BEGIN:VCALENDAR"), Qt::CaseInsensitive) != 0)
+            return Fehlschlag(Zeilenfehler(z, QStringLiteral("BEGIN:VCALENDAR erwartet")));
+    }
+    Letzte = z;
+    if (z.Text.size() > MaxZeilenLaenge)
+        return Fehlschlag(
+            Zeilenfehler(z, QStringLiteral("Zeile länger als %1 Zeichen").arg(MaxZeilenLaenge)));
+    if (!form.match(z.Text).hasMatch())
+        return Fehlschlag(Zeilenfehler(z, QStringLiteral("unlesbare Zeile")));
+    const QString name = z.Text.section(u':', 0, 0).section(u';', 0, 0).toUpper();
+    if (name == QStringLiteral("BEGIN")) {
+        const QString wert = z.Text.section(u':', 1).trimmed().toUpper();
+        if ((wert == QStringLiteral("STANDARD") || wert == QStringLiteral("DAYLIGHT")) &&
+            Offen.value(Offen.size() - 1) == QStringLiteral("VTIMEZONE") &&
+            ++ZonenTeile > MaxZonenTeile)
+            return Fehlschlag(Zeilenfehler(
+                z, QStringLiteral("Zeitzone mit mehr als %1 Teilen").arg(MaxZonenTeile)));
+        if (wert == QStringLiteral("VTIMEZONE"))
+            ZonenTeile = 0;
+        Offen << wert;
+        if (wert == QStringLiteral("VEVENT")) {
+            Beginne.push_back(z);
+            Starts.push_back(z);
+        }
+    } else if (name == QStringLiteral("END")) {
+        const QString wert = z.Text.section(u':', 1).trimmed().toUpper();
+        if (Offen.isEmpty() || Offen.last() != wert)
+            return Fehlschlag(Zeilenfehler(z, QStringLiteral("END ohne passendes BEGIN")));
+        Offen.removeLast();
+    } else if (name == QStringLiteral("DTSTART") &&
+               Offen.value(Offen.size() - 1) == QStringLiteral("VEVENT")) {
+        Starts.back() = z;
+    }
+    return true;
+}
+
+bool TKalenderLeser::TDaten::Vorbereiten()
+{
+    if (!Begonnen)
+        return Fehlschlag(QStringLiteral("Die Datei ist leer und kein Kalender."));
+    if (!Offen.isEmpty())
+        return Fehlschlag(
+            Zeilenfehler(Letzte, QStringLiteral("END:") + Offen.last() + QStringLiteral(" fehlt")));
+    if (Kalender.empty())
+        return Fehlschlag(Zeilenfehler(Erste, QStringLiteral("kein Kalender")));
+    size_t nr = 0;
+    for (const auto& k : Kalender) {
+        if (icalcomponent_isa(k.get()) != ICAL_VCALENDAR_COMPONENT)
+            return Fehlschlag(Zeilenfehler(Erste, QStringLiteral("kein Kalender")));
+        for (icalcomponent* e = icalcomponent_get_first_component(k.get(), ICAL_VEVENT_COMPONENT);
+             e; e = icalcomponent_get_next_component(k.get(), ICAL_VEVENT_COMPONENT), ++nr) {
+            TEreignis ev;
+            ev.E = e;
+            ev.Ort = nr < Starts.size() ? Starts[nr] : Erste;
+            ev.Zeile = nr < Beginne.size() ? Beginne[nr].Nummer : Erste.Nummer;
+            // libical marks what it could not read inside the event.
+            if (icalproperty* x = icalcomponent_get_first_property(e, ICAL_XLICERROR_PROPERTY))
+                return Fehlschlag(Zeilenfehler(
+                    ev.Ort, QStringLiteral("unlesbarer Wert (%1)")
+                                .arg(QString::fromUtf8(icalproperty_get_xlicerror(x)))));
+            ev.Start = icalcomponent_get_dtstart(e);
+            if (!Ortszeit(ev.Start).Tag.isValid())
+                return Fehlschlag(
+                    Zeilenfehler(ev.Ort, QStringLiteral("Beginn fehlt oder ist unlesbar")));
+            ev.Ende = icalcomponent_get_dtend(e);
+            ev.Uid = QString::fromUtf8(icalcomponent_get_uid(e));
+            ev.Frei = ::Frei(e);
+            // The settings file keeps the name between quotes, in one line.
+            ev.Vorlage.Name = CutText(QString::fromUtf8(icalcomponent_get_summary(e)).simplified(),
+                                      MaxTextLength - 2);
+            if (ev.Vorlage.Name.isEmpty())
+                ev.Vorlage.Name = QStringLiteral("Termin");
+            const bool abgesagt = icalcomponent_get_status(e) == ICAL_STATUS_CANCELLED;
+            if (icalproperty* rid =
+                    icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY)) {
+                icaltimetype t = icalproperty_get_recurrenceid(rid);
+                if (!t.zone && !icaltime_is_utc(t))
+                    t.zone = ev.Start.zone;
+                Verschoben[ev.Uid].Neu(Ortszeit(t));
+                ev.Verschiebung = true;
+            }
+            // A cancelled event is not taken; a cancelled moved occurrence
+            // only takes its occurrence away.
+            if (!abgesagt)
+                Ereignisse.push_back(std::move(ev));
+        }
+    }
+    return true;
+}
+
+TKalenderLeser::TKalenderLeser(const QByteArray& Inhalt) : d(new TDaten)
+{
+    d->Inhalt = Inhalt;
+}
+
+TKalenderLeser::~TKalenderLeser() = default;
+
+TKalenderLeser::TStand TKalenderLeser::LiesBlock()
+{
+    if (!d->Fehler.isEmpty())
+        return Fehler;
+    if (d->Gelesen)
+        return Fertig;
+    if (!d->Dekodiert) {
+        d->Dekodiert = true;
+        if (d->Inhalt.size() > MaxKalenderGroesse) {
+            d->Fehler = QStringLiteral("Die Kalenderdatei ist zu groß (höchstens %1 MiB).")
+                            .arg(MaxKalenderGroesse >> 20);
+            return Fehler;
+        }
+        d->Text = Dekodiert(d->Inhalt);
+        d->Inhalt.clear();
+        d->Parser = icalparser_new();
+        return Weiter;
+    }
+    TZeile z;
+    for (int n = 0; n < ZeilenJeBlock; ++n) {
+        if (!d->NaechsteZeile(z)) {
+            d->Text.clear();
+            d->Gelesen = d->Vorbereiten();
+            return d->Gelesen ? Fertig : Fehler;
+        }
+        if (!d->Pruefe(z))
+            return Fehler;
+        QByteArray zeile = z.Text.toUtf8();
+        if (icalcomponent* c = icalparser_add_line(d->Parser, zeile.data()))
+            d->Kalender.emplace_back(c);
+    }
+    return Weiter;
+}
+
+void TKalenderLeser::Jahre(int VonJahr, int BisJahr)
+{
+    d->VonJahr = VonJahr;
+    d->BisJahr = BisJahr;
+    d->Nr = 0;
+    d->Schritte = 0;
+    d->Lauf.reset();
+    d->Neu.clear();
+    d->Termine.clear();
+    d->Erweitert = false;
+    if (d->Gelesen)
+        d->Fehler.clear();
+}
+
+bool TKalenderLeser::TDaten::Zuviel(const TEreignis& ev)
+{
+    return !Fehlschlag(
+        QStringLiteral("Der Termin „%1“ (Zeile %2) wiederholt sich zu oft, um ihn für die Jahre "
+                       "%3 bis %4 auszurechnen (mehr als %5 Wiederholungen zu prüfen). Wählen Sie "
+                       "weniger Jahre.")
+            .arg(ev.Vorlage.Name)
+            .arg(ev.Zeile)
+            .arg(VonJahr)
+            .arg(BisJahr)
+            .arg(MaxKalenderSchritte));
+}
+
+// One occurrence beginning at t, unless it is outside the years, taken out,
+// moved or had already.
+void TKalenderLeser::TDaten::Nimm(const TEreignis& ev, const icaltimetype& t)
+{
+    if (t.year < VonJahr || t.year > BisJahr)
+        return;
+    const TOrtszeit wann = Ortszeit(t);
+    if (!wann.Tag.isValid())
+        return;
+    if (Ausser.Trifft(wann))
+        return;
+    if (const auto v = Verschoben.constFind(ev.Uid); v != Verschoben.constEnd() && v->Trifft(wann))
+        return;
+    const qint64 schluessel = TAusser::Minute(wann);
+    if (Genommen.contains(schluessel))
+        return;
+    Genommen.insert(schluessel);
+    TKalenderTermin n{ev.Vorlage, ev.Frei, ev.Zeile};
+    // Each occurrence lasts as long as the event, by the clock of its zone;
+    // where a clock change would leave nothing of it (a start moved behind
+    // the gap, an end in the hour repeated), by the wall clock from its
+    // start.
+    TOrtszeit bis;
+    if (!icaltime_is_null_time(ev.Ende)) {
+        bis = Ortszeit(icaltime_add(t, icaldurationtype_from_int(int(Dauer))));
+        if (!t.is_date && Dauer > 0 &&
+            QDateTime(bis.Tag, bis.Zeit, Qt::UTC) <= QDateTime(wann.Tag, wann.Zeit, Qt::UTC))
+            bis = Ortszeit(QDateTime(wann.Tag, wann.Zeit, Qt::UTC).addSecs(Dauer));
+    }
+    if (Zeitraum(wann, bis, n.Ausnahme))
+        Neu.push_back(std::move(n));
+}
+
+bool TKalenderLeser::TDaten::Schritt(qint64& budget)
+{
+    const TEreignis& ev = Ereignisse[Nr];
+    if (!Lauf) {
+        icalproperty* regel = icalcomponent_get_first_property(ev.E, ICAL_RRULE_PROPERTY);
+        const bool rdate = icalcomponent_get_first_property(ev.E, ICAL_RDATE_PROPERTY);
+        const bool exdate = icalcomponent_get_first_property(ev.E, ICAL_EXDATE_PROPERTY);
+        TKalenderTermin a{ev.Vorlage, ev.Frei, ev.Zeile};
+        if (ev.Verschiebung || (!regel && !rdate)) {
+            if (Zeitraum(Ortszeit(ev.Start), Ortszeit(ev.Ende), a.Ausnahme))
+                Neu.push_back(std::move(a));
+            return false;
+        }
+        const icalrecurrencetype r = regel ? icalproperty_get_rrule(regel) : icalrecurrencetype{};
+        if (regel && NurJaehrlich(r) && !rdate && !exdate && !Verschoben.contains(ev.Uid)) {
+            a.Ausnahme.Jaehrlich = true;
+            if (Zeitraum(Ortszeit(ev.Start), Ortszeit(ev.Ende), a.Ausnahme) &&
+                a.Ausnahme.Bis < a.Ausnahme.Von.addYears(1))
+                Neu.push_back(std::move(a));
+            return false;
+        }
+        // Each occurrence in the chosen years, with the event's length.
+        Dauer = icaltime_is_null_time(ev.Ende) ? 0 : Sekunden(ev.Ende) - Sekunden(ev.Start);
+        Ausser = TAusser();
+        Genommen.clear();
+        qint64 werte = 1;
+        for (icalproperty* x = icalcomponent_get_first_property(ev.E, ICAL_EXDATE_PROPERTY); x;
+             x = icalcomponent_get_next_property(ev.E, ICAL_EXDATE_PROPERTY)) {
+            icaltimetype t = icalproperty_get_exdate(x);
+            if (!t.zone && !icaltime_is_utc(t))
+                t.zone = ev.Start.zone;
+            Ausser.Neu(Ortszeit(t));
+            ++werte;
+        }
+        // The start is the first occurrence; RDATE adds more, as dates,
+        // times or periods (a period's end is its own).
+        Nimm(ev, ev.Start);
+        for (icalproperty* x = icalcomponent_get_first_property(ev.E, ICAL_RDATE_PROPERTY); x;
+             x = icalcomponent_get_next_property(ev.E, ICAL_RDATE_PROPERTY)) {
+            ++werte;
+            const icaldatetimeperiodtype p = icalproperty_get_rdate(x);
+            const bool periode = !icaltime_is_null_time(p.period.start);
+            icaltimetype t = periode ? p.period.start : p.time;
+            if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+                continue;
+            if (!t.zone && !icaltime_is_utc(t))
+                t.zone = ev.Start.zone;
+            if (!periode) {
+                Nimm(ev, t);
+                continue;
+            }
+            icaltimetype e = p.period.end;
+            if (icaltime_is_null_time(e))
+                e = icaltime_add(t, p.period.duration);
+            else if (!e.zone && !icaltime_is_utc(e))
+                e.zone = t.zone;
+            const qint64 dauer = Dauer;
+            Dauer = Sekunden(e) - Sekunden(t);
+            TEreignis mitEnde = ev;
+            mitEnde.Ende = e;
+            Nimm(mitEnde, t);
+            Dauer = dauer;
+        }
+        budget -= werte;
+        if ((Schritte += werte) > MaxKalenderSchritte)
+            return Zuviel(ev);
+        if (!regel)
+            return false;
+        auto lauf = std::make_unique<TLauf>();
+        lauf->Regel = r;
+        lauf->Start = ev.Start;
+        icaltimetype ende = ev.Start;
+        ende.year = BisJahr;
+        ende.month = 12;
+        ende.day = 31;
+        ende.hour = 23;
+        ende.minute = 59;
+        ende.second = 59;
+        lauf->Bis = Wand(ende);
+        if (!icaltime_is_null_time(r.until)) {
+            icaltimetype u = r.until;
+            if (!ev.Start.is_date && icaltime_is_utc(u) && ev.Start.zone &&
+                !icaltime_is_utc(ev.Start))
+                u = icaltime_convert_to_zone(u, const_cast<icaltimezone*>(ev.Start.zone));
+            lauf->Bis = qMin(lauf->Bis, Wand(u) + (u.is_date ? 86399 : 0));
+        }
+        const qint64 start = Wand(ev.Start);
+        lauf->Schritt = ::Schritt(r);
+        if (lauf->Schritt > 0) {
+            // Within the day: from the first step in the chosen years (or
+            // from the start when COUNT counts from there), window by window.
+            qint64 ab = start;
+            if (r.count > 0) {
+                lauf->Uebrig = r.count;
+                if (OhneBy(r))
+                    lauf->Bis = qMin(lauf->Bis, start + (r.count - 1) * lauf->Schritt);
+            } else {
+                icaltimetype jan = ende;
+                jan.month = 1;
+                jan.day = 1;
+                jan.year = VonJahr;
+                jan.hour = jan.minute = jan.second = 0;
+                const qint64 j = Wand(jan);
+                if (j > start)
+                    ab = start + (j - start + lauf->Schritt - 1) / lauf->Schritt * lauf->Schritt;
+            }
+            lauf->Regel.count = 0;
+            lauf->Ab = ab;
+            if (lauf->Bis >= ab &&
+                (lauf->Bis - ab) / lauf->Schritt > MaxKalenderSchritte - Schritte)
+                return Zuviel(ev);
+        } else {
+            lauf->Jahr = qMax(VonJahr, ev.Start.year);
+            if (r.count > 0) {
+                // COUNT counts from the start: one run from there.
+                lauf->Regel.until = AusWand(lauf->Bis, ev.Start);
+                lauf->It = icalrecur_iterator_new(lauf->Regel, ev.Start);
+                lauf->Jahr = BisJahr + 1;
+                if (!lauf->It)
+                    return false;
+            }
+        }
+        Lauf = std::move(lauf);
+    }
+    TLauf& l = *Lauf;
+    for (;;) {
+        if (budget <= 0)
+            return true;
+        if (!l.It) {
+            // The next window.
+            icalrecurrencetype w = l.Regel;
+            if (l.Schritt > 0) {
+                if (l.Ab > l.Bis || l.Uebrig == 0)
+                    return false;
+                const qint64 bis = qMin(l.Bis, l.Ab + FensterSchritte * l.Schritt - 1);
+                w.until = AusWand(bis, l.Start);
+                l.It = icalrecur_iterator_new(w, AusWand(l.Ab, l.Start));
+                l.Ab += FensterSchritte * l.Schritt;
+                budget -= FensterSchritte;
+                Schritte += FensterSchritte;
+            } else {
+                if (l.Jahr > BisJahr)
+                    return false;
+                icaltimetype bis = l.Start;
+                bis.year = l.Jahr;
+                bis.month = 12;
+                bis.day = 31;
+                bis.hour = 23;
+                bis.minute = 59;
+                bis.second = 59;
+                w.until = AusWand(qMin(l.Bis, Wand(bis)), l.Start);
+                l.It = icalrecur_iterator_new(w, l.Start);
+                if (l.It && l.Jahr > l.Start.year) {
+                    icaltimetype jan = bis;
+                    jan.month = 1;
+                    jan.day = 1;
+                    jan.hour = jan.minute = jan.second = 0;
+                    icalrecur_iterator_set_start(l.It, jan);
+                }
+                ++l.Jahr;
+                budget -= 400;
+                Schritte += 400;
+            }
+            if (Schritte > MaxKalenderSchritte)
+                return Zuviel(ev);
+            if (!l.It)
+                continue;
+        }
+        const icaltimetype t = icalrecur_iterator_next(l.It);
+        --budget;
+        if (++Schritte > MaxKalenderSchritte)
+            return Zuviel(ev);
+        if (icaltime_is_null_time(t) || Wand(t) > l.Bis) {
+            icalrecur_iterator_free(l.It);
+            l.It = nullptr;
+            if (l.Schritt == 0 && l.Regel.count > 0)
+                return false;
+            continue;
+        }
+        if (l.Uebrig == 0)
+            return false;
+        if (l.Uebrig > 0)
+            --l.Uebrig;
+        Nimm(ev, t);
+        if (Neu.size() > size_t(MaxAusnahmen))
+            return !Fehlschlag(
+                QStringLiteral("Der Kalender ergibt für die Jahre %1 bis %2 mehr als %3 Termine, "
+                               "mehr Ausnahmen fasst ein Plan nicht. Wählen Sie weniger Jahre.")
+                    .arg(VonJahr)
+                    .arg(BisJahr)
+                    .arg(MaxAusnahmen));
+    }
+}
+
+TKalenderLeser::TStand TKalenderLeser::ErweitereBlock()
+{
+    if (!d->Gelesen || !d->Fehler.isEmpty())
+        return Fehler;
+    if (d->Erweitert)
+        return Fertig;
+    qint64 budget = SchritteJeBlock;
+    while (budget > 0 && d->Nr < d->Ereignisse.size()) {
+        const bool weiter = d->Schritt(budget);
+        if (!d->Fehler.isEmpty())
+            return Fehler;
+        if (!weiter) {
+            d->Lauf.reset();
+            ++d->Nr;
+            --budget;
+        }
+    }
+    if (d->Nr < d->Ereignisse.size())
+        return Weiter;
+    if (d->Neu.size() > size_t(MaxAusnahmen)) {
+        d->Fehlschlag(
+            QStringLiteral("Der Kalender ergibt für die Jahre %1 bis %2 mehr als %3 Termine, "
+                           "mehr Ausnahmen fasst ein Plan nicht. Wählen Sie weniger Jahre.")
+                .arg(d->VonJahr)
+                .arg(d->BisJahr)
+                .arg(MaxAusnahmen));
+        return Fehler;
+    }
+    d->Termine = std::move(d->Neu);
+    d->Neu.clear();
+    d->Erweitert = true;
+    return Fertig;
+}
+
+double TKalenderLeser::Anteil() const
+{
+    if (!d->Gelesen)
+        return d->Text.isEmpty() ? 0.0 : double(d->Pos) / double(d->Text.size());
+    return d->Ereignisse.empty() ? 1.0 : double(d->Nr) / double(d->Ereignisse.size());
+}
+
+const QString& TKalenderLeser::Fehlertext() const
+{
+    return d->Fehler;
+}
+
+const std::vector<TKalenderTermin>& TKalenderLeser::Termine() const
+{
+    return d->Termine;
+}
 
 TKalender LiesKalender(const QByteArray& inhalt, int vonJahr, int bisJahr)
 {
     TKalender k;
-    const std::vector<TZeile> zeilen = Zeilen(QString::fromUtf8(inhalt));
-    const TPruefung pruefung = Pruefe(zeilen);
-    if (!pruefung.Fehler.isEmpty()) {
-        k.Fehler = pruefung.Fehler;
-        return k;
+    TKalenderLeser l(inhalt);
+    TKalenderLeser::TStand s;
+    while ((s = l.LiesBlock()) == TKalenderLeser::Weiter) {
     }
-    const std::unique_ptr<icalcomponent, TKomponente> kalender(
-        icalparser_parse_string(inhalt.constData()));
-    if (!kalender || icalcomponent_isa(kalender.get()) != ICAL_VCALENDAR_COMPONENT) {
-        k.Fehler = Fehler(zeilen.front(), QStringLiteral("kein Kalender"));
-        return k;
+    if (s == TKalenderLeser::Fertig) {
+        l.Jahre(vonJahr, bisJahr);
+        while ((s = l.ErweitereBlock()) == TKalenderLeser::Weiter) {
+        }
     }
-    size_t nr = 0;
-    for (icalcomponent* e =
-             icalcomponent_get_first_component(kalender.get(), ICAL_VEVENT_COMPONENT);
-         e; e = icalcomponent_get_next_component(kalender.get(), ICAL_VEVENT_COMPONENT), ++nr) {
-        const TZeile& ort = nr < pruefung.Starts.size() ? pruefung.Starts[nr] : zeilen.front();
-        // libical marks what it could not read inside the event.
-        if (icalproperty* x = icalcomponent_get_first_property(e, ICAL_XLICERROR_PROPERTY)) {
-            k.Termine.clear();
-            k.Fehler = Fehler(ort, QStringLiteral("unlesbarer Wert (%1)")
-                                       .arg(QString::fromUtf8(icalproperty_get_xlicerror(x))));
-            return k;
-        }
-        const icaltimetype start = icalcomponent_get_dtstart(e);
-        const TOrtszeit von = Ortszeit(start);
-        if (!von.Tag.isValid()) {
-            k.Termine.clear();
-            k.Fehler = Fehler(ort, QStringLiteral("Beginn fehlt oder ist unlesbar"));
-            return k;
-        }
-        const icaltimetype ende = icalcomponent_get_dtend(e);
-        TAusnahme a;
-        // The settings file keeps the name between quotes, in one line.
-        a.Name = CutText(QString::fromUtf8(icalcomponent_get_summary(e)).simplified(),
-                         MaxTextLength - 2);
-        if (a.Name.isEmpty())
-            a.Name = QStringLiteral("Termin");
-        icalproperty* regel = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY);
-        if (!regel) {
-            if (Zeitraum(von, Ortszeit(ende), a))
-                k.Termine.push_back(a);
-            continue;
-        }
-        const icalrecurrencetype r = icalproperty_get_rrule(regel);
-        if (NurJaehrlich(r)) {
-            a.Jaehrlich = true;
-            if (Zeitraum(von, Ortszeit(ende), a) && a.Bis < a.Von.addYears(1))
-                k.Termine.push_back(a);
-            continue;
-        }
-        // Other rules: each occurrence in the chosen years, with the
-        // event's length.
-        const int dauer = icaldurationtype_as_int(icaltime_subtract(ende, start));
-        // Occurrences taken out (EXDATE), by their day and time.
-        std::vector<TOrtszeit> ausser;
-        for (icalproperty* x = icalcomponent_get_first_property(e, ICAL_EXDATE_PROPERTY); x;
-             x = icalcomponent_get_next_property(e, ICAL_EXDATE_PROPERTY)) {
-            icaltimetype t = icalproperty_get_exdate(x);
-            if (!t.zone && !icaltime_is_utc(t))
-                t.zone = start.zone;
-            ausser.push_back(Ortszeit(t));
-        }
-        icalrecur_iterator* it = icalrecur_iterator_new(r, start);
-        if (!it) {
-            k.Termine.clear();
-            k.Fehler = Fehler(ort, QStringLiteral("unlesbare Wiederholung"));
-            return k;
-        }
-        for (icaltimetype t = icalrecur_iterator_next(it);
-             !icaltime_is_null_time(t) && t.year <= bisJahr && k.Termine.size() < 10000;
-             t = icalrecur_iterator_next(it)) {
-            const TOrtszeit wann = Ortszeit(t);
-            if (t.year < vonJahr ||
-                std::any_of(ausser.begin(), ausser.end(), [&](const TOrtszeit& x) {
-                    return x.Tag == wann.Tag && (x.Zeit.isNull() || x.Zeit == wann.Zeit);
-                }))
-                continue;
-            icaltimetype tEnde = t;
-            const bool hatEnde = !icaltime_is_null_time(ende);
-            if (hatEnde)
-                tEnde = icaltime_add(t, icaldurationtype_from_int(dauer));
-            TAusnahme n = a;
-            if (Zeitraum(Ortszeit(t), hatEnde ? Ortszeit(tEnde) : TOrtszeit(), n))
-                k.Termine.push_back(n);
-        }
-        icalrecur_iterator_free(it);
-    }
+    if (s == TKalenderLeser::Fertig)
+        k.Termine = l.Termine();
+    else
+        k.Fehler = l.Fehlertext();
     return k;
+}
+
+namespace {
+
+// What makes two exceptions the same event.
+struct TSchluessel
+{
+    QString Name;
+    qint64 Von, Bis;
+    int VonZeit, BisZeit;
+    bool Jaehrlich;
+    bool operator==(const TSchluessel&) const = default;
+};
+TSchluessel Schluessel(const TAusnahme& a)
+{
+    return {a.Name,
+            a.Von.toJulianDay(),
+            a.Bis.toJulianDay(),
+            a.VonZeit.isValid() ? a.VonZeit.msecsSinceStartOfDay() : -1,
+            a.BisZeit.isValid() ? a.BisZeit.msecsSinceStartOfDay() : -1,
+            a.Jaehrlich};
+}
+struct THash
+{
+    size_t operator()(const TSchluessel& s) const
+    {
+        return size_t(qHashMulti(0, s.Name, s.Von, s.Bis, s.VonZeit, s.BisZeit, s.Jaehrlich));
+    }
+};
+
+} // namespace
+
+std::vector<bool> SchonEingetragen(const TAusnahmeListe& Liste,
+                                   const std::vector<TKalenderTermin>& Termine)
+{
+    std::unordered_set<TSchluessel, THash> da;
+    da.reserve(Liste.size() + Termine.size());
+    for (const TAusnahme& a : Liste)
+        da.insert(Schluessel(a));
+    std::vector<bool> ergebnis;
+    ergebnis.reserve(Termine.size());
+    for (const TKalenderTermin& t : Termine)
+        ergebnis.push_back(!da.insert(Schluessel(t.Ausnahme)).second);
+    return ergebnis;
 }

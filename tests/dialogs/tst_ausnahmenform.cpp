@@ -757,6 +757,87 @@ private slots:
         QVERIFY(f.Ausnahmen[2].Jaehrlich);
     }
 
+    // Reading a calendar goes in blocks behind a progress dialog: the
+    // timers keep running, Abbruch ends it and nothing is added; a rule
+    // too costly to expand is refused with its reason; other years are
+    // expanded from what was read.
+    void kalenderArbeitet()
+    {
+        QTemporaryDir dir;
+        const QString sekuendlich = dir.filePath(QStringLiteral("sekunden.ics"));
+        const QString nie = dir.filePath(QStringLiteral("nie.ics"));
+        const QString woechentlich = dir.filePath(QStringLiteral("woche.ics"));
+        auto schreibe = [](const QString& pfad, const QByteArray& termin) {
+            QFile d(pfad);
+            QVERIFY(d.open(QIODevice::WriteOnly));
+            d.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:X\r\n" + termin +
+                    "END:VEVENT\r\nEND:VCALENDAR\r\n");
+        };
+        schreibe(sekuendlich, "DTSTART:20260101T100000\r\nDTEND:20260101T100000\r\n"
+                              "RRULE:FREQ=SECONDLY\r\n");
+        schreibe(nie, "DTSTART:20250101T100000\r\nDTEND:20250101T100100\r\n"
+                      "RRULE:FREQ=MINUTELY;INTERVAL=2;BYMONTH=2;BYMONTHDAY=31\r\n");
+        schreibe(woechentlich, "DTSTART;VALUE=DATE:20260105\r\nRRULE:FREQ=WEEKLY\r\n");
+        TScriptedMessages msgs;
+        TScriptedFiles files;
+        files.Answers = {sekuendlich, nie, woechentlich};
+        const TAusnahmeListe l = {A("Neujahr", QDate(2027, 1, 1), QDate(2027, 1, 1))};
+        TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+        int takte = 0;
+        QTimer takt; // stands for the minute tick
+        takt.setInterval(1);
+        connect(&takt, &QTimer::timeout, [&] { ++takte; });
+        takt.start();
+        int takteBeiAnzeige = -1;
+        int zeilen = -1, zeilenSpaeter = -1;
+        TModalDriver driver;
+        driver.Actions << [&](QWidget* w) {
+            QTimer::singleShot(0, w, [&] { f.Controls()->BKalender->click(); });
+            QTimer::singleShot(0, w, [&] {
+                f.KalenderSofortMs = 0;
+                f.Controls()->BKalender->click();
+            });
+        } << [&](QWidget* w) {
+            // The progress dialog: cancelled once the tick has come thrice.
+            takteBeiAnzeige = takte;
+            auto* abbruch = Child<QPushButton>(w, "BAbbrechen");
+            auto* warten = new QTimer(w);
+            connect(warten, &QTimer::timeout, w, [&, abbruch] {
+                if (takte >= takteBeiAnzeige + 3)
+                    abbruch->click();
+            });
+            warten->start(1);
+        } << [&](QWidget* w) {
+            f.KalenderSofortMs = 300;
+            QTimer::singleShot(0, w, [&] { f.Controls()->BKalender->click(); });
+        } << [&](QWidget* w) {
+            auto* lb = Child<QListWidget>(w, "LBTermine");
+            zeilen = lb->count();
+            Child<QSpinBox>(w, "SEBis")->setValue(2030);
+            // After the queued expansion.
+            QTimer::singleShot(0, w, [&, w, lb] {
+                zeilenSpaeter = lb->count();
+                Child<QPushButton>(w, "BitBtn4")->click();
+            });
+        } << [&](QWidget* w) {
+            QTimer::singleShot(0, w, [w] { Child<QPushButton>(w, "BitBtn1")->click(); });
+        };
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QVERIFY(driver.Actions.isEmpty());
+        QVERIFY(driver.Titles.contains(QStringLiteral("Sagotron - Kalender lesen")));
+        QVERIFY(takteBeiAnzeige >= 0);
+        QVERIFY(takte >= takteBeiAnzeige + 3);
+        QCOMPARE(msgs.Texts(),
+                 QStringList({"Der Termin „X“ (Zeile 3) wiederholt sich zu oft, um ihn für die "
+                              "Jahre 2026 bis 2027 auszurechnen (mehr als 1000000 Wiederholungen "
+                              "zu prüfen). Wählen Sie weniger Jahre.",
+                              "Das Lesen des Kalenders wurde abgebrochen, es wird nichts "
+                              "eingetragen."}));
+        QCOMPARE(f.Ausnahmen, l);
+        QCOMPARE(zeilen, 52 + 52);
+        QCOMPARE(zeilenSpaeter, 52 + 52 + 53 + 52 + 52);
+    }
+
     // A plan holds 32767 exceptions: more are refused before anything
     // changes, from a calendar and by hand, and the box names the limit.
     void grenze()

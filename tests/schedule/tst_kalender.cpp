@@ -19,11 +19,11 @@ QString Text(const TAusnahme& a)
     return t;
 }
 
-QStringList Texte(const TAusnahmeListe& l)
+QStringList Texte(const std::vector<TKalenderTermin>& l)
 {
     QStringList t;
-    for (const TAusnahme& a : l)
-        t << Text(a);
+    for (const TKalenderTermin& a : l)
+        t << Text(a.Ausnahme);
     return t;
 }
 
@@ -31,6 +31,19 @@ QByteArray Kalender(const QByteArray& termine)
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n" + termine +
            "END:VCALENDAR\r\n";
+}
+
+const QByteArray Berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                          "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+                          "DTSTART:19810329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+                          "END:DAYLIGHT\r\n"
+                          "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                          "DTSTART:19961027T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                          "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+
+QByteArray Termin(const QByteArray& name, const QByteArray& zeilen)
+{
+    return "BEGIN:VEVENT\r\nSUMMARY:" + name + "\r\n" + zeilen + "END:VEVENT\r\n";
 }
 
 } // namespace
@@ -86,9 +99,9 @@ private slots:
         }
         QCOMPARE(Texte(k.Termine), erwartet);
         // Other years expand the rule differently; its count ends it.
-        const TAusnahmeListe spaeter = LiesKalender(gut, 2028, 2030).Termine;
+        const std::vector<TKalenderTermin> spaeter = LiesKalender(gut, 2028, 2030).Termine;
         QCOMPARE(spaeter.size(), size_t(4 + 6));
-        QCOMPARE(Text(spaeter.back()),
+        QCOMPARE(Text(spaeter.back().Ausnahme),
                  QStringLiteral("Inventur: 05.06.2028 08:00 - 05.06.2028 12:00"));
     }
 
@@ -136,6 +149,197 @@ private slots:
         } else {
             QCOMPARE(k.Fehler, fehler);
         }
+    }
+
+    // Rules that used to keep the program busy for minutes or hours: each
+    // is refused or expanded within the bound of occurrences looked at,
+    // from the first chosen year on.
+    void aufwendig_data()
+    {
+        QTest::addColumn<QByteArray>("termin");
+        QTest::addColumn<QStringList>("erwartet"); // first and last; or the refusal
+        const QString zuOft = QStringLiteral(
+            "Der Termin „X“ (Zeile 4) wiederholt sich zu oft, um ihn für die Jahre 2026 bis 2027 "
+            "auszurechnen (mehr als 1000000 Wiederholungen zu prüfen). Wählen Sie weniger Jahre.");
+        QTest::newRow("secondly, a moment")
+            << Termin("X", "DTSTART:20260101T100000\r\nDTEND:20260101T100000\r\n"
+                           "RRULE:FREQ=SECONDLY\r\n")
+            << QStringList{zuOft};
+        QTest::newRow("secondly from 1900")
+            << Termin("X", "DTSTART:19000101T100000\r\nDTEND:19000101T100001\r\n"
+                           "RRULE:FREQ=SECONDLY\r\n")
+            << QStringList{zuOft};
+        QTest::newRow("minutely from 1900, counted")
+            << Termin("X", "DTSTART:19000101T100000\r\nDTEND:19000101T100100\r\n"
+                           "RRULE:FREQ=MINUTELY;COUNT=100000000\r\n")
+            << QStringList{zuOft};
+        QTest::newRow("never, yearly")
+            << Termin("X", "DTSTART:19000101T100000\r\nDTEND:19000101T110000\r\n"
+                           "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=31\r\n")
+            << QStringList();
+        QTest::newRow("never, daily")
+            << Termin("X", "DTSTART:19000101T100000\r\nDTEND:19000101T110000\r\n"
+                           "RRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=31\r\n")
+            << QStringList();
+        QTest::newRow("never, minutely")
+            << Termin("X", "DTSTART:20250101T100000\r\nDTEND:20250101T100100\r\n"
+                           "RRULE:FREQ=MINUTELY;INTERVAL=3;BYMONTH=2;BYMONTHDAY=31\r\n")
+            << QStringList();
+        // Every hour of two years, in step with the start of year 23.
+        QTest::newRow("hourly from year 23")
+            << Termin("X", "DTSTART:00230101T093000\r\nDTEND:00230101T100000\r\n"
+                           "RRULE:FREQ=HOURLY;INTERVAL=5\r\n")
+            << QStringList{"X: 01.01.2026 00:30 - 01.01.2026 01:00",
+                           "X: 31.12.2027 19:30 - 31.12.2027 20:00"};
+        QTest::newRow("counted hours from 2025")
+            << Termin("X", "DTSTART:20251231T220000\r\nDTEND:20251231T223000\r\n"
+                           "RRULE:FREQ=HOURLY;COUNT=5\r\n")
+            << QStringList{"X: 01.01.2026 - 01.01.2026 00:30",
+                           "X: 01.01.2026 02:00 - 01.01.2026 02:30"};
+    }
+    void aufwendig()
+    {
+        QFETCH(QByteArray, termin);
+        QFETCH(QStringList, erwartet);
+        TKalenderLeser l(Kalender(termin));
+        while (l.LiesBlock() == TKalenderLeser::Weiter) {
+        }
+        l.Jahre(2026, 2027);
+        int bloecke = 0;
+        TKalenderLeser::TStand s;
+        while ((s = l.ErweitereBlock()) == TKalenderLeser::Weiter)
+            ++bloecke;
+        if (erwartet.size() == 1) {
+            QCOMPARE(s, TKalenderLeser::Fehler);
+            QCOMPARE(l.Fehlertext(), erwartet[0]);
+            QVERIFY(l.Termine().empty());
+            return;
+        }
+        QCOMPARE(s, TKalenderLeser::Fertig);
+        const QStringList t = Texte(l.Termine());
+        QCOMPARE(t.isEmpty() ? QStringList() : QStringList({t.first(), t.last()}), erwartet);
+        if (QTest::currentDataTag() == QLatin1String("hourly from year 23"))
+            QCOMPARE(t.size(), 3504);
+        // Looking through a year of minutes goes in many blocks.
+        if (QTest::currentDataTag() == QLatin1String("never, minutely"))
+            QVERIFY2(bloecke > 10, qPrintable(QString::number(bloecke)));
+    }
+
+    // A reader expands other years from what it read, as often as asked,
+    // and each expansion stands alone.
+    void andereJahre()
+    {
+        TKalenderLeser l(Kalender(Termin("W", "DTSTART;VALUE=DATE:20260105\r\n"
+                                              "RRULE:FREQ=WEEKLY;INTERVAL=2\r\n")));
+        while (l.LiesBlock() == TKalenderLeser::Weiter) {
+        }
+        for (const auto& [von, bis, anzahl, erster] :
+             {std::tuple{2026, 2026, 26, "05.01.2026"}, std::tuple{2030, 2031, 52, "14.01.2030"},
+              std::tuple{2026, 2026, 26, "05.01.2026"}, std::tuple{2025, 2025, 0, ""}}) {
+            l.Jahre(von, bis);
+            while (l.ErweitereBlock() == TKalenderLeser::Weiter) {
+            }
+            QCOMPARE(int(l.Termine().size()), anzahl);
+            if (anzahl > 0)
+                QCOMPARE(DatumAlsText(l.Termine()[0].Ausnahme.Von), QString::fromLatin1(erster));
+        }
+    }
+
+    // Files that used to be refused, or read wrongly: the same two events
+    // from each.
+    void lesarten_data()
+    {
+        QTest::addColumn<QByteArray>("datei");
+        const QByteArray utf8 =
+            Kalender(Termin("Büro zu", "DTSTART;VALUE=DATE:20270104\r\n") +
+                     Termin("Inventur", "DTSTART:20270105T080000\r\nDTEND:20270105T12\r\n"
+                                        " 0000\r\n"));
+        QTest::newRow("UTF-8") << utf8;
+        QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + utf8;
+        const QString text = QString::fromUtf8(utf8);
+        QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+        for (const QChar c : text) {
+            le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        QTest::newRow("UTF-16 LE") << le;
+        QTest::newRow("UTF-16 BE") << be;
+        QTest::newRow("CR only") << QByteArray(utf8).replace("\r\n", "\r");
+        QTest::newRow("LF only") << QByteArray(utf8).replace("\r\n", "\n");
+        QByteArray gemischt = utf8;
+        for (int i = 0, n = 0; (i = int(gemischt.indexOf("\r\n", i))) >= 0; ++n)
+            gemischt.replace(i, 2, n % 3 == 0 ? "\r" : n % 3 == 1 ? "\n" : "\r\n"), ++i;
+        QTest::newRow("mixed") << gemischt;
+        QTest::newRow("NUL in a name")
+            << QByteArray(utf8).replace("Büro zu", QByteArray("Büro\0 zu", 9));
+    }
+    void lesarten()
+    {
+        QFETCH(QByteArray, datei);
+        const TKalender k = LiesKalender(datei, 2027, 2027);
+        QCOMPARE(k.Fehler, QString());
+        QCOMPARE(Texte(k.Termine), QStringList({"Büro zu: 04.01.2027 - 04.01.2027",
+                                                "Inventur: 05.01.2027 08:00 - 05.01.2027 12:00"}));
+    }
+
+    // Repeating events of 1900 and 1901, in floating, UTC and zoned times
+    // and as dates; the hour skipped in spring is taken with the offset
+    // from before it (RFC 5545), floating or zoned.
+    void zeiten()
+    {
+        const TKalender k = LiesKalender(
+            Kalender(
+                Berlin +
+                Termin("Alt", "DTSTART:19010107T100000\r\nDTEND:19010107T110000\r\n"
+                              "RRULE:FREQ=WEEKLY;COUNT=2\r\n") +
+                Termin("UTC", "DTSTART:19001231T090000Z\r\nDTEND:19001231T100000Z\r\n"
+                              "RRULE:FREQ=YEARLY;COUNT=2\r\n") +
+                Termin("Tag", "DTSTART;VALUE=DATE:19010301\r\nRRULE:FREQ=MONTHLY;COUNT=2\r\n") +
+                Termin("Zone", "DTSTART;TZID=Europe/Berlin:20260329T023000\r\n"
+                               "DTEND;TZID=Europe/Berlin:20260329T050000\r\n") +
+                Termin("Ohne", "DTSTART:20260329T023000\r\nDTEND:20260329T050000\r\n")),
+            1900, 1902);
+        QCOMPARE(k.Fehler, QString());
+        QCOMPARE(Texte(k.Termine),
+                 QStringList({"Alt: 07.01.1901 10:00 - 07.01.1901 11:00",
+                              "Alt: 14.01.1901 10:00 - 14.01.1901 11:00",
+                              "UTC: 31.12.1900 10:00 - 31.12.1900 11:00",
+                              "UTC: 31.12.1901 10:00 - 31.12.1901 11:00",
+                              "Tag: 01.03.1901 - 01.03.1901", "Tag: 01.04.1901 - 01.04.1901",
+                              "Zone: 29.03.2026 03:30 - 29.03.2026 05:00",
+                              "Ohne: 29.03.2026 03:30 - 29.03.2026 05:00"}));
+    }
+
+    // Files that took seconds to parse are refused at once.
+    void grenzen_data()
+    {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QString>("fehler");
+        QTest::newRow("one line of 20 MB")
+            << "BEGIN:VCALENDAR\r\nX-A:" + QByteArray(20 << 20, 'x')
+            << "Die Kalenderdatei ist fehlerhaft: Zeile länger als 1048576 Zeichen in Zeile 2:\n"
+               "X-A:" +
+                   QString(53, u'x') + "...";
+        QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:Viel\r\n";
+        for (int i = 0; i < 2000; ++i)
+            zone += "BEGIN:STANDARD\r\nDTSTART:" + QByteArray::number(1700 + i / 10) +
+                    "1027T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                    "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n";
+        QTest::newRow("a zone of 2000 parts")
+            << Kalender(zone + "END:VTIMEZONE\r\n" +
+                        Termin("X", "DTSTART;TZID=Viel:20270101T100000\r\n"))
+            << "Die Kalenderdatei ist fehlerhaft: Zeitzone mit mehr als 200 Teilen in Zeile 1206:\n"
+               "BEGIN:STANDARD";
+        QTest::newRow("over 64 MiB") << QByteArray((64 << 20) + 1, ' ')
+                                     << "Die Kalenderdatei ist zu groß (höchstens 64 MiB).";
+    }
+    void grenzen()
+    {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, fehler);
+        const TKalender k = LiesKalender(datei, 2027, 2027);
+        QCOMPARE(k.Fehler, fehler);
+        QVERIFY(k.Termine.empty());
     }
 
     // Events that leave nothing to apply are dropped; a moment without end
