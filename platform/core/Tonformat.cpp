@@ -1,6 +1,7 @@
 #include "platform/core/Tonformat.h"
 
-#include <QFile>
+#include "platform/core/AppPaths.h"
+
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -246,7 +247,8 @@ TTonLesung LiesTonformat(const QString& path)
     TTonLesung l;
     // Opened without blocking and checked to be a regular file before
     // libsndfile reads a byte: a FIFO must not freeze the window.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // The program's own path bytes, as the copy names the file.
+    const int fd = ::open(ExistingPathBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
         l.Fehlt = e == ENOENT;

@@ -4,9 +4,7 @@
 #include "platform/core/BlockFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -62,7 +60,10 @@ struct TUmwandlung::TDaten
     SNDFILE* Quelle = nullptr;
     int QuellFd = -1;
     SNDFILE* Ziel = nullptr;
-    std::unique_ptr<QTemporaryFile> Temp;
+    // Written under this name in the target's folder (in the program's own
+    // path bytes, as the copy names files) until it is renamed into place.
+    QByteArray TempPfad;
+    int TempFd = -1;
     QString ZielName;
     TTonformat Format;
     int KanaeleEin = 0;
@@ -102,8 +103,13 @@ struct TUmwandlung::TDaten
         if (Ziel)
             sf_close(Ziel);
         Ziel = nullptr;
+        if (TempFd >= 0)
+            ::close(TempFd);
+        TempFd = -1;
         // Removes the temporary file unless it was renamed into place.
-        Temp.reset();
+        if (!TempPfad.isEmpty())
+            ::unlink(TempPfad.constData());
+        TempPfad.clear();
         Aktiv = false;
     }
 
@@ -164,7 +170,7 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     }
 
     // The source as the format check reads it: a FIFO must not block.
-    d->QuellFd = ::open(QFile::encodeName(Quelle).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    d->QuellFd = ::open(ExistingPathBytes(Quelle).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st
     {
     };
@@ -202,15 +208,17 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
 
     // Written under a temporary name in the target's folder, renamed into
     // place only when complete.
-    const QFileInfo zi(Ziel);
-    d->Temp = std::make_unique<QTemporaryFile>(zi.absolutePath() +
-                                               QStringLiteral("/.sagotron-umwandlung-XXXXXX"));
-    if (!d->Temp->open()) {
+    const QString ordner = ExtractFilePath(Ziel);
+    QByteArray muster = (ordner.isEmpty() ? QByteArray("./") : ExistingPathBytes(ordner)) +
+                        QByteArray(".sagotron-umwandlung-XXXXXX");
+    d->TempFd = ::mkostemp(muster.data(), O_CLOEXEC);
+    if (d->TempFd < 0) {
         d->Scheitern(QStringLiteral("Im Ordner %1 kann keine Datei angelegt werden.")
-                         .arg(QDir::toNativeSeparators(zi.absolutePath())));
+                         .arg(QDir::toNativeSeparators(QFileInfo(Ziel).absolutePath())));
         return false;
     }
-    d->Ziel = sf_open_fd(d->Temp->handle(), SFM_WRITE, &aus, SF_FALSE);
+    d->TempPfad = muster;
+    d->Ziel = sf_open_fd(d->TempFd, SFM_WRITE, &aus, SF_FALSE);
     if (!d->Ziel) {
         d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht geschrieben werden."));
         return false;
@@ -347,16 +355,15 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
     sf_write_sync(d->Ziel);
     const int schluss = sf_close(d->Ziel);
     d->Ziel = nullptr;
-    if (schluss != 0 || !d->Temp->flush() || ::fsync(d->Temp->handle()) != 0)
+    if (schluss != 0 || ::fsync(d->TempFd) != 0)
         return d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht geschrieben "
                                            "werden (Datenträger voll?)."));
-    d->Temp->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    ::fchmod(d->TempFd, 0644);
     int e = 0;
-    if (!RenameFile(d->Temp->fileName(), d->ZielName, &e))
+    if (!RenameFile(PathFromBytes(d->TempPfad), d->ZielName, &e))
         return d->Scheitern(QStringLiteral("Die Datei %1 kann nicht angelegt werden (%2).")
                                 .arg(QDir::toNativeSeparators(d->ZielName), SystemFehler(e)));
-    d->Temp->setAutoRemove(false);
+    d->TempPfad.clear();
     d->Schliesse();
     return Fertig;
 }

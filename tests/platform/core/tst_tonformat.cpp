@@ -1,3 +1,4 @@
+#include "platform/core/AppPaths.h"
 #include "platform/core/Tonformat.h"
 
 #include "support/Dateiinhalt.h"
@@ -26,6 +27,7 @@ private slots:
     void einwand_data();
     void einwand();
     void keineDatei();
+    void achtBitName();
 };
 
 void TestTonformat::liestFormat_data()
@@ -213,6 +215,22 @@ void TestTonformat::keineDatei()
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const TTonLesung f = LiesTonformat(fifo);
     QVERIFY(!f.Ok && !f.Fehlt);
+}
+
+void TestTonformat::achtBitName()
+{
+    // "B\xfcro.wav" on disk: read by its own bytes and by the Windows-1252
+    // spelling an 8-bit settings file gives, as the copy finds it.
+    QVERIFY(SchreibeTon(Pfad("utf8.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.5));
+    const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/B\xfcro.wav";
+    // Qt cannot name it to remove it with the folder.
+    const auto weg = qScopeGuard([&] { ::unlink(bytes.constData()); });
+    QVERIFY(::rename(QFile::encodeName(Pfad("utf8.wav")).constData(), bytes.constData()) == 0);
+    for (const QString& p : {PathFromBytes(bytes), Pfad(QStringLiteral("B\u00fcro.wav"))}) {
+        const TTonLesung l = LiesTonformat(p);
+        QVERIFY2(l.Ok, qPrintable(l.Fehler));
+        QCOMPARE(l.Format.Schluessel(), QStringLiteral("WAV PCM_16 8000 1"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTonformat)

@@ -91,6 +91,7 @@ private slots:
     void quelleGeaendert();
     void zielName();
     void zielNameImBenutzerordner();
+    void achtBitNamen();
 };
 
 void TestUmwandlung::ton_data()
@@ -387,6 +388,45 @@ void TestUmwandlung::zielNameImBenutzerordner()
     QVERIFY(WandleUm(quelle, ziel, Pcm16));
     QCOMPARE(LiesTon(ziel).Info.samplerate, 8000);
     chmod(QFile::encodeName(gesperrt).constData(), 0755);
+}
+
+void TestUmwandlung::achtBitNamen()
+{
+    // Names on disk in Windows-1252 (carried over from an 8-bit settings
+    // file, or spelled byte for byte) convert as they are copied: the folder
+    // "Ans\xe4gen", the file "B\xfcro.wav".
+    QTemporaryDir dir;
+    const QByteArray ordner = QFile::encodeName(dir.path()) + "/Ans\xe4gen";
+    QVERIFY(::mkdir(ordner.constData(), 0700) == 0);
+    const QString utf8 = Pfad(dir, "quelle.wav");
+    QVERIFY(SchreibeTon(utf8, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.5));
+    const QByteArray bytes = ordner + "/B\xfcro.wav",
+                     nebenan = QFile::encodeName(dir.path()) + "/B\xfcro.wav";
+    // Qt cannot name these to remove them with the folder.
+    const auto weg = qScopeGuard([&] {
+        for (const QByteArray& p : {bytes, ordner + "/B\xfcro (8000 Hz Mono).wav", nebenan})
+            ::unlink(p.constData());
+        ::rmdir(ordner.constData());
+    });
+    QVERIFY(::rename(QFile::encodeName(utf8).constData(), bytes.constData()) == 0);
+
+    const QString roh = PathFromBytes(bytes);
+    const QString ziel = UmwandlungsZiel(roh, Pcm16);
+    QCOMPARE(PathBytes(ziel), ordner + "/B\xfcro (8000 Hz Mono).wav");
+    QString fehler;
+    QVERIFY2(WandleUm(roh, ziel, Pcm16, &fehler), qPrintable(fehler));
+    SF_INFO info{};
+    SNDFILE* f = sf_open(PathBytes(ziel).constData(), SFM_READ, &info);
+    QVERIFY(f);
+    sf_close(f);
+    QCOMPARE(info.samplerate, 8000);
+
+    // The name as an 8-bit settings file gives it, in a folder of UTF-8.
+    QVERIFY(::rename(bytes.constData(), nebenan.constData()) == 0);
+    const QString alt = dir.path() + QStringLiteral("/B\u00fcro.wav");
+    const QString ziel2 = UmwandlungsZiel(alt, Pcm16);
+    QVERIFY2(WandleUm(alt, ziel2, Pcm16, &fehler), qPrintable(fehler));
+    QCOMPARE(LiesTon(ziel2).Info.samplerate, 8000);
 }
 
 QTEST_GUILESS_MAIN(TestUmwandlung)
