@@ -40,8 +40,8 @@ bool TBenachrichtigung::Melde(TAnlass anlass, const QString& text, const QDateTi
     QVariantMap hinweise;
     hinweise.insert(QStringLiteral("desktop-entry"), QStringLiteral("de.lumeno.Sagotron"));
     // Urgency "normal" for good news, "critical" stays on screen.
-    const bool schlecht =
-        anlass == TAnlass::KopieFehlgeschlagen || anlass == TAnlass::FormatAbweichend;
+    const bool schlecht = anlass == TAnlass::KopieFehlgeschlagen ||
+                          anlass == TAnlass::FormatAbweichend || anlass == TAnlass::AnsageStill;
     hinweise.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(schlecht ? 2 : 1)));
     m << QStringLiteral("Sagotron") << 0u << QStringLiteral("de.lumeno.Sagotron")
       << QStringLiteral("Sagotron") << text << QStringList() << hinweise << -1;
@@ -72,5 +72,9 @@ void TBenachrichtigung::NachDemTick(const TTick& t, const QDateTime& jetzt)
         Melde(TAnlass::FormatAbweichend,
               QStringLiteral("%1 passt nicht zum Anrufbeantworter: %2")
                   .arg(Name(t.Haelt), t.FormatGrund),
+              jetzt);
+    if (!t.Haelt.isEmpty() && t.Haelt != t.HaeltVorher && !t.StillGrund.isEmpty())
+        Melde(TAnlass::AnsageStill,
+              QStringLiteral("%1: %2 Anrufer hören nichts.").arg(Name(t.Haelt), t.StillGrund),
               jetzt);
 }

@@ -14,7 +14,8 @@ enum class TAnlass
     KopieGehtWieder,
     SofortansageBeendet,
     FormatAbweichend,
-    SperreUebernommen
+    SperreUebernommen,
+    AnsageStill
 };
 
 // Whether a cause sent at `zuletzt` (invalid: never) may be sent again at
@@ -41,6 +42,8 @@ public:
         QString HaeltVorher, Haelt;
         // Haelt is not in the format the answering machine plays: why.
         QString FormatGrund;
+        // Haelt is silent: why (empty: it is not).
+        QString StillGrund;
         // The switch-now that the tick ended (empty: none).
         QString SofortBeendet;
     };

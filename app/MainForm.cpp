@@ -25,6 +25,7 @@
 #include "platform/widgets/Fonts.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
+#include "schedule/Klangbefund.h"
 #include "schedule/ProfilStore.h"
 #include "schedule/Statustext.h"
 #include "schedule/Takt.h"
@@ -497,6 +498,11 @@ void TMainForm::Wechseln()
         if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher &&
             FormatWeichtAb(tick.Haelt, ZielFormat, &grund))
             tick.FormatGrund = grund;
+        if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher) {
+            const TKlangBefund klang = PruefeKlang(tick.Haelt);
+            if (klang.Still)
+                tick.StillGrund = klang.Grund();
+        }
         m_melder->NachDemTick(tick, Jetzt());
         if (!wechsel.SofortVorbei) {
             ZeigeStatus(plan);

@@ -45,8 +45,9 @@ set(SAGOTRON_ORDER_schedule
   # day, weekly plan), the switch-now's end, the tick's decision, the
   # forecast
   Plansicht Planantwort Sofortende Entscheidung Vorschau
-  # the reference format and its judge, the switching step, the status line
-  Zielformat Ansagewechsel Statustext
+  # the reference format and its judge, the sound check, the switching
+  # step, the status line
+  Zielformat Klangbefund Ansagewechsel Statustext
   # the stores
   AusnahmeStore ProfilStore)
 

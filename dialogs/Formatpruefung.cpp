@@ -5,6 +5,7 @@
 #include "platform/core/Umwandlung.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/Form.h"
+#include "schedule/Klangbefund.h"
 #include "schedule/Zielformat.h"
 #include "ui_UmwandlungForm.h"
 
@@ -90,7 +91,7 @@ bool TAnsageFormat::PruefeBeiOk(QWidget* parent)
     switch (b.Art) {
     case TFormatBefund::Ungeprueft:
     case TFormatBefund::Passt:
-        return true;
+        return PruefeKlangBeiOk();
     case TFormatBefund::Unlesbar:
         MessageDlg(QStringLiteral("Die Datei %1 ist nicht als Ton lesbar:\n%2")
                        .arg(Anzeige(pfad), b.Fehler),
@@ -102,14 +103,23 @@ bool TAnsageFormat::PruefeBeiOk(QWidget* parent)
     const int antwort =
         MessageDlgMitAbbruch(b.Grund + QStringLiteral(" Eine umgewandelte Kopie anlegen?"));
     if (antwort == mrNo)
-        return true;
+        return PruefeKlangBeiOk();
     if (antwort != mrYes)
         return false;
     const QString neu = WandleAnsageUm(parent, pfad, m_referenz);
     if (neu.isEmpty())
         return false;
     m_feld->setText(neu);
-    return true;
+    return PruefeKlangBeiOk();
+}
+
+bool TAnsageFormat::PruefeKlangBeiOk()
+{
+    const TKlangBefund k = PruefeKlang(m_feld->text());
+    if (!k.Problem())
+        return true;
+    return MessageDlg(k.Grund() + QStringLiteral(" Trotzdem verwenden?"),
+                      TMsgDlgType::Confirmation) == mrYes;
 }
 
 QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat& Format,

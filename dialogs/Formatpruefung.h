@@ -24,11 +24,16 @@ public:
     // true. Not readable as sound: an error box, false. Another format: the
     // question whether to convert; Ja converts and puts the new file into
     // the field (true when it worked), Nein keeps the file (true), Abbruch
-    // (or Escape, or the title bar) goes back to the dialog (false).
+    // (or Escape, or the title bar) goes back to the dialog (false). Then a
+    // sound that callers would not hear well (silent, too quiet or loud,
+    // clipped, long silence at an end, too long) is asked about.
     bool PruefeBeiOk(QWidget* parent);
 
 private:
     void Zeige();
+    // A file whose sound callers would not hear well: the question whether
+    // to use it anyway (Ja: true).
+    bool PruefeKlangBeiOk();
     QLineEdit* m_feld;
     TTonformat m_referenz;
 };

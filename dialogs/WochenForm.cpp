@@ -4,6 +4,7 @@
 #include "dialogs/WochenBild.h"
 #include "platform/core/HandlerGuard.h"
 #include "platform/widgets/WindowPlacement.h"
+#include "schedule/Klangbefund.h"
 #include "schedule/Zielformat.h"
 #include "ui_WochenForm.h"
 
@@ -207,6 +208,11 @@ void TWochenForm::ZeigeLegende()
             text += QStringLiteral(" – falsches Format");
             tipp += u'\n' + grundFormat;
         }
+        const TKlangBefund klang = PruefeKlang(ansage);
+        if (klang.Problem()) {
+            text += QStringLiteral(" – Klangproblem");
+            tipp += u'\n' + klang.Grund();
+        }
         TStrecke probe;
         probe.Grund = grund;
         probe.Ansage = ansage;
@@ -234,6 +240,18 @@ void TWochenForm::ZeigeLegende()
               QStringLiteral("Sofortansage\n") + m_sofort.Ansage);
     if (leer)
         zeile(TGrund::Leer, QString(), -1, QStringLiteral("noch nichts kopiert"), QString());
+    // Callers hear every announcement of the plan: one far louder than
+    // another stands out.
+    double leiseste = 0.0, lauteste = 0.0;
+    const double spanne = LautheitsSpanne(b->Ansagen(), &leiseste, &lauteste);
+    if (spanne > LautheitsHinweisUeber) {
+        const QString text =
+            QStringLiteral("Ansagen ungleich laut (%1 LU Unterschied)").arg(KlangZahl(spanne));
+        auto* item = new QListWidgetItem(text, l);
+        item->setData(Qt::UserRole, text);
+        item->setToolTip(QStringLiteral("Die leiseste Ansage hat %1 LUFS, die lauteste %2 LUFS.")
+                             .arg(KlangZahl(leiseste), KlangZahl(lauteste)));
+    }
     // Wide enough for the names, up to a quarter of the screen; beyond that
     // they are shortened in the middle (the full path is the tooltip).
     int breite = 0;

@@ -1,6 +1,7 @@
 #include "schedule/Statustext.h"
 
 #include "schedule/Feiertage.h"
+#include "schedule/Klangbefund.h"
 #include "schedule/Original.h"
 #include "schedule/Sofortende.h"
 
@@ -197,36 +198,45 @@ bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage&
 {
     if (Lage.Ziel.isEmpty())
         return false;
-    if (!Referenz.Bekannt()) {
+    const bool pruefbar = Referenz.Bekannt();
+    if (!pruefbar) {
         if (Hinweis)
             Status.Text += QStringLiteral(" · Format nicht prüfbar");
         Status.Tooltip += QStringLiteral("\nDas Format des Anrufbeantworters ist unbekannt (keine "
                                          "Datei %1): die Ansagen werden nicht geprüft.")
                               .arg(OriginalPfad(Lage.Ziel));
-        return false;
     }
     QStringList ansagen{Lage.Stand.Haelt, Lage.Jetzt.Vorrang, Lage.Naechster.Ansage};
     if (Lage.Jetzt.Gewinner >= 0 && Lage.Jetzt.Gewinner < Plan.Anzahl())
         ansagen.insert(1, Plan.Ansage(Lage.Jetzt.Gewinner));
-    QStringList gesehen, namen, gruende;
+    QStringList gesehen, namen, klangNamen, gruende;
     bool haeltFalsch = false;
+    auto merke = [&](QStringList& liste, const QString& a, const QString& grund) {
+        if (a == Lage.Stand.Haelt)
+            haeltFalsch = true;
+        const QString name = QFileInfo(a).fileName();
+        if (!liste.contains(name))
+            liste << name;
+        gruende << a + QStringLiteral(": ") + grund;
+    };
     for (const QString& a : ansagen) {
         if (a.isEmpty() || gesehen.contains(a))
             continue;
         gesehen << a;
-        const TFormatBefund b = PruefeAnsage(a, Referenz);
-        if (!b.Falsch())
-            continue;
-        if (a == Lage.Stand.Haelt)
-            haeltFalsch = true;
-        const QString name = QFileInfo(a).fileName();
-        if (!namen.contains(name))
-            namen << name;
-        gruende << a + QStringLiteral(": ") + b.Grund;
+        if (pruefbar) {
+            const TFormatBefund b = PruefeAnsage(a, Referenz);
+            if (b.Falsch())
+                merke(namen, a, b.Grund);
+        }
+        const TKlangBefund k = PruefeKlang(a);
+        if (k.Problem())
+            merke(klangNamen, a, k.Grund());
     }
-    if (namen.isEmpty())
-        return false;
-    Status.Text += QStringLiteral(" · falsches Format: ") + namen.join(QStringLiteral(", "));
-    Status.Tooltip += u'\n' + gruende.join(u'\n');
+    if (!namen.isEmpty())
+        Status.Text += QStringLiteral(" · falsches Format: ") + namen.join(QStringLiteral(", "));
+    if (!klangNamen.isEmpty())
+        Status.Text += QStringLiteral(" · Klangproblem: ") + klangNamen.join(QStringLiteral(", "));
+    if (!gruende.isEmpty())
+        Status.Tooltip += u'\n' + gruende.join(u'\n');
     return haeltFalsch;
 }

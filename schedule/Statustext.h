@@ -36,10 +36,12 @@ TStatusLage StatusLage(const TPlanSicht& plan, const TZielStand& stand, const TC
 QString MomentAlsText(const TMoment& m);
 
 // The line's marks: the announcements it speaks of (held now, due now,
-// next) that would not play get " · falsches Format: name" and their
-// reasons in the tooltip. Without a reference the tooltip says that nothing
+// next) that would not play get " · falsches Format: name", those that
+// callers would not hear well " · Klangproblem: name", and their reasons in
+// the tooltip. Without a reference the tooltip says that nothing
 // is checked, and with Hinweis the line itself too (once, until the next
-// tick). Returns whether the held announcement is one of them, so that a
-// caller need not read its file again.
+// tick); the sound is checked all the same. Returns whether the held
+// announcement is one of them, so that a caller need not read its file
+// again.
 bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
                      const TTonformat& Referenz, bool Hinweis);

@@ -34,15 +34,16 @@ private slots:
     {
         m_ordner = std::make_unique<TAppOrdner>();
         SetClock([] { return TClockSample{(12 * 3600 + 30) / 86400.0, 4}; });
-        QVERIFY(SchreibeTon(Pfad("gross.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.2));
+        QVERIFY(SchreibeTon(Pfad("gross.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.5,
+                            697.0, {0.1}));
     }
     void cleanup() { m_ordner.reset(); }
 
     void ausDemOriginal()
     {
         QVERIFY(SchreibeDatei(m_ordner->Ini(), Ini()));
-        QVERIFY(
-            SchreibeTon(Pfad("ziel.wav.Original"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.2));
+        QVERIFY(SchreibeTon(Pfad("ziel.wav.Original"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
+                            0.2, 697.0, {0.1}));
         TScriptedMessages msgs;
         {
             TMainForm f;
@@ -81,6 +82,25 @@ private slots:
         // Said once: the next minute tick no longer says it in the line.
         f.TimerTimer();
         QCOMPARE(Status(f)->text(), QStringLiteral("Jetzt: gross.wav (Mo-So 00:00-23:59)"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // A silent announcement in the right format: the line marks it as it
+    // marks a wrong format, with the reason in the tooltip.
+    void stilleAnsage()
+    {
+        QVERIFY(SchreibeDatei(m_ordner->Ini(), Ini()));
+        QVERIFY(SchreibeTon(Pfad("ziel.wav.Original"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
+                            0.5, 697.0, {0.1}));
+        QVERIFY(SchreibeTon(Pfad("gross.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0,
+                            697.0, {0.0}));
+        TScriptedMessages msgs;
+        TMainForm f;
+        f.TimerTimer();
+        QCOMPARE(Status(f)->text(),
+                 QStringLiteral("Jetzt: gross.wav (Mo-So 00:00-23:59) · Klangproblem: gross.wav"));
+        QVERIFY(Status(f)->toolTip().contains(
+            Pfad("gross.wav") + QStringLiteral(": Die Ansage ist still (unter −60 LUFS).")));
         QVERIFY(msgs.Shown.isEmpty());
     }
 };

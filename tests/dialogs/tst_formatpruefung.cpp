@@ -29,6 +29,8 @@ class TstFormatpruefung : public QObject
     QTemporaryDir m_dir;
     QString m_letzte;
     const TTonformat m_ref = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
+    // About -20 LUFS: a tone callers hear well, so only the format is asked.
+    const std::vector<double> m_gut{0.1};
     const QByteArray m_kalender = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n"
                                   "BEGIN:VEVENT\r\nSUMMARY:Betriebsurlaub\r\n"
                                   "DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20270102\r\n"
@@ -40,11 +42,48 @@ class TstFormatpruefung : public QObject
         return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
+    // One of the five dialogs, told the reference; ergebnis reads the
+    // announcement it took on OK.
+    std::unique_ptr<TForm> Dialog(const QString& dialog, std::function<QString()>& ergebnis)
+    {
+        std::unique_ptr<TForm> form;
+        auto mitReferenz = [&](auto* f) {
+            f->SetZielFormat(m_ref);
+            form.reset(f);
+        };
+        if (dialog == u"Neu") {
+            auto* f = new TNeuForm(nullptr, Pfad("ziel.wav"), m_letzte);
+            ergebnis = [f] { return f->Eintrag->Ansage; };
+            mitReferenz(f);
+        } else if (dialog == u"Ausnahme") {
+            auto* f = new TAusnahmeForm(nullptr, QDate(2026, 12, 24), m_letzte);
+            f->findChild<QLineEdit*>("EName")->setText(QStringLiteral("Heiligabend"));
+            ergebnis = [f] { return f->Ausnahme.Ansage; };
+            mitReferenz(f);
+        } else if (dialog == u"Sofort") {
+            auto* f =
+                new TSofortForm(nullptr, QDateTime(QDate(2026, 12, 24), QTime(9, 0)), m_letzte);
+            ergebnis = [f] { return f->Sofort.Ansage; };
+            mitReferenz(f);
+        } else if (dialog == u"Feiertage") {
+            auto* f = new TFeiertageForm(nullptr, QDate(2026, 12, 24), m_letzte);
+            ergebnis = [f] { return f->Ansage; };
+            mitReferenz(f);
+        } else {
+            auto* f = new TKalenderForm(nullptr, m_kalender, QDate(2026, 12, 24), m_letzte);
+            ergebnis = [f] { return f->Gewaehlt.empty() ? QString() : f->Gewaehlt[0].Ansage; };
+            mitReferenz(f);
+        }
+        return form;
+    }
+
 private slots:
     void initTestCase()
     {
-        QVERIFY(SchreibeTon(Pfad("passt.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.5));
-        QVERIFY(SchreibeTon(Pfad("gross.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.0));
+        QVERIFY(SchreibeTon(Pfad("passt.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.5,
+                            697.0, m_gut));
+        QVERIFY(SchreibeTon(Pfad("gross.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.0,
+                            697.0, m_gut));
         QVERIFY(SchreibeDatei(Pfad("kaputt.wav"), QByteArray(300, 'k')));
     }
     void cleanup()
@@ -85,35 +124,8 @@ private slots:
         if (antwort != mrNone)
             msgs.Answers = {antwort};
 
-        std::unique_ptr<TForm> form;
         std::function<QString()> ergebnis;
-        auto mitReferenz = [&](auto* f) {
-            f->SetZielFormat(m_ref);
-            form.reset(f);
-        };
-        if (dialog == u"Neu") {
-            auto* f = new TNeuForm(nullptr, Pfad("ziel.wav"), m_letzte);
-            ergebnis = [f] { return f->Eintrag->Ansage; };
-            mitReferenz(f);
-        } else if (dialog == u"Ausnahme") {
-            auto* f = new TAusnahmeForm(nullptr, QDate(2026, 12, 24), m_letzte);
-            f->findChild<QLineEdit*>("EName")->setText(QStringLiteral("Heiligabend"));
-            ergebnis = [f] { return f->Ausnahme.Ansage; };
-            mitReferenz(f);
-        } else if (dialog == u"Sofort") {
-            auto* f =
-                new TSofortForm(nullptr, QDateTime(QDate(2026, 12, 24), QTime(9, 0)), m_letzte);
-            ergebnis = [f] { return f->Sofort.Ansage; };
-            mitReferenz(f);
-        } else if (dialog == u"Feiertage") {
-            auto* f = new TFeiertageForm(nullptr, QDate(2026, 12, 24), m_letzte);
-            ergebnis = [f] { return f->Ansage; };
-            mitReferenz(f);
-        } else {
-            auto* f = new TKalenderForm(nullptr, m_kalender, QDate(2026, 12, 24), m_letzte);
-            ergebnis = [f] { return f->Gewaehlt.empty() ? QString() : f->Gewaehlt[0].Ansage; };
-            mitReferenz(f);
-        }
+        std::unique_ptr<TForm> form = Dialog(dialog, ergebnis);
         auto* feld = form->findChild<QLineEdit*>("EAnsage");
         feld->setText(Pfad(datei));
 
@@ -159,6 +171,46 @@ private slots:
             QCOMPARE(l.Format, m_ref);
         }
         QCOMPARE(Dateien(), erwartet);
+    }
+
+    // A silent announcement is asked about on OK, after the format: Ja
+    // takes it, Nein goes back to the dialog.
+    void stilleAnsage_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("antwort");
+        for (const char* d : {"Neu", "Ausnahme", "Sofort", "Feiertage", "Kalender"}) {
+            QTest::addRow("%s: Ja uses it", d) << d << int(mrYes);
+            QTest::addRow("%s: Nein goes back", d) << d << int(mrNo);
+        }
+    }
+    void stilleAnsage()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, antwort);
+        QVERIFY(SchreibeFrames(Pfad("still.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 8000,
+                               [](sf_count_t, int) { return 0.0; }));
+        TScriptedMessages msgs;
+        msgs.Answers = {antwort};
+        std::function<QString()> ergebnis;
+        std::unique_ptr<TForm> form = Dialog(dialog, ergebnis);
+        form->findChild<QLineEdit*>("EAnsage")->setText(Pfad("still.wav"));
+        bool offen = false;
+        TModalDriver drv;
+        drv.Actions << [&](QWidget* w) {
+            Child<QPushButton>(w, "BitBtn3")->click();
+            offen = qobject_cast<TForm*>(w)->ModalResult() == mrNone;
+            if (offen)
+                Child<QPushButton>(w, "BitBtn4")->click();
+        };
+        const int result = form->ShowModal();
+        QCOMPARE(msgs.Texts(),
+                 QStringList{"Die Ansage ist still (unter −60 LUFS). Trotzdem verwenden?"});
+        QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Confirmation);
+        QCOMPARE(offen, antwort == mrNo);
+        QCOMPARE(result, antwort == mrNo ? int(mrAbort) : int(mrOk));
+        if (antwort == mrYes)
+            QCOMPARE(ergebnis(), Pfad("still.wav"));
     }
 
     // The field tells the chosen file's format, and how it differs.
@@ -248,6 +300,42 @@ private slots:
                                        "passt.wav|" + Pfad("passt.wav")}));
     }
 
+    // The legend marks a silent announcement, and a plan whose
+    // announcements differ by more than 3 LU gets a hint.
+    void wochenKlang()
+    {
+        const int pcm = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        QVERIFY(SchreibeTon(Pfad("laut.wav"), pcm, 8000, 1, 1.0, 1000.0, {0.1}));    // -20 LUFS
+        QVERIFY(SchreibeTon(Pfad("leise.wav"), pcm, 8000, 1, 1.0, 1000.0, {0.025})); // -32 LUFS
+        QVERIFY(SchreibeTon(Pfad("still.wav"), pcm, 8000, 1, 1.0, 1000.0, {0.0}));
+        TIniEditor ini;
+        ini.SetFileLocation(TIniEditor::PathInFileName);
+        ini.SetFileName(Pfad("Sagotron.INI"));
+        TEintragListe plan;
+        for (const auto& [datei, tage] :
+             {std::pair{"laut.wav", "0110000"}, std::pair{"leise.wav", "0001100"},
+              std::pair{"still.wav", "1000011"}}) {
+            auto e = std::make_unique<TEintrag>();
+            e->Tage = TageAusText(QLatin1String(tage));
+            e->Ende = 1439.0 / 1440.0;
+            e->Ansage = Pfad(QLatin1String(datei));
+            plan.push_back(std::move(e));
+        }
+        TWochenForm w(nullptr, ini);
+        w.SetZielFormat(m_ref);
+        w.Zeige(plan, Pfad("ziel.wav"), TClockSample{0.5, 4});
+        auto* l = w.findChild<QListWidget*>("Legende");
+        QStringList texte;
+        for (int i = 0; i < l->count(); ++i)
+            texte << l->item(i)->text();
+        QCOMPARE(texte, (QStringList{"laut.wav", "leise.wav", "still.wav – Klangproblem",
+                                     "Ansagen ungleich laut (12,0 LU Unterschied)"}));
+        QCOMPARE(l->item(2)->toolTip(),
+                 Pfad("still.wav") + QStringLiteral("\nDie Ansage ist still (unter −60 LUFS)."));
+        QVERIFY2(l->item(3)->toolTip().startsWith(QStringLiteral("Die leiseste Ansage hat −32,")),
+                 qPrintable(l->item(3)->toolTip()));
+    }
+
     // Without a reference nothing is asked, whatever the file.
     void ohneReferenz()
     {
@@ -266,7 +354,7 @@ private slots:
     {
         TScriptedMessages msgs;
         const QString lang = Pfad("lang.wav");
-        QVERIFY(SchreibeTon(lang, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 20.0));
+        QVERIFY(SchreibeTon(lang, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 20.0, 697.0, m_gut));
         const QStringList vorher = Dateien();
 
         // Pressed before the dialog's loop does its first step.

@@ -82,10 +82,12 @@ wait_for grep -qxF "notify Kopie von buero.wav wieder gelungen" "$WORK/bus.log" 
     fail "no notification of the recovery"
 wait_for grep -q "^notify buero.wav passt nicht zum Anrufbeantworter: " "$WORK/bus.log" ||
     fail "no notification of the format"
+wait_for grep -qxF "notify buero.wav: Die Ansage ist still (unter −60 LUFS). Anrufer hören nichts." "$WORK/bus.log" ||
+    fail "no notification of the silence"
 [ "$(svc icon)" != "$ICON_FEHL" ] || fail "the icon still shows the failure"
 sleep 2
-[ "$(notes)" = 3 ] || fail "$(notes) notifications after the recovery"
-echo "one more when the copy works again, one for its format"
+[ "$(notes)" = 4 ] || fail "$(notes) notifications after the recovery"
+echo "one more when the copy works again, one for its format, one for its silence"
 
 find_window "Sagotron  -  Profil: Werktag" --pid "$APP_PID" || fail "main window"
 svc activate

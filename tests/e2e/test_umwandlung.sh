@@ -14,7 +14,7 @@ command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
-# A tone of 0.5 s: rate, channels, file.
+# A tone of 0.5 s at about -21 LUFS: rate, channels, file.
 tone() {
     python3 - "$@" <<'PY'
 import math, struct, sys, wave
@@ -25,7 +25,7 @@ with wave.open(path, "wb") as w:
     w.setframerate(rate)
     frames = bytearray()
     for i in range(rate // 2):
-        v = int(12000 * math.sin(2 * math.pi * 697 * i / rate))
+        v = int(3000 * math.sin(2 * math.pi * 697 * i / rate))
         frames += struct.pack("<h", v) * channels
     w.writeframes(bytes(frames))
 PY

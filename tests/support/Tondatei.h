@@ -102,3 +102,23 @@ inline QByteArray FmtChunk(const QString& pfad)
     }
     return {};
 }
+
+// A file of `frames` frames whose sample of frame i, channel c is wert(i, c).
+template <class F>
+inline bool SchreibeFrames(const QString& pfad, int format, int rate, int kanaele,
+                           sf_count_t frames, F wert)
+{
+    SF_INFO info{};
+    info.format = format;
+    info.samplerate = rate;
+    info.channels = kanaele;
+    SNDFILE* f = sf_open(QFile::encodeName(pfad).constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    std::vector<float> daten(size_t(frames) * size_t(kanaele));
+    for (sf_count_t i = 0; i < frames; ++i)
+        for (int c = 0; c < kanaele; ++c)
+            daten[size_t(i) * size_t(kanaele) + size_t(c)] = float(wert(i, c));
+    const bool ok = sf_writef_float(f, daten.data(), frames) == frames;
+    return sf_close(f) == 0 && ok;
+}

@@ -1,0 +1,135 @@
+// The sound check (loudness, true peak, clipping, silence at the ends) of a
+// 10-minute 44.1 kHz stereo announcement, next to `sox FILE -n stats` on the
+// same file in the same run; and of a 60-second 8 kHz mono one. Prints
+// milliseconds (medians) and the ratio; the goals are a ratio of at most 1
+// and under 5 ms for the 8 kHz file. The first measurement of a file is
+// what the dialogs and the first status line pay; later ones are answered
+// from memory (PruefeKlang), which is timed too.
+#include "platform/core/Klang.h"
+#include "schedule/Klangbefund.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sndfile.h>
+#include <vector>
+
+namespace {
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Speech-like: two tones that wander, and a little noise.
+bool Quelle(const QString& pfad, int rate, int kanaele, int sekunden)
+{
+    SF_INFO info{};
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.samplerate = rate;
+    info.channels = kanaele;
+    SNDFILE* f = sf_open(QFile::encodeName(pfad).constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    std::vector<short> block(size_t(rate) * size_t(kanaele));
+    unsigned zufall = 1;
+    for (int s = 0; s < sekunden; ++s) {
+        for (int i = 0; i < rate; ++i) {
+            const double t = s + double(i) / rate;
+            const double v = 0.1 * std::sin(2 * M_PI * (220 + 80 * std::sin(t)) * t) +
+                             0.05 * std::sin(2 * M_PI * 1250 * t);
+            zufall = zufall * 1103515245u + 12345u;
+            const double n = ((zufall >> 16) & 0x7fff) / 32768.0 - 0.5;
+            for (int c = 0; c < kanaele; ++c)
+                block[size_t(kanaele * i + c)] = short(32767 * (v + 0.01 * n * (c ? -1 : 1)));
+        }
+        sf_writef_short(f, block.data(), rate);
+    }
+    return sf_close(f) == 0;
+}
+
+double Ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString lang = dir.filePath(QStringLiteral("lang.wav"));
+    const QString kurz = dir.filePath(QStringLiteral("kurz.wav"));
+    if (!Quelle(lang, 44100, 2, 600) || !Quelle(kurz, 8000, 1, 60)) {
+        std::printf("cannot write the source files\n");
+        return 1;
+    }
+
+    std::printf("sound check of 10 min, 44.1 kHz stereo (median of 5):\n");
+    std::vector<double> wir;
+    TKlangMessung m;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        m = MissKlang(lang);
+        wir.push_back(Ms(t));
+    }
+    if (!m.Ok) {
+        std::printf("  measurement failed: %s\n", qPrintable(m.Fehler));
+        return 1;
+    }
+    std::printf("  sagotron (libebur128, true peak): %8.1f ms  (%.1f LUFS, %.1f dBTP)\n",
+                Median(wir), m.Lautheit, m.Spitze);
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    if (sox.isEmpty()) {
+        std::printf("  sox: not installed (apt-get install sox), no comparison\n");
+    } else {
+        std::vector<double> ref;
+        for (int i = 0; i < 5; ++i) {
+            QProcess p;
+            QElapsedTimer t;
+            t.start();
+            p.start(sox, {lang, QStringLiteral("-n"), QStringLiteral("stats")});
+            p.waitForFinished(-1);
+            ref.push_back(Ms(t));
+            if (p.exitCode() != 0) {
+                std::printf("  sox failed: %s\n", p.readAllStandardError().constData());
+                return 1;
+            }
+        }
+        std::printf("  sox FILE -n stats:                %8.1f ms\n", Median(ref));
+        std::printf("  ratio sagotron / sox:             %8.2f (goal: at most 1)\n",
+                    Median(wir) / Median(ref));
+    }
+
+    std::vector<double> acht;
+    for (int i = 0; i < 21; ++i) {
+        QElapsedTimer t;
+        t.start();
+        m = MissKlang(kurz);
+        acht.push_back(Ms(t));
+    }
+    std::printf("sound check of 60 s, 8 kHz mono (median of 21): %.2f ms (goal: under 5 ms)\n",
+                Median(acht));
+
+    // What the minute tick pays for a file it measured before: a stat and
+    // a look-up.
+    PruefeKlang(lang);
+    QElapsedTimer t;
+    t.start();
+    constexpr int N = 10000;
+    for (int i = 0; i < N; ++i)
+        PruefeKlang(lang);
+    std::printf("remembered finding (per call, median file unchanged): %.2f µs\n",
+                Ms(t) * 1000.0 / N);
+    return 0;
+}

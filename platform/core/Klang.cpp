@@ -1,0 +1,210 @@
+#include "platform/core/Klang.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ebur128.h>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// -60 dBFS: quieter than any room a recording is made in.
+constexpr float StilleSchwelle = 0.001f;
+// The largest value a 16-bit sample reaches, as float.
+constexpr float Anschlag = 32767.0f / 32768.0f;
+// -6 dBFS: the true peak (oversampled, four times the work of the loudness)
+// is measured only from the first block whose samples reach this; below it
+// no sound of a real recording peaks above 0 dBTP between its samples.
+constexpr float SpitzeAb = 0.5f;
+// Frames of the block before that warm the oversampling filter up.
+constexpr std::size_t Vorlauf = 64;
+constexpr sf_count_t BlockFrames = 16384;
+
+double Db(double v)
+{
+    return v > 0.0 ? 20.0 * std::log10(v) : -HUGE_VAL;
+}
+
+} // namespace
+
+struct TKlangMesser::TDaten
+{
+    ebur128_state* Zustand = nullptr;
+    ebur128_state* Spitzen = nullptr; // true peak, from the first loud block on
+    std::vector<float> Davor;         // the last frames, for Vorlauf
+    int Kanaele = 0, Rate = 0;
+    std::int64_t Frames = 0;
+    std::int64_t ErsterLaut = -1, LetzterLaut = -1;
+    std::int64_t AmAnschlag = 0;
+    float Spitze = 0.0f;
+
+    ~TDaten()
+    {
+        if (Zustand)
+            ebur128_destroy(&Zustand);
+        if (Spitzen)
+            ebur128_destroy(&Spitzen);
+    }
+};
+
+TKlangMesser::TKlangMesser() : d(std::make_unique<TDaten>()) {}
+
+TKlangMesser::~TKlangMesser() = default;
+
+bool TKlangMesser::Beginne(int Kanaele, int Rate, QString* Fehler)
+{
+    d = std::make_unique<TDaten>();
+    if (Kanaele >= 1 && Rate >= 1)
+        d->Zustand =
+            ebur128_init(unsigned(Kanaele), static_cast<unsigned long>(Rate), EBUR128_MODE_I);
+    if (!d->Zustand) {
+        if (Fehler)
+            *Fehler = QStringLiteral("Die Lautheit von %1 Kanälen bei %2 Hz kann nicht gemessen "
+                                     "werden.")
+                          .arg(Kanaele)
+                          .arg(Rate);
+        return false;
+    }
+    // Beyond stereo no layout is known: every channel counts once, as the
+    // conversion's mix-down hears them all.
+    if (Kanaele == 1)
+        ebur128_set_channel(d->Zustand, 0, EBUR128_DUAL_MONO);
+    else if (Kanaele > 2)
+        for (unsigned c = 0; c < unsigned(Kanaele); ++c)
+            ebur128_set_channel(d->Zustand, c, EBUR128_CENTER);
+    d->Kanaele = Kanaele;
+    d->Rate = Rate;
+    return true;
+}
+
+void TKlangMesser::Fuege(float* Frames, std::size_t Anzahl)
+{
+    if (!d->Zustand || Anzahl == 0)
+        return;
+    const std::size_t k = std::size_t(d->Kanaele);
+    float blockSpitze = 0.0f;
+    std::int64_t anschlag = 0;
+    for (std::size_t i = 0; i < Anzahl; ++i) {
+        float laut = 0.0f;
+        for (std::size_t c = 0; c < k; ++c) {
+            float& v = Frames[i * k + c];
+            v = Begrenzt(v);
+            const float a = std::fabs(v);
+            anschlag += a >= Anschlag;
+            laut = std::max(laut, a);
+        }
+        blockSpitze = std::max(blockSpitze, laut);
+        if (laut > StilleSchwelle) {
+            if (d->ErsterLaut < 0)
+                d->ErsterLaut = d->Frames + std::int64_t(i);
+            d->LetzterLaut = d->Frames + std::int64_t(i);
+        }
+    }
+    ebur128_add_frames_float(d->Zustand, Frames, Anzahl);
+    d->AmAnschlag += anschlag;
+    d->Frames += std::int64_t(Anzahl);
+    d->Spitze = std::max(d->Spitze, blockSpitze);
+    if (!d->Spitzen && blockSpitze >= SpitzeAb) {
+        d->Spitzen = ebur128_init(unsigned(d->Kanaele), static_cast<unsigned long>(d->Rate),
+                                  EBUR128_MODE_TRUE_PEAK);
+        if (d->Spitzen && !d->Davor.empty())
+            ebur128_add_frames_float(d->Spitzen, d->Davor.data(), d->Davor.size() / k);
+    }
+    if (d->Spitzen) {
+        ebur128_add_frames_float(d->Spitzen, Frames, Anzahl);
+    } else {
+        const std::size_t n = std::min(Anzahl, Vorlauf);
+        d->Davor.assign(Frames + (Anzahl - n) * k, Frames + Anzahl * k);
+    }
+}
+
+TKlangMessung TKlangMesser::Ergebnis() const
+{
+    TKlangMessung m;
+    if (!d->Zustand)
+        return m;
+    m.Ok = true;
+    const double rate = d->Rate;
+    m.Dauer = double(d->Frames) / rate;
+    double l = -HUGE_VAL;
+    if (ebur128_loudness_global(d->Zustand, &l) == EBUR128_SUCCESS && std::isfinite(l))
+        m.Lautheit = l;
+    double tp = 0.0;
+    for (unsigned c = 0; d->Spitzen && c < unsigned(d->Kanaele); ++c) {
+        double p = 0.0;
+        if (ebur128_true_peak(d->Spitzen, c, &p) == EBUR128_SUCCESS)
+            tp = std::max(tp, p);
+    }
+    // The oversampled peak never lies below the samples themselves.
+    m.Spitze = Db(std::max(tp, double(d->Spitze)));
+    m.Abtastspitze = Db(d->Spitze);
+    const double samples = double(d->Frames) * d->Kanaele;
+    m.AmAnschlag = samples > 0 ? double(d->AmAnschlag) / samples : 0.0;
+    if (d->ErsterLaut < 0) {
+        m.StilleVorn = m.StilleHinten = m.Dauer;
+    } else {
+        m.StilleVorn = double(d->ErsterLaut) / rate;
+        m.StilleHinten = double(d->Frames - 1 - d->LetzterLaut) / rate;
+    }
+    return m;
+}
+
+TKlangMessung MissKlang(const QString& path)
+{
+    TKlangMessung m;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        m.Fehler = QStringLiteral("Die Datei kann nicht gelesen werden.");
+        return m;
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!file || info.channels < 1 || info.samplerate < 1 || info.frames <= 0) {
+        if (file)
+            sf_close(file);
+        ::close(fd);
+        m.Fehler = QStringLiteral("Die Datei ist nicht als Ton lesbar.");
+        return m;
+    }
+    TKlangMesser messer;
+    QString fehler;
+    if (!messer.Beginne(info.channels, info.samplerate, &fehler)) {
+        sf_close(file);
+        ::close(fd);
+        m.Fehler = fehler;
+        return m;
+    }
+    std::vector<float> block(size_t(BlockFrames) * size_t(info.channels));
+    sf_count_t gelesen = 0;
+    for (;;) {
+        const sf_count_t n = sf_readf_float(file, block.data(), BlockFrames);
+        if (n < 0 || (n < BlockFrames && sf_error(file) != SF_ERR_NO_ERROR)) {
+            fehler = QStringLiteral("Die Datei ist beschädigt: %1")
+                         .arg(QString::fromLatin1(sf_strerror(file)));
+            break;
+        }
+        messer.Fuege(block.data(), size_t(n));
+        gelesen += n;
+        if (n < BlockFrames)
+            break;
+    }
+    sf_close(file);
+    ::close(fd);
+    if (fehler.isEmpty() && gelesen < info.frames)
+        fehler = QStringLiteral("Die Datei endet vor ihren Tondaten.");
+    if (!fehler.isEmpty()) {
+        m.Fehler = fehler;
+        return m;
+    }
+    return messer.Ergebnis();
+}
