@@ -167,6 +167,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     Timer->SetInterval(TaktIntervall);
     Timer->OnTimer = [this] {
         m_hinweis.clear();
+        m_fremdErsetzt = false;
         TimerTimer();
     };
 
@@ -369,7 +370,8 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
 {
     const TZielStand stand = ZielStand(AktAnsage, ZielInhalt, Ziel);
     const TClockSample jetzt = ClockNow();
-    const TStatusLage lage = StatusLage(plan, stand, jetzt, m_fehlkopie);
+    TStatusLage lage = StatusLage(plan, stand, jetzt, m_fehlkopie);
+    lage.FremdErsetzt = m_fremdErsetzt;
     TStatus s = Statustext(plan, lage);
     const bool haeltFalsch = MarkiereFormate(s, plan, lage, ZielFormat, m_formatHinweis);
     ui->StatusText->setText(m_hinweis.isEmpty() ? s.Text : m_hinweis);
@@ -489,6 +491,7 @@ void TMainForm::Wechseln()
         const QString sofortVorher = Sofort.Ansage;
         const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, &Sofort);
         m_fehlkopie = wechsel.Fehlgeschlagen;
+        m_fremdErsetzt = m_fremdErsetzt || wechsel.FremdErsetzt;
         m_formatHinweis = m_hinweisBleibt;
         tick.FehlJetzt = m_fehlkopie;
         tick.Haelt = ZielHaelt(ZielInhalt, Ziel);

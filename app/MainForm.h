@@ -176,6 +176,8 @@ private:
     int m_breite2 = 0;
     // The announcement whose copy failed in the last tick.
     QString m_fehlkopie;
+    // A step since the last tick began put back what another program wrote.
+    bool m_fremdErsetzt = false;
     // The status line says until the next tick that formats are not checked.
     bool m_formatHinweis = false;
     bool m_hinweisBleibt = false; // a step of SchaltenJetzt is no tick

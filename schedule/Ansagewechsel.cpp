@@ -131,6 +131,8 @@ TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZie
     }
     AktAnsage = StandNachDemTick(plan, d, vorher, erreicht).AktAnsage;
     TWechselErgebnis ergebnis;
+    // What another program wrote is never what a candidate finds in place.
+    ergebnis.FremdErsetzt = vorher.Fremd && erreicht >= 0;
     if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
         if (d.VorrangKopie && erreicht < 0)
             ergebnis.Fehlgeschlagen = d.Vorrang;

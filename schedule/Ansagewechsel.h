@@ -57,6 +57,8 @@ struct TWechselErgebnis
     QString Fehlgeschlagen;
     // The switch-now ended in this tick: the caller forgets its stored state.
     bool SofortVorbei = false;
+    // The copy of this tick replaced what another program had written.
+    bool FremdErsetzt = false;
 };
 TWechselErgebnis WechselSchritt(const TEintragListe& Eintraege, const QString& Ziel,
                                 QString& AktAnsage, TZielInhalt& Inhalt,

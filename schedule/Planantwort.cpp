@@ -23,15 +23,16 @@ void Vorrangig(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand
     d.Vorrang = ansage;
     d.VorrangSchreibt = plan.SchreibtAnsage(ansage);
     d.ZielHaeltEs = d.VorrangSchreibt && ansage == stand.Haelt;
-    // Another program's rewrite is kept as under an entry.
-    d.VorrangKopie =
-        d.VorrangSchreibt && !d.ZielHaeltEs && (ansage != stand.AktAnsage || stand.Fehlt);
+    // Another program's rewrite is put right as under an entry.
+    d.VorrangKopie = d.VorrangSchreibt && !d.ZielHaeltEs &&
+                     (ansage != stand.AktAnsage || stand.Fehlt || stand.Fremd);
 }
 
 void NachWochenplan(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand)
 {
-    // A target that is gone gets what the plan says again.
-    if (stand.Fehlt && d.Letzter < 0 && d.Gewinner >= 0) {
+    // A target that is gone, or that another program wrote, gets what the
+    // plan says again.
+    if ((stand.Fehlt || stand.Fremd) && d.Letzter < 0 && d.Gewinner >= 0) {
         d.Kandidaten.assign(1, d.Gewinner);
         d.Letzter = 0;
     }

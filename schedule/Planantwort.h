@@ -20,8 +20,8 @@ void Vorrangig(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand
                const QString& ansage);
 
 // The weekly plan's copy rule, once its source has set AktEintrag,
-// Gewinner, Kandidaten and Letzter: a missing target gets the Gewinner
-// again; Grund and ZielHaeltEs.
+// Gewinner, Kandidaten and Letzter: a missing target, or one another
+// program wrote, gets the Gewinner again; Grund and ZielHaeltEs.
 void NachWochenplan(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand);
 
 // The weekly plan's source for the tick: the entry list at the sample.

@@ -72,8 +72,8 @@ struct TZielStand
     // The target file is not there (someone deleted it): the applying
     // announcement is copied again.
     bool Fehlt = false;
-    // Another program wrote the target after our last copy: its content is
-    // kept until the plan changes.
+    // Another program wrote the target after our last copy: the applying
+    // announcement is copied again, as for a missing target.
     bool Fremd = false;
 };
 
@@ -97,13 +97,14 @@ enum class TGrund
 // candidate back, as far as the tick goes: Kandidaten lists every entry
 // that asks for a copy, and the tick passes over those that write nothing.
 //
-// A missing target gets the Gewinner again when no candidate names it.
+// A missing target, or one another program wrote, gets the Gewinner again
+// when no candidate names it.
 //
 // With Grund Sofort or Ausnahme no entry is looked at (AktEintrag, Gewinner
 // -1, no Kandidaten): the target is to hold Vorrang, which becomes AktAnsage.
 // It is copied (VorrangKopie) when it writes anything, the target does not
-// hold it and it differs from AktAnsage or the target is missing, as an
-// entry's.
+// hold it and it differs from AktAnsage or the target is missing or
+// another program's, as an entry's.
 struct TEntscheidung
 {
     TGrund Grund = TGrund::Bleibt; // Eintrag when any entry applies

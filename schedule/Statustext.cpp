@@ -113,7 +113,8 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
         s.Tooltip = QStringLiteral("Kopie von %1 fehlgeschlagen\n").arg(l.Fehlkopie) + zielTipp;
         return s;
     }
-    // Another program's content is kept until the plan changes; say when.
+    // Another program's content stays until the next tick puts the plan's
+    // back (or, where nothing applies, until the plan changes); say when.
     if (l.Stand.Fremd) {
         const QString fremd = QStringLiteral("Zieldatei von einem anderen Programm geändert");
         s.Text = fremd + QStringLiteral(" – nächster Wechsel ");
@@ -189,6 +190,12 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
     if (!feiertagText.isEmpty()) {
         s.Text += QStringLiteral(" · ") + feiertagText;
         s.Tooltip += u'\n' + feiertagTipp;
+    }
+    // First, so that the line's width does not cut it off.
+    if (l.FremdErsetzt) {
+        const QString war = QStringLiteral("Zieldatei war von einem anderen Programm geändert");
+        s.Text = war + QStringLiteral(" · ") + s.Text;
+        s.Tooltip = war + u'\n' + s.Tooltip;
     }
     return s;
 }

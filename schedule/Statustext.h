@@ -22,6 +22,8 @@ struct TStatusLage
     TEntscheidung Jetzt;
     TWechsel Naechster;
     QString Fehlkopie;
+    // The last tick put back what another program had written over.
+    bool FremdErsetzt = false;
     TMoment Moment; // the moment shown, with its week when the sample has a date
 };
 

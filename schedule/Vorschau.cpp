@@ -200,7 +200,8 @@ TGang::TTick TGang::Tick(qint64 montag, int minute, TZielStand& s)
 
 bool GleicherStand(const TZielStand& a, const TZielStand& b)
 {
-    return a.Fehlt == b.Fehlt && a.Haelt == b.Haelt && a.AktAnsage == b.AktAnsage;
+    return a.Fehlt == b.Fehlt && a.Fremd == b.Fremd && a.Haelt == b.Haelt &&
+           a.AktAnsage == b.AktAnsage;
 }
 
 // Dated things that can put something in the target: exception ranges and

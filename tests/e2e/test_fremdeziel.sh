@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Another program deletes or rewrites the target, with the real program under
-# Xvfb on a clock sped up 60 times (a tick a second): a deleted target gets
-# the applying announcement again at the next tick; a rewritten one keeps its
-# content, and the status line (as a screen reader reads it) says so. Once
-# under an all-week entry, once under an exception of the day.
+# Xvfb on a clock sped up 10 times (a tick every 6 s): either way the target
+# gets the applying announcement again at the next tick, and after a rewrite
+# the status line (as a screen reader reads it) says so until the tick after.
+# Once under an all-week entry, once under an exception of the day.
 set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -19,17 +19,16 @@ printf 'FEIERTAG, LAENGER' >"$WORK/feiertag.wav"
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"
 holds() { cmp -s "$WORK/ziel.wav" "$WORK/$1.wav"; }
-eigene() { [ "$(cat "$WORK/ziel.wav" 2>/dev/null)" = EIGENE ]; }
 
 # $1: the announcement that applies; $2: extra keys of the profile; $3: the
-# status line's next change.
+# status line after the rewrite was put right.
 run() {
     local ansage=$1
     printf 'ANRUFBEANTWORTER' >"$WORK/ziel.wav"
     write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Immer \
         1111111 00:00 23:59 "$WORK/immer.wav"
     printf '%s' "$2" >>"$WORK/Sagotron.INI"
-    faketime -f "@2026-12-24 12:00:10 x60" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+    faketime -f "@2026-12-24 12:00:10 x10" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
     APP_PID=$!
     find_window "^Sagotron  -  Profil: Immer\$" || fail "no main window"
     WAIT_MAX=60 wait_for holds "$ansage" || fail "$ansage: not copied at the first tick"
@@ -39,19 +38,17 @@ run() {
     echo "$ansage: deleted target put back"
 
     printf 'EIGENE' >"$WORK/ziel.wav"
-    WAIT_MAX=60 A11Y_EXPECT="Zieldatei von einem anderen Programm geändert – nächster Wechsel $3" \
+    WAIT_MAX=60 wait_for holds "$ansage" || fail "$ansage: rewritten target not put back"
+    WAIT_MAX=30 A11Y_EXPECT="Zieldatei war von einem anderen Programm geändert · $3" \
         atspi_read status >/dev/null || fail "$ansage: status line: '$(atspi_read status)'"
-    # The line is written by a tick after the rewrite; a few more pass.
-    sleep 3
-    eigene || fail "$ansage: rewritten target overwritten"
-    echo "$ansage: rewritten target kept, status line says so"
+    echo "$ansage: rewritten target put back, status line says so"
     # Closed as a user does (faketime's child would outlive a signal to it).
     WAIT_MAX=30 wait_for close_by_menu || fail "did not close"
     wait "$APP_PID" 2>/dev/null || true
     APP_PID=
 }
 
-run immer "" "nicht in Sicht"
+run immer "" "Jetzt: immer.wav (Mo-So 00:00-23:59)"
 run feiertag "$(printf 'Ausnahmen=1\nAVon0=24.12.2026\nABis0=24.12.2026\nAAnsage0="%s"\nAName0="Fest"\n' \
-    "$WORK/feiertag.wav")" "ab Fr 00:00 Uhr: immer.wav"
+    "$WORK/feiertag.wav")" "Ausnahme Fest bis 24.12.: feiertag.wav · ab Fr 00:00 Uhr: immer.wav"
 echo "2 passed, 0 failed"

@@ -60,10 +60,10 @@ class TstAnsagewechsel : public QObject
         e->Ansage = ansage;
         m_liste.push_back(std::move(e));
     }
-    void Tick(int tag, double zeit)
+    TWechselErgebnis Tick(int tag, double zeit)
     {
         SetClock([=] { return TClockSample{zeit, tag}; });
-        WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt);
+        return WechselSchritt(m_liste, m_ziel, m_akt, m_inhalt);
     }
     // Modification counter of the target: every create/truncate changes it.
     qint64 Aenderung()
@@ -106,9 +106,10 @@ private slots:
         QCOMPARE(Lies(m_ziel), QByteArray(5000, 'B'));
         QCOMPARE(m_akt, buero);
         // Later ticks in the same window copy nothing.
-        Datei("ziel.wav", "VERAENDERT");
+        const qint64 kopiert = Aenderung();
+        QTest::qSleep(20);
         Tick(Mi, Uhr(12, 1));
-        QCOMPARE(Lies(m_ziel), QByteArray("VERAENDERT"));
+        QCOMPARE(Aenderung(), kopiert);
     }
 
     void grenzen_data()
@@ -351,9 +352,9 @@ private slots:
         QCOMPARE(Lies(m_ziel), QByteArray("BUERO"));
     }
 
-    // A target deleted by another program gets the applying announcement
-    // again at the next tick, once; one rewritten by another program keeps
-    // its content. The same under an entry, an exception and a switch-now.
+    // A target deleted or rewritten by another program gets the applying
+    // announcement again at the next tick, once. The same under an entry, an
+    // exception and a switch-now.
     void geloeschtUndFremd_data()
     {
         QTest::addColumn<QString>("grund");
@@ -397,11 +398,25 @@ private slots:
         QCOMPARE(Aenderung(), einmal);
 
         Datei("ziel.wav", "EIGENE ANSAGE");
-        tick(3);
-        tick(4);
-        QCOMPARE(Lies(m_ziel), QByteArray("EIGENE ANSAGE"));
         const TZielStand stand = ZielStand(m_akt, m_inhalt, m_ziel);
         QVERIFY(stand.Fremd && !stand.Fehlt && stand.Haelt.isEmpty());
+        QVERIFY(tick(3).FremdErsetzt);
+        QCOMPARE(Lies(m_ziel), QByteArray("AAAA"));
+        const qint64 zurueck = Aenderung();
+        QTest::qSleep(20);
+        QVERIFY(!tick(4).FremdErsetzt);
+        QCOMPARE(Aenderung(), zurueck);
+    }
+
+    // Where no entry applies the plan keeps what the target holds, and so
+    // another program's content stays until the next window.
+    void fremdInDerLuecke()
+    {
+        Neu({Mo}, Uhr(8, 0), Uhr(11, 59), Datei("buero.wav", "BUERO"));
+        Tick(Mo, Uhr(11, 0));
+        Datei("ziel.wav", "EIGENE ANSAGE");
+        QVERIFY(!Tick(Mo, Uhr(12, 0)).FremdErsetzt);
+        QCOMPARE(Lies(m_ziel), QByteArray("EIGENE ANSAGE"));
     }
 
     // The announcement is copied into the target's own inode: hard links,

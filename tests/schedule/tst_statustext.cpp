@@ -305,8 +305,9 @@ private slots:
         QCOMPARE(Statustext(sicht, StatusLage(sicht, stand, Um(um), Pfad(fehl))).Text, text);
     }
 
-    // A target rewritten by another program keeps its content until the
-    // plan changes, under an entry as under a switch-now; the line says when.
+    // A target rewritten by another program gets the plan's announcement
+    // back at the next tick, under an entry as under a switch-now; where no
+    // entry applies it is kept until the plan changes. The line says when.
     void fremdGeaendert_data()
     {
         QTest::addColumn<QStringList>("plan");
@@ -317,16 +318,21 @@ private slots:
         QTest::newRow("entry") << woche << "Mi 12:00"
                                << "buero"
                                << "Zieldatei von einem anderen Programm geändert – nächster "
-                                  "Wechsel ab Mi 18:00 Uhr: abend.wav";
+                                  "Wechsel ab Mi 12:01 Uhr: buero.wav";
         QTest::newRow("switch-now")
             << (QStringList(woche) << "S urlaub 23.12.2026 09:00") << "Mi 23.12.2026 12:00"
             << "urlaub"
-            << "Zieldatei von einem anderen Programm geändert – nächster Wechsel ab Mi 18:00 Uhr: "
-               "abend.wav";
-        QTest::newRow("no change to come")
+            << "Zieldatei von einem anderen Programm geändert – nächster Wechsel ab Mi 12:01 Uhr: "
+               "urlaub.wav";
+        QTest::newRow("all week")
             << QStringList{"1111111 00:00 23:59 buero"} << "Mi 12:00"
             << "buero"
-            << "Zieldatei von einem anderen Programm geändert – nächster Wechsel nicht in Sicht";
+            << "Zieldatei von einem anderen Programm geändert – nächster Wechsel ab Mi 12:01 Uhr: "
+               "buero.wav";
+        QTest::newRow("no entry applies") << woche << "Sa 12:00"
+                                          << "abend"
+                                          << "Zieldatei von einem anderen Programm geändert – "
+                                             "nächster Wechsel ab Mo 08:00 Uhr: buero.wav";
     }
     void fremdGeaendert()
     {
@@ -342,6 +348,23 @@ private slots:
         const TStatus s = Statustext(sicht, StatusLage(sicht, stand, Um(um), QString()));
         QCOMPARE(s.Text, text);
         QVERIFY(s.Tooltip.contains(Pfad("ziel")));
+    }
+
+    // The tick after it put the plan's announcement back, the line says
+    // first what had happened.
+    void fremdErsetzt()
+    {
+        const TEintragListe l = Plan({"0111110 08:00 17:59 buero", "0111110 18:00 23:59 abend"});
+        const TPlanSicht sicht(l, Pfad("ziel"));
+        const TZielStand stand{Pfad("buero"), Pfad("buero")};
+        TStatusLage lage = StatusLage(sicht, stand, Um("Mi 12:00"), QString());
+        lage.FremdErsetzt = true;
+        const TStatus s = Statustext(sicht, lage);
+        QCOMPARE(s.Text,
+                 QStringLiteral("Zieldatei war von einem anderen Programm geändert · Jetzt: "
+                                "buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav"));
+        QVERIFY(s.Tooltip.startsWith(
+            QStringLiteral("Zieldatei war von einem anderen Programm geändert\nZieldatei: ")));
     }
 
     void tooltipMitPfaden()
