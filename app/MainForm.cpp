@@ -25,6 +25,7 @@
 #include "platform/widgets/Fonts.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
+#include "schedule/Fehlerbericht.h"
 #include "schedule/Klangbefund.h"
 #include "schedule/ProfilStore.h"
 #include "schedule/Statustext.h"
@@ -58,6 +59,14 @@ int SichtbareBreite(const QTableView* g)
                          qint64(zeilen) * g->verticalHeader()->defaultSectionSize() > hoehe);
     return g->width() - rahmen -
            (leiste ? g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g) : 0);
+}
+
+// The boxes of a load: each note, the first bad value, then the count of
+// the others.
+void ZeigeBefunde(const TBefunde& befunde)
+{
+    for (const TMeldung& m : Meldungen(befunde))
+        MessageDlg(m.Text, m.Fehler ? TMsgDlgType::Error : TMsgDlgType::Information);
 }
 
 } // namespace
@@ -206,7 +215,9 @@ void TMainForm::FormCreate()
         Ziel = IniEditor->ReadStr(System, QStringLiteral("Ziel"), QString());
     });
     Guarded([this] {
-        Sofort = LadeSofortansage(*IniEditor, Jetzt());
+        TBefunde befunde;
+        Sofort = LadeSofortansage(*IniEditor, Jetzt(), befunde);
+        ZeigeBefunde(befunde);
         SofortansageGeaendert();
     });
     Guarded([this] { ZeigeProfilTitel(); });
@@ -290,7 +301,7 @@ void TMainForm::ZeigeProfilTitel()
 void TMainForm::LadeProfil(const QString& Name)
 {
     m_gespeichert.Gueltig = false;
-    ::LadeProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
+    ZeigeBefunde(::LadeProfil(Eintraege, *IniEditor, Name, &Ausnahmen));
     TimerStimmen(TTaktAnlass::Geladen);
     PlanGespeichertMerken();
 }

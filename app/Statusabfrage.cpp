@@ -6,10 +6,10 @@
 #include "platform/core/BlockFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/Messages.h"
 #include "platform/core/PrivateProfile.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
+#include "schedule/Fehlerbericht.h"
 #include "schedule/ProfilStore.h"
 #include "schedule/Statustext.h"
 #include "schedule/Vorschau.h"
@@ -136,16 +136,13 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
     }
     kopie.close();
 
-    // Loading reports bad values in boxes; here they go to the error output.
-    SetMessageResponder([&](const TMessageBox& box) {
-        if (box.Kind != TMessageBox::Information)
-            fehler << box.Text << '\n';
-        return mrOk;
-    });
-    struct TZurueck
-    {
-        ~TZurueck() { SetMessageResponder({}); }
-    } zurueck;
+    // The bad values that the window would show in boxes go to the error
+    // output; its notes do not.
+    const auto melde = [&](const TBefunde& befunde) {
+        for (const TMeldung& m : Meldungen(befunde))
+            if (m.Fehler)
+                fehler << m.Text << '\n';
+    };
     try {
         TIniEditor ini;
         ini.SetFileLocation(TIniEditor::PathInFileName);
@@ -158,9 +155,11 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
         }
         TEintragListe eintraege;
         TAusnahmeListe ausnahmen;
-        LadeProfil(eintraege, ini, profil, &ausnahmen);
+        melde(LadeProfil(eintraege, ini, profil, &ausnahmen));
         const TClockSample jetzt = ClockNow();
-        const TSofortansage sofort = LadeSofortansage(ini, DateTimeOf(jetzt));
+        TBefunde befunde;
+        const TSofortansage sofort = LadeSofortansage(ini, DateTimeOf(jetzt), befunde);
+        melde(befunde);
         const TPlanSicht plan(eintraege, ziel, &ausnahmen, &sofort);
 
         // What the target holds after this minute's tick once the program

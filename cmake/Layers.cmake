@@ -48,8 +48,8 @@ set(SAGOTRON_ORDER_schedule
   # the reference format and its judge, the sound check, the switching
   # step, the status line
   Zielformat Klangbefund Ansagewechsel Statustext
-  # the stores
-  AusnahmeStore ProfilStore)
+  # the stores and the reader of their numbered keys
+  NummernSchluessel AusnahmeStore ProfilStore)
 
 # The name a file of a library's folder has in the library's order: its
 # path below the folder without the extension.

@@ -97,9 +97,12 @@ void TNeuForm::BitBtn3Click()
 {
     for (int tag = 1; tag <= 7; ++tag)
         Eintrag->Tage[tag] = Box(ui.get(), tag)->isChecked();
-    bool startOk = true, endeOk = true;
-    Eintrag->Start = ZeitAusText(ui->MEStart->Text(), startOk);
-    Eintrag->Ende = ZeitAusText(ui->MEEnde->Text(), endeOk);
+    TBefunde start, ende;
+    Eintrag->Start = ZeitAusText(ui->MEStart->Text(), start);
+    Eintrag->Ende = ZeitAusText(ui->MEEnde->Text(), ende);
+    for (const TBefund& b : start + ende)
+        MessageDlg(b.Text(), TMsgDlgType::Error);
+    const bool startOk = start.isEmpty(), endeOk = ende.isEmpty();
     Eintrag->Ansage = ui->EAnsage->text();
     bool ok = true;
     if (ui->EAnsage->text().isEmpty()) {

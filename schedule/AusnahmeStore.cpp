@@ -3,7 +3,6 @@
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/CheckedInt.h"
 #include "schedule/Einstellungen.h"
-#include "schedule/Fehlerbericht.h"
 
 #include <QRegularExpression>
 
@@ -12,13 +11,13 @@ namespace {
 const QString& Anzahl = AusnahmenAnzahl;
 
 QDate LiesDatum(const TIniEditor& ini, const QString& section, const QString& key,
-                TFehlerbericht& bericht)
+                TBefunde& befunde)
 {
     const QString text = ini.ReadStr(section, key, QString());
     bool ok = false;
     const QDate d = DatumAusText(text, ok);
     if (!ok)
-        bericht.Melde(TFehlerart::Datumsformat, text);
+        befunde.append({TBefundArt::Datumsformat, ImProfil(section), text});
     return d;
 }
 
@@ -30,7 +29,7 @@ QString UhrzeitAlsText(const QTime& t)
 
 // An unreadable time is reported and counts as the whole day.
 QTime LiesUhrzeit(const TIniEditor& ini, const QString& section, const QString& key,
-                  TFehlerbericht& bericht)
+                  TBefunde& befunde)
 {
     const QString text = ini.ReadStr(section, key, QString());
     if (text.isEmpty())
@@ -39,7 +38,7 @@ QTime LiesUhrzeit(const TIniEditor& ini, const QString& section, const QString& 
     const QRegularExpressionMatch m = form.match(text.trimmed());
     const QTime t = m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt()) : QTime();
     if (!t.isValid())
-        bericht.Melde(TFehlerart::Zeitformat, text);
+        befunde.append({TBefundArt::Zeitformat, ImProfil(section), text});
     return t;
 }
 
@@ -75,39 +74,33 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
     }
 }
 
-void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name,
-                   TFehlerbericht& Bericht)
+TBefunde LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name)
 {
+    TBefunde befunde;
     Ausnahmen.clear();
     const QString anzahl = Ini.ReadStr(Name, Anzahl, QString());
     if (anzahl.isEmpty())
-        return;
+        return befunde;
     const int n = Ini.ReadInt(Name, Anzahl, -1);
     if (n < 0 || n > INT16_MAX) {
-        Bericht.Melde(TFehlerart::AnzahlAusnahmen, anzahl);
-        return;
+        befunde.append({TBefundArt::AnzahlAusnahmen, ImProfil(Name), anzahl});
+        return befunde;
     }
     Ausnahmen.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const QString nr = QString::number(i);
         TAusnahme a;
-        a.Von = LiesDatum(Ini, Name, QStringLiteral("AVon") + nr, Bericht);
-        a.Bis = LiesDatum(Ini, Name, QStringLiteral("ABis") + nr, Bericht);
+        a.Von = LiesDatum(Ini, Name, QStringLiteral("AVon") + nr, befunde);
+        a.Bis = LiesDatum(Ini, Name, QStringLiteral("ABis") + nr, befunde);
         a.Ansage = Ini.ReadStr(Name, QStringLiteral("AAnsage") + nr, QString());
         a.Name = Ini.ReadStr(Name, QStringLiteral("AName") + nr, QString());
         a.Jaehrlich =
             Ini.ReadStr(Name, QStringLiteral("AJaehrlich") + nr, QString()) == QStringLiteral("1");
-        a.VonZeit = LiesUhrzeit(Ini, Name, QStringLiteral("AVonZeit") + nr, Bericht);
-        a.BisZeit = LiesUhrzeit(Ini, Name, QStringLiteral("ABisZeit") + nr, Bericht);
+        a.VonZeit = LiesUhrzeit(Ini, Name, QStringLiteral("AVonZeit") + nr, befunde);
+        a.BisZeit = LiesUhrzeit(Ini, Name, QStringLiteral("ABisZeit") + nr, befunde);
         Ausnahmen.push_back(std::move(a));
     }
-}
-
-void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name)
-{
-    TFehlerbericht bericht = TFehlerbericht::ImProfil(Name);
-    LadeAusnahmen(Ausnahmen, Ini, Name, bericht);
-    bericht.Ende();
+    return befunde;
 }
 
 void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini)
@@ -120,29 +113,27 @@ void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini)
                  aktiv ? ZeitpunktAlsText(Sofort.Bis) : QString());
 }
 
-TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt)
+TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt, TBefunde& Befunde)
 {
     TSofortansage s;
     s.Ansage = Ini.ReadStr(System, QStringLiteral("SofortAnsage"), QString());
     if (!s.Aktiv())
         return s;
-    TFehlerbericht bericht = TFehlerbericht::InDenEinstellungen();
     bool ok = false;
     const QString seit = Ini.ReadStr(System, QStringLiteral("SofortSeit"), QString());
     s.Seit = ZeitpunktAusText(seit, ok);
     if (!ok) {
-        bericht.Melde(TFehlerart::Datumsformat, seit);
+        Befunde.append({TBefundArt::Datumsformat, InDenEinstellungen(), seit});
         s.Seit = jetzt;
     }
     const QString bis = Ini.ReadStr(System, QStringLiteral("SofortBis"), QString());
     if (!bis.isEmpty()) {
         s.Bis = ZeitpunktAusText(bis, ok);
         if (!ok)
-            bericht.Melde(TFehlerart::Datumsformat, bis);
+            Befunde.append({TBefundArt::Datumsformat, InDenEinstellungen(), bis});
     }
     // The clock at a start may be far ahead (before the network set it):
     // the tick decides with a later clock.
     s.EndeUnbestaetigt = s.Abgelaufen(jetzt);
-    bericht.Ende();
     return s;
 }

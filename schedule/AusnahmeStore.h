@@ -12,10 +12,10 @@
 // In section "System": SofortAnsage (quoted path), SofortSeit and SofortBis
 // ("TT.MM.JJJJ hh:mm"; no SofortBis: until the plan's next change).
 #include "schedule/Ausnahme.h"
+#include "schedule/Fehlerbericht.h"
 
 #include <QString>
 
-class TFehlerbericht;
 class TIniEditor;
 
 // The key of a profile that counts its exceptions.
@@ -23,19 +23,16 @@ inline const QString AusnahmenAnzahl = QStringLiteral("Ausnahmen");
 
 // More than 32767 exceptions raise ERangeError, as entries do.
 void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name);
-// Replaces the list by the exceptions of section Name. An unreadable date is
-// reported ("Fehler im Datumsformat: ...") and becomes null, which keeps the
-// exception visible but inert; an unreadable count is reported and reads as
-// none. Loading goes on after each. Bad values go to Bericht; without one,
-// to a report of this load alone.
-void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name,
-                   TFehlerbericht& Bericht);
-void LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name);
+// Replaces the list by the exceptions of section Name and returns what it
+// found. An unreadable date ("Fehler im Datumsformat: ...") becomes null,
+// which keeps the exception visible but inert; an unreadable count reads as
+// none. Loading goes on after each.
+TBefunde LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name);
 
 // Writes the state, or removes its keys when it is not active.
 void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini);
 // Reads the state at start. An end that has passed by jetzt is only marked
 // (EndeUnbestaetigt): the first tick with a later clock that finds it passed
 // as well ends it. An unreadable SofortBis reads as "until the plan's next
-// change", an unreadable SofortSeit as jetzt; each is reported.
-TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt);
+// change", an unreadable SofortSeit as jetzt; each is added to Befunde.
+TSofortansage LadeSofortansage(TIniEditor& Ini, const QDateTime& jetzt, TBefunde& Befunde);

@@ -1,9 +1,7 @@
 #include "schedule/Eintrag.h"
 
 #include "platform/core/FormatSettings.h"
-#include "platform/core/Messages.h"
 #include "platform/core/TimeText.h"
-#include "schedule/Fehlerbericht.h"
 
 namespace {
 
@@ -93,7 +91,7 @@ QString ZeitAlsText(double zeit)
     return FormatHHMM(zeit);
 }
 
-double ZeitAusTextStill(const QString& text, bool& ok)
+double ZeitAusText(const QString& text, bool& ok)
 {
     double wert = 0.0;
     TDoppelpunkt sep;
@@ -105,18 +103,19 @@ double ZeitAusTextStill(const QString& text, bool& ok)
     return fallback;
 }
 
-double ZeitAusText(const QString& text, bool& ok)
-{
-    const double wert = ZeitAusTextStill(text, ok);
-    if (!ok)
-        MessageDlg(Fehlermeldung(TFehlerart::Zeitformat, text), TMsgDlgType::Error);
-    return wert;
-}
-
 double ZeitAusText(const QString& text)
 {
     bool ok = false;
     return ZeitAusText(text, ok);
+}
+
+double ZeitAusText(const QString& text, TBefunde& Befunde)
+{
+    bool ok = false;
+    const double wert = ZeitAusText(text, ok);
+    if (!ok)
+        Befunde.append({TBefundArt::Zeitformat, QString(), text});
+    return wert;
 }
 
 QString UhrzeitText(const TEintrag& eintrag)

@@ -1,5 +1,7 @@
 #pragma once
 // One line of the weekly plan and its text forms.
+#include "schedule/Fehlerbericht.h"
+
 #include <QString>
 #include <array>
 #include <memory>
@@ -31,11 +33,11 @@ QString TageAlsZiffern(const TTage& tage);
 TTage TageAusText(const QString& text);
 // "hh:mm", always with ':'.
 QString ZeitAlsText(double zeit);
-// Shows "Fehler im Zeitformat: " + text and yields 00:00 when unreadable.
-double ZeitAusText(const QString& text);
-// Like ZeitAusText, telling whether the fallback was used.
+// 00:00 when unreadable; ok tells whether that fallback was used.
 double ZeitAusText(const QString& text, bool& ok);
-// Like ZeitAusText without the message.
-double ZeitAusTextStill(const QString& text, bool& ok);
+double ZeitAusText(const QString& text);
+// Like ZeitAusText; an unreadable text is also added to Befunde ("Fehler im
+// Zeitformat: " + text).
+double ZeitAusText(const QString& text, TBefunde& Befunde);
 // The grid's "Uhrzeit" text: Start-Ende.
 QString UhrzeitText(const TEintrag& eintrag);

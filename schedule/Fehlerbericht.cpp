@@ -1,8 +1,6 @@
 #include "schedule/Fehlerbericht.h"
 
-#include "platform/core/Messages.h"
-
-#include <utility>
+#include <algorithm>
 
 namespace {
 
@@ -13,77 +11,78 @@ struct TArtText
     const char* Stamm;
 };
 
-TArtText Text(TFehlerart art)
+TArtText ArtText(TBefundArt art)
 {
     switch (art) {
-    case TFehlerart::Zeitformat:
+    case TBefundArt::KeineEintraege:
+        return {"Keine Einträge ", ""};
+    case TBefundArt::Zeitformat:
         return {"Fehler im Zeitformat: ", "Zeitformat"};
-    case TFehlerart::Datumsformat:
+    case TBefundArt::Datumsformat:
         return {"Fehler im Datumsformat: ", "Datums"};
-    case TFehlerart::AnzahlAusnahmen:
+    case TBefundArt::AnzahlAusnahmen:
         break;
     }
     return {"Fehler in der Anzahl der Ausnahmen: ", "Anzahl"};
 }
 
-} // namespace
-
-QString Fehlermeldung(TFehlerart art, const QString& wert)
+// Compounds share their last part: "3 Zeitformat- und 2 Datumsfehler".
+QString Arten(const QList<QPair<TBefundArt, int>>& arten)
 {
-    return QString::fromUtf8(Text(art).Meldung) + wert;
-}
-
-TFehlerbericht TFehlerbericht::ImProfil(const QString& Name)
-{
-    return TFehlerbericht(QStringLiteral("im Profil <") + Name + u'>');
-}
-
-TFehlerbericht TFehlerbericht::InDenEinstellungen()
-{
-    return TFehlerbericht(QStringLiteral("in den Einstellungen"));
-}
-
-void TFehlerbericht::Melde(TFehlerart art, const QString& wert)
-{
-    if (m_halten) {
-        m_wartend.append({art, wert});
-        return;
-    }
-    if (!m_gezeigt) {
-        m_gezeigt = true;
-        MessageDlg(Fehlermeldung(art, wert), TMsgDlgType::Error);
-        return;
-    }
-    for (auto& a : m_arten)
-        if (a.first == art) {
-            ++a.second;
-            return;
-        }
-    m_arten.append({art, 1});
-}
-
-QString TFehlerbericht::Arten() const
-{
-    // Compounds share their last part: "3 Zeitformat- und 2 Datumsfehler".
     QString text;
-    for (qsizetype i = 0; i < m_arten.size(); ++i) {
+    for (qsizetype i = 0; i < arten.size(); ++i) {
         if (i > 0)
-            text += i + 1 < m_arten.size() ? QStringLiteral(", ") : QStringLiteral(" und ");
-        text += QString::number(m_arten[i].second) + u' ' +
-                QString::fromUtf8(Text(m_arten[i].first).Stamm) +
-                (i + 1 < m_arten.size() ? QStringLiteral("-") : QStringLiteral("fehler"));
+            text += i + 1 < arten.size() ? QStringLiteral(", ") : QStringLiteral(" und ");
+        text += QString::number(arten[i].second) + u' ' +
+                QString::fromUtf8(ArtText(arten[i].first).Stamm) +
+                (i + 1 < arten.size() ? QStringLiteral("-") : QStringLiteral("fehler"));
     }
     return text;
 }
 
-void TFehlerbericht::Ende()
+} // namespace
+
+QString TBefund::Text() const
 {
-    m_halten = false;
-    const auto wartend = std::exchange(m_wartend, {});
-    for (const auto& w : wartend)
-        Melde(w.first, w.second);
-    if (!m_arten.isEmpty())
-        MessageDlg(QStringLiteral("Außerdem ") + m_wo + QStringLiteral(": ") + Arten(),
-                   TMsgDlgType::Error);
-    m_arten.clear();
+    return QString::fromUtf8(ArtText(Art).Meldung) + (Fehler() ? Wert : Ort);
+}
+
+QString ImProfil(const QString& Name)
+{
+    return QStringLiteral("im Profil <") + Name + u'>';
+}
+
+QString InDenEinstellungen()
+{
+    return QStringLiteral("in den Einstellungen");
+}
+
+QList<TMeldung> Meldungen(const TBefunde& Befunde)
+{
+    QList<TMeldung> meldungen;
+    const TBefund* erster = nullptr;
+    // The kinds of the later bad values, in the order they first came.
+    QList<QPair<TBefundArt, int>> arten;
+    for (const TBefund& b : Befunde) {
+        if (!b.Fehler()) {
+            meldungen.append({b.Text(), false});
+            continue;
+        }
+        if (!erster) {
+            erster = &b;
+            meldungen.append({b.Text(), true});
+            continue;
+        }
+        auto a = std::find_if(arten.begin(), arten.end(),
+                              [&](const auto& k) { return k.first == b.Art; });
+        if (a == arten.end())
+            arten.append({b.Art, 1});
+        else
+            ++a->second;
+    }
+    if (!arten.isEmpty())
+        meldungen.append(
+            {QStringLiteral("Außerdem ") + erster->Ort + QStringLiteral(": ") + Arten(arten),
+             true});
+    return meldungen;
 }

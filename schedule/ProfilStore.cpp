@@ -2,11 +2,11 @@
 
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/CheckedInt.h"
-#include "platform/core/Messages.h"
 #include "platform/core/PrivateProfile.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
+#include "schedule/NummernSchluessel.h"
 
 #include <QHash>
 
@@ -21,19 +21,52 @@ QString ProfilKey(int n)
     return QStringLiteral("Profil") + QString::number(n);
 }
 
-// The i < count that QString::number(i) spells as `ziffern`; else -1.
-int EintragNummer(QStringView ziffern, size_t count)
+// An entry's keys, in the order of the layout.
+enum TFeld
 {
-    if (ziffern.isEmpty() || ziffern.size() > 5 || (ziffern.size() > 1 && ziffern[0] == u'0'))
-        return -1;
-    int i = 0;
-    for (QChar c : ziffern) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        i = i * 10 + (c.unicode() - u'0');
+    Tag,
+    Start,
+    Ende,
+    Ansage
+};
+
+// Days and times are spelled alike in many entries: each spelling is kept,
+// and later decoded, once, and an entry keeps its number (-1: the key is
+// missing, which reads as the empty text).
+class TSchreibweisen
+{
+public:
+    int Nummer(TFeld feld, QByteArrayView bytes)
+    {
+        // The entry before spelled it so, most often.
+        TLetzte& letzte = m_letzte[feld];
+        if (letzte.Nummer < 0 || bytes != letzte.Bytes) {
+            auto it = m_nummer.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            if (it == m_nummer.cend()) {
+                it = m_nummer.insert(bytes.toByteArray(), int(m_texte.size()));
+                m_texte.push_back(ProfileText(bytes));
+            }
+            letzte = {*it, bytes};
+        }
+        return letzte.Nummer;
     }
-    return size_t(i) < count ? i : -1;
-}
+    const QString& Text(int nummer) const
+    {
+        static const QString leer;
+        return nummer < 0 ? leer : m_texte[size_t(nummer)];
+    }
+    size_t Anzahl() const { return m_texte.size(); }
+
+private:
+    struct TLetzte
+    {
+        int Nummer = -1;
+        QByteArrayView Bytes;
+    };
+    std::array<TLetzte, 3> m_letzte; // Tag, Start, Ende
+    QHash<QByteArray, int> m_nummer;
+    std::vector<QString> m_texte;
+};
 
 } // namespace
 
@@ -59,114 +92,84 @@ void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QStr
     batch.End();
 }
 
-void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& Name,
-                TAusnahmeListe* Ausnahmen)
+TBefunde LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& Name,
+                    TAusnahmeListe* Ausnahmen)
 {
     const int16_t n = ToInt16(Ini.ReadInt(Name, QStringLiteral("Lines"), 0));
     Eintraege.clear();
+    const QString ort = ImProfil(Name);
+    TBefunde befunde;
     if (n == 0 && Ini.ReadInt(System, FirstKey, 0) == 1)
-        MessageDlg(QStringLiteral("Keine Einträge im Profil <") + Name + QLatin1Char('>'),
-                   TMsgDlgType::Information);
-    // The values first, in one look at the file; the messages come after,
-    // outside the batch. Days and times are spelled alike in many entries:
-    // each spelling is decoded, and later read, once; an entry keeps its
-    // number (-1: the key is missing).
+        befunde.append({TBefundArt::KeineEintraege, ort, QString()});
+
+    // Tag<i>, Start<i>, Ende<i>, Ansage<i> for each i < Lines, in one look
+    // at the file instead of a read per key.
     struct TRoh
     {
-        std::array<int, 3> Feld{-1, -1, -1}; // Tag, Start, Ende
+        std::array<int, 3> Feld{-1, -1, -1}; // spellings of Tag, Start, Ende
         QString Ansage;
     };
     std::vector<TRoh> roh(size_t(std::max<int16_t>(n, 0)));
-    std::vector<QString> texte;
-    // A broken profile shows its first bad value and a count of the rest,
-    // not a box for each.
-    TFehlerbericht bericht = TFehlerbericht::ImProfil(Name);
+    TSchreibweisen schreibweisen;
+    TBefunde ausnahmenBefunde;
     {
         TProfileBatch batch;
-        bericht.Halten(true);
-        // One pass over the section instead of a read per key; a key is
-        // taken as the read of Tag<i> etc. would find it: so spelled (any
-        // case), the first of duplicates.
-        std::vector<std::array<bool, 4>> gesehen(roh.size());
-        QHash<QByteArray, int> nummer;
-        // The entry before spelled it so, most often.
-        std::array<int, 3> letzte{-1, -1, -1};
-        std::array<QByteArrayView, 3> letzteBytes;
+        TNummernSchluessel schluessel({u"Tag", u"Start", u"Ende", u"Ansage"}, roh.size());
         // Without the key that counts them a profile has no exceptions: the
         // search for it in a large section is saved.
         const QString ausnahmenKey = AusnahmenAnzahl.toCaseFolded();
         bool ausnahmenDa = false;
         Ini.ReadSectionBytes(Name, [&](QStringView key, QByteArrayView bytes) {
-            static constexpr std::array<QStringView, 4> namen = {u"tag", u"start", u"ende",
-                                                                 u"ansage"};
             if (key == ausnahmenKey) {
                 ausnahmenDa = true;
                 return;
             }
-            // The names begin with four different letters: only one can match.
-            size_t art = 0;
-            while (art < namen.size() && !key.startsWith(namen[art].front()))
-                ++art;
-            if (art == namen.size() || !key.startsWith(namen[art]))
+            const auto treffer = schluessel.Finde(key);
+            if (!treffer)
                 return;
-            const int i = EintragNummer(key.sliced(namen[art].size()), roh.size());
-            if (i < 0 || gesehen[size_t(i)][art])
-                return;
-            gesehen[size_t(i)][art] = true;
-            TRoh& r = roh[size_t(i)];
-            if (art == 3) {
+            TRoh& r = roh[size_t(treffer.Nummer)];
+            if (treffer.Name == Ansage)
                 r.Ansage = ProfileText(bytes);
-                return;
-            }
-            if (letzte[art] < 0 || bytes != letzteBytes[art]) {
-                auto it = nummer.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-                if (it == nummer.cend()) {
-                    it = nummer.insert(bytes.toByteArray(), int(texte.size()));
-                    texte.push_back(ProfileText(bytes));
-                }
-                letzte[art] = *it;
-                letzteBytes[art] = bytes;
-            }
-            r.Feld[art] = letzte[art];
+            else
+                r.Feld[size_t(treffer.Name)] = schreibweisen.Nummer(TFeld(treffer.Name), bytes);
         });
         if (Ausnahmen && ausnahmenDa)
-            LadeAusnahmen(*Ausnahmen, Ini, Name, bericht);
+            ausnahmenBefunde = LadeAusnahmen(*Ausnahmen, Ini, Name);
         else if (Ausnahmen)
             Ausnahmen->clear();
         batch.End();
-        bericht.Halten(false);
     }
-    // Indexed by number + 1: a missing key reads as the empty text.
-    const auto text = [&](int k) -> const QString& {
-        static const QString leer;
-        return k < 0 ? leer : texte[size_t(k)];
-    };
-    std::vector<std::optional<TTage>> tage(texte.size() + 1);
-    std::vector<std::optional<std::pair<double, bool>>> zeiten(texte.size() + 1);
+
+    // Each spelling decoded once, indexed by its number + 1; a bad time is
+    // found for each entry that has it.
+    std::vector<std::optional<TTage>> tage(schreibweisen.Anzahl() + 1);
+    std::vector<std::optional<std::pair<double, bool>>> zeiten(schreibweisen.Anzahl() + 1);
     auto zeit = [&](int k) {
         auto& z = zeiten[size_t(k + 1)];
         if (!z) {
             bool ok = true;
-            const double wert = ZeitAusTextStill(text(k), ok);
+            const double wert = ZeitAusText(schreibweisen.Text(k), ok);
             z = std::pair{wert, ok};
         }
         if (!z->second)
-            bericht.Melde(TFehlerart::Zeitformat, text(k));
+            befunde.append({TBefundArt::Zeitformat, ort, schreibweisen.Text(k)});
         return z->first;
     };
     Eintraege.reserve(roh.size());
     for (TRoh& r : roh) {
         auto e = std::make_unique<TEintrag>();
-        auto& t = tage[size_t(r.Feld[0] + 1)];
+        auto& t = tage[size_t(r.Feld[Tag] + 1)];
         if (!t)
-            t = TageAusText(text(r.Feld[0]));
+            t = TageAusText(schreibweisen.Text(r.Feld[Tag]));
         e->Tage = *t;
-        e->Start = zeit(r.Feld[1]);
-        e->Ende = zeit(r.Feld[2]);
+        e->Start = zeit(r.Feld[Start]);
+        e->Ende = zeit(r.Feld[Ende]);
         e->Ansage = std::move(r.Ansage);
         Eintraege.push_back(std::move(e));
     }
-    bericht.Ende();
+    // The entries' findings first, as the plan comes before its exceptions.
+    befunde += ausnahmenBefunde;
+    return befunde;
 }
 
 QStringList ProfilListe(const TIniEditor& Ini)

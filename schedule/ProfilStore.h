@@ -12,6 +12,7 @@
 // longer list; Lines bounds what is read.
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
+#include "schedule/Fehlerbericht.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,17 +28,16 @@ class TIniEditor;
 void SpeichereProfil(const TEintragListe& Eintraege, TIniEditor& Ini, const QString& Name,
                      const TAusnahmeListe* Ausnahmen = nullptr);
 
-// Replaces the list by the entries of section Name; the caller decides its
-// timer from what the lists hold afterwards. Lines of 0 after the
-// first start shows "Keine Einträge im Profil <Name>". Lines outside 16 bits
-// raises ERangeError before the list is touched. Entries are appended one by
-// one, so a timer tick inside a message box sees a consistent list. Of the
-// bad values only the first is shown ("Fehler im Zeitformat: ..."); the rest
-// are counted in one message at the end.
-// With Ausnahmen, the plan's exceptions are loaded too, and their bad values
-// count with the others.
-void LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& Name,
-                TAusnahmeListe* Ausnahmen = nullptr);
+// Replaces the list by the entries of section Name and returns what it
+// found; the caller shows it, and decides its timer from what the lists
+// hold afterwards. Lines of 0 after the first start is a note ("Keine
+// Einträge im Profil <Name>"); Lines outside 16 bits raises ERangeError
+// before the list is touched. A bad time ("Fehler im Zeitformat: ...") loads
+// as 00:00 and the load goes on.
+// With Ausnahmen, the plan's exceptions are loaded too, and their findings
+// come after those of the entries.
+TBefunde LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QString& Name,
+                    TAusnahmeListe* Ausnahmen = nullptr);
 
 // Profil1, Profil2, ... up to the first empty one.
 QStringList ProfilListe(const TIniEditor& Ini);

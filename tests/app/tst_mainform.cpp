@@ -127,6 +127,37 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron  -  Profil: "));
     }
 
+    // The window shows what the load found: the first bad value, then one
+    // count of the rest; the plan is whole while the boxes are up (a tick
+    // may run in them), and bad settings of the switch-now come first.
+    void fehlerhaftesProfil()
+    {
+        SchreibeIni(QStringLiteral("[System]\nFirst=1\nAktProfil=P\nZiel=%1\n"
+                                   "SofortAnsage=/u.wav\nSofortSeit=gestern\n\n"
+                                   "[P]\nLines=2\nTag0=0100000\nStart0=07:00\nEnde0=08:00\n"
+                                   "Ansage0=/a.wav\nTag1=0010000\nStart1=25:00\nEnde1=x\n"
+                                   "Ansage1=/b.wav\nAusnahmen=1\nAVon0=24.12.\n"
+                                   "ABis0=24.12.2026\nAAnsage0=/c.wav\nAName0=C\n")
+                        .arg(Pfad("ziel.wav")));
+        TScriptedMessages msgs;
+        TMainForm f;
+        const QStringList profil = {"Fehler im Zeitformat: 25:00",
+                                    "Außerdem im Profil <P>: 1 Zeitformat- und 1 Datumsfehler"};
+        QCOMPARE(msgs.Texts(), QStringList{"Fehler im Datumsformat: gestern"} + profil);
+        for (const TMessageBox& b : msgs.Shown)
+            QCOMPARE(b.Kind, TMessageBox::Error);
+        QCOMPARE(Zeile(f.Grid(), 1), QStringList({"Di", "00:00-00:00", "/b.wav"}));
+        QStringList gesehen;
+        SetMessageResponder([&](const TMessageBox& box) {
+            gesehen
+                << box.Text +
+                       QStringLiteral(" | %1 %2").arg(f.Eintraege.size()).arg(f.Ausnahmen.size());
+            return int(mrOk);
+        });
+        f.LadeProfil(QStringLiteral("P"));
+        QCOMPARE(gesehen, QStringList({profil[0] + " | 2 1", profil[1] + " | 2 1"}));
+    }
+
     // Qt's "no current row" acts as the first row, never as entry -1.
     void loeschen()
     {

@@ -91,6 +91,13 @@ check "switch-now that is over is left in the file" 0 "$BUERO_JETZT$OK" "2026-12
 write_plan_ini "$INI" "$ZIEL" Leer
 check "empty plan: nothing due" 0 "Jetzt: keine Ansage des Plans (Zieldatei bleibt unverändert)$OK" \
     "2026-12-23 12:00:00"
+# Bad values: the texts of the window's boxes on the error output.
+write_plan_ini "$INI" "$ZIEL" Kaputt 0000000 8 x "$WORK/buero.wav" 0000000 07:00 y "$WORK/abend.wav"
+check "bad values" 0 "Jetzt: keine Ansage des Plans (Zieldatei bleibt unverändert)$OK" \
+    "2026-12-23 12:00:00"
+err=$(cat "$WORK/err")
+[ "$err" = $'Fehler im Zeitformat: 8\nAußerdem im Profil <Kaputt>: 2 Zeitformatfehler' ] ||
+    { echo "FAIL bad values: error output '$err'" >&2; failed=$((failed + 1)); }
 write_plan_ini "$INI" "" Werktag 0111110 08:00 17:59 "$WORK/buero.wav"
 check "no target chosen" 2 "Keine Zieldatei gewählt" "2026-12-23 12:00:00"
 rm -f "$INI"

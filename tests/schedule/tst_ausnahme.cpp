@@ -33,6 +33,15 @@ TAusnahmeListe Liste(const QString& bereiche)
     return l;
 }
 
+// The boxes' texts that the window shows for a load's findings.
+QStringList Meldungstexte(const TBefunde& befunde)
+{
+    QStringList t;
+    for (const TMeldung& m : Meldungen(befunde))
+        t << m.Text;
+    return t;
+}
+
 QStringList Texte(const TAusnahmeListe& l)
 {
     QStringList t;
@@ -296,10 +305,10 @@ private slots:
                                                "AAnsage1=\"/ansagen/büro \"neu\".wav\"\n"
                                                "AName1=\"B\"\n"));
         TAusnahmeListe geladen = Liste(QStringLiteral("01.01.2026-01.01.2026"));
-        LadeProfil(eintraege, *m_ini, QStringLiteral("werktag"), &geladen);
+        // Nothing about the exceptions.
+        QCOMPARE(Meldungstexte(LadeProfil(eintraege, *m_ini, QStringLiteral("werktag"), &geladen)),
+                 QStringList());
         QCOMPARE(Texte(geladen), Texte(l));
-        // The empty plan's own message, nothing about the exceptions.
-        QCOMPARE(msgs.Texts(), QStringList());
 
         // Deleting all of them is saved; fewer leave the stale keys unread.
         l.pop_back();
@@ -363,20 +372,24 @@ private slots:
             "AName0=\"Weihnachten\"\r\n";
         QVERIFY(SchreibeDatei(m_file, heute));
         TScriptedMessages msgs;
+        QStringList meldungen;
         for (const QString& name : {QStringLiteral("Werktag"), QStringLiteral("Leer"),
                                     QStringLiteral("Ferien"), QStringLiteral("Neu")}) {
             TEintragListe eintraege;
             TAusnahmeListe ausnahmen;
-            LadeProfil(eintraege, *m_ini, name, &ausnahmen);
+            meldungen << Meldungstexte(LadeProfil(eintraege, *m_ini, name, &ausnahmen));
             QCOMPARE(ausnahmen.size(), size_t(name == QStringLiteral("Ferien") ? 1 : 0));
             SpeichereProfil(eintraege, *m_ini, name, &ausnahmen);
         }
-        QVERIFY(!LadeSofortansage(*m_ini, Jetzt).Aktiv());
+        TBefunde befunde;
+        QVERIFY(!LadeSofortansage(*m_ini, Jetzt, befunde).Aktiv());
+        QVERIFY(befunde.isEmpty());
         SpeichereSofortansage(TSofortansage(), *m_ini);
         QCOMPARE(LiesDatei(m_file), heute + "\r\n[Neu]\r\nLines=0\r\n");
-        QCOMPARE(msgs.Texts(), QStringList({"Keine Einträge im Profil <Leer>",
-                                            "Keine Einträge im Profil <Ferien>",
-                                            "Keine Einträge im Profil <Neu>"}));
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(meldungen, QStringList({"Keine Einträge im Profil <Leer>",
+                                         "Keine Einträge im Profil <Ferien>",
+                                         "Keine Einträge im Profil <Neu>"}));
     }
 
     // Bad values: a message each (the first shown, the rest counted), a
@@ -434,21 +447,13 @@ private slots:
         QVERIFY(SchreibeDatei(m_file, "[System]\nFirst=1\n[P]\nLines=0\n" + section));
         TScriptedMessages msgs;
         TAusnahmeListe l = Liste(QStringLiteral("01.01.2026-01.01.2026"));
-        LadeAusnahmen(l, *m_ini, QStringLiteral("P"));
+        const TBefunde befunde = LadeAusnahmen(l, *m_ini, QStringLiteral("P"));
         QCOMPARE(Texte(l), geladen);
-        QCOMPARE(msgs.Texts(), meldungen);
-        for (const TMessageBox& b : msgs.Shown)
-            QCOMPARE(b.Kind, TMessageBox::Error);
-        // A held report opens no box during the load and shows the same
-        // messages when the load ends.
-        msgs.Shown.clear();
-        TFehlerbericht bericht = TFehlerbericht::ImProfil(QStringLiteral("P"));
-        bericht.Halten(true);
-        LadeAusnahmen(l, *m_ini, QStringLiteral("P"), bericht);
+        QCOMPARE(Meldungstexte(befunde), meldungen);
+        for (const TMeldung& m : Meldungen(befunde))
+            QVERIFY(m.Fehler);
+        // The load itself opens no box.
         QVERIFY(msgs.Shown.isEmpty());
-        QCOMPARE(Texte(l), geladen);
-        bericht.Ende();
-        QCOMPARE(msgs.Texts(), meldungen);
     }
 
     void sofortansage_data()
@@ -516,11 +521,13 @@ private slots:
         const QByteArray datei = "[System]\nFirst=1\n" + system + "[P]\nLines=0\n";
         QVERIFY(SchreibeDatei(m_file, datei));
         TScriptedMessages msgs;
-        const TSofortansage s = LadeSofortansage(*m_ini, Jetzt);
+        TBefunde befunde;
+        const TSofortansage s = LadeSofortansage(*m_ini, Jetzt, befunde);
         QCOMPARE(s.Ansage, ansage);
         QCOMPARE(ZeitpunktAlsText(s.Seit), seit);
         QCOMPARE(ZeitpunktAlsText(s.Bis), bis);
-        QCOMPARE(msgs.Texts(), meldungen);
+        QCOMPARE(Meldungstexte(befunde), meldungen);
+        QVERIFY(msgs.Shown.isEmpty());
         QCOMPARE(s.EndeUnbestaetigt, s.Bis.isValid() && s.Bis <= Jetzt);
         QCOMPARE(LiesDatei(m_file) == datei, bleibt);
         if (!bleibt)
@@ -539,17 +546,19 @@ private slots:
                                                "SofortAnsage=\"/ansagen/urlaub \"lang\".wav\"\n"
                                                "SofortSeit=22.12.2026 10:00\n"
                                                "SofortBis=28.12.2026 08:00\n"));
-        TSofortansage g = LadeSofortansage(*m_ini, Jetzt);
+        TBefunde befunde;
+        TSofortansage g = LadeSofortansage(*m_ini, Jetzt, befunde);
         QCOMPARE(g.Ansage, s.Ansage);
         QCOMPARE(g.Seit, s.Seit);
         QCOMPARE(g.Bis, s.Bis);
         // Until the plan changes: no end stored; ending removes every key.
         s.Bis = QDateTime();
         SpeichereSofortansage(s, *m_ini);
-        QVERIFY(LadeSofortansage(*m_ini, Jetzt).BisPlanwechsel());
+        QVERIFY(LadeSofortansage(*m_ini, Jetzt, befunde).BisPlanwechsel());
         s.Beenden();
         SpeichereSofortansage(s, *m_ini);
         QCOMPARE(LiesDatei(m_file), QByteArray("[System]\n"));
+        QVERIFY(befunde.isEmpty());
         QVERIFY(msgs.Shown.isEmpty());
     }
 };

@@ -118,16 +118,18 @@ private slots:
         QFETCH(QString, ergebnis);
         FormatSettings().TimeSeparator = sep.at(0);
         TScriptedMessages msgs;
-        const double t = ZeitAusText(text);
+        TBefunde befunde;
+        const double t = ZeitAusText(text, befunde);
         QCOMPARE(FormatSettings().TimeSeparator, sep.at(0));
+        QVERIFY(msgs.Shown.isEmpty());
         if (ergebnis.isEmpty()) {
             QCOMPARE(t, 0.0);
-            QCOMPARE(msgs.Shown.size(), 1);
-            QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Error);
-            QCOMPARE(msgs.Shown[0].Title, QStringLiteral("Fehler"));
-            QCOMPARE(msgs.Shown[0].Text, QStringLiteral("Fehler im Zeitformat: ") + text);
+            QCOMPARE(befunde.size(), 1);
+            QVERIFY(befunde[0].Fehler());
+            QCOMPARE(befunde[0].Wert, text);
+            QCOMPARE(befunde[0].Text(), QStringLiteral("Fehler im Zeitformat: ") + text);
         } else {
-            QVERIFY(msgs.Shown.isEmpty());
+            QVERIFY(befunde.isEmpty());
             QCOMPARE(ZeitAlsText(t), ergebnis);
         }
         QCOMPARE(FormatSettings().TimeSeparator, sep.at(0));

@@ -40,6 +40,15 @@ std::unique_ptr<TEintrag> Eintrag(const char* tage, const char* start, const cha
     return e;
 }
 
+// The boxes' texts that the window shows for a load's findings.
+QStringList Meldungstexte(const TBefunde& befunde)
+{
+    QStringList t;
+    for (const TMeldung& m : Meldungen(befunde))
+        t << m.Text;
+    return t;
+}
+
 QStringList Texte(const TEintragListe& liste)
 {
     QStringList t;
@@ -199,12 +208,13 @@ private slots:
         WriteBytes(m_file, "[System]\r\nFirst=1\r\n" + section);
         TEintragListe liste;
         liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
-        LadeProfil(liste, *m_ini, QStringLiteral("Plan"));
+        const TBefunde befunde = LadeProfil(liste, *m_ini, QStringLiteral("Plan"));
         const QStringList alle = {QStringLiteral("0111110 08:00-17:59 /a.wav"),
                                   QStringLiteral("0000011 18:00-23:59 /b.wav")};
         QCOMPARE(Texte(liste), alle.mid(0, count));
-        QCOMPARE(msgs.Texts(),
+        QCOMPARE(Meldungstexte(befunde),
                  message ? QStringList{"Keine Einträge im Profil <Plan>"} : QStringList());
+        QVERIFY(msgs.Shown.isEmpty());
     }
 
     // After the first start an empty profile says so, with its name between
@@ -233,31 +243,33 @@ private slots:
         TScriptedMessages msgs;
         TEintragListe liste;
         liste.push_back(Eintrag("1111111", "01:00", "02:00", QStringLiteral("alt.wav")));
-        LadeProfil(liste, *m_ini, name);
+        const QList<TMeldung> meldungen = Meldungen(LadeProfil(liste, *m_ini, name));
         QVERIFY(liste.empty());
-        QCOMPARE(msgs.Texts(), messages);
-        if (!messages.isEmpty())
-            QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Information);
+        QStringList texte;
+        for (const TMeldung& m : meldungen) {
+            texte << m.Text;
+            QVERIFY(!m.Fehler);
+        }
+        QCOMPARE(texte, messages);
+        QVERIFY(msgs.Shown.isEmpty());
     }
 
-    // A bad time shows its message and loads 00:00; loading goes on, and the
-    // list holds only whole entries while the box is up (a timer tick may
-    // run in it).
+    // A bad time is found and loads 00:00; loading goes on.
     void badTimeDuringLoad()
     {
         WriteBytes(m_file, "[P]\nLines=2\nTag0=0100000\nStart0=07:00\nEnde0=08:00\nAnsage0=/a.wav\n"
                            "Tag1=0010000\nStart1=25:00\nEnde1=09:00\nAnsage1=/b.wav\n");
+        TScriptedMessages msgs;
         TEintragListe liste;
-        QStringList seen;
-        SetMessageResponder([&](const TMessageBox& box) {
-            seen << box.Text + QStringLiteral(" | ") + Texte(liste).join(QLatin1String("; "));
-            return int(mrOk);
-        });
-        LadeProfil(liste, *m_ini, QStringLiteral("P"));
-        SetMessageResponder({});
-        QCOMPARE(seen, QStringList{"Fehler im Zeitformat: 25:00 | 0100000 07:00-08:00 /a.wav"});
+        const TBefunde befunde = LadeProfil(liste, *m_ini, QStringLiteral("P"));
+        QCOMPARE(befunde.size(), 1);
+        QCOMPARE(befunde[0].Art, TBefundArt::Zeitformat);
+        QCOMPARE(befunde[0].Ort, QStringLiteral("im Profil <P>"));
+        QCOMPARE(befunde[0].Wert, QStringLiteral("25:00"));
+        QCOMPARE(befunde[0].Text(), QStringLiteral("Fehler im Zeitformat: 25:00"));
         QCOMPARE(Texte(liste),
                  QStringList({"0100000 07:00-08:00 /a.wav", "0010000 00:00-09:00 /b.wav"}));
+        QVERIFY(msgs.Shown.isEmpty());
     }
 
     void linesOutOfRange_data()
@@ -439,8 +451,9 @@ private slots:
         TEintragListe liste;
         TScriptedMessages boxes;
         TAusnahmeListe ausnahmen;
-        LadeProfil(liste, *m_ini, QStringLiteral("P"), &ausnahmen);
-        QCOMPARE(boxes.Texts(), meldungen);
+        QCOMPARE(Meldungstexte(LadeProfil(liste, *m_ini, QStringLiteral("P"), &ausnahmen)),
+                 meldungen);
+        QVERIFY(boxes.Shown.isEmpty());
         QCOMPARE(int(liste.size()), anzahl);
     }
 
@@ -465,10 +478,12 @@ private slots:
         TEintragListe liste;
         TAusnahmeListe liste2;
         TScriptedMessages boxes;
-        LadeProfil(liste, *m_ini, QStringLiteral("P"), &liste2);
-        QCOMPARE(boxes.Shown.size(), 2);
-        QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Fehler im ")));
-        QVERIFY(boxes.Shown[1].Text.contains(QStringLiteral("<P>")));
+        const QStringList texte =
+            Meldungstexte(LadeProfil(liste, *m_ini, QStringLiteral("P"), &liste2));
+        QCOMPARE(texte.size(), 2);
+        QVERIFY(texte[0].startsWith(QStringLiteral("Fehler im ")));
+        QVERIFY(texte[1].contains(QStringLiteral("<P>")));
+        QVERIFY(boxes.Shown.isEmpty());
         QCOMPARE(int(liste2.size()), ausnahmen);
     }
 
