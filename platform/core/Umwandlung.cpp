@@ -48,6 +48,16 @@ inline float Begrenzt(float v)
     return v < -1.0f ? -1.0f : 0.0f;
 }
 
+// Anything at the name, a folder or a link to nowhere too: renaming the
+// result there would fail at the end of the work.
+bool Belegt(const QString& name)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(ExistingPathBytes(name).constData(), &st) == 0 || errno != ENOENT;
+}
+
 QString SystemFehler(int e)
 {
     return QString::fromLocal8Bit(std::strerror(e));
@@ -166,6 +176,13 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     if (const QString einwand = Format.Einwand(); !einwand.isEmpty()) {
         d->Fehler = QStringLiteral("Das Zielformat %1 kann nicht stimmen: %2")
                         .arg(Format.Klartext(), einwand);
+        return false;
+    }
+
+    // Found out now, not after the whole work.
+    if (Belegt(Ziel)) {
+        d->Fehler = QStringLiteral("Die Datei %1 kann nicht angelegt werden (%2).")
+                        .arg(QDir::toNativeSeparators(Ziel), SystemFehler(EEXIST));
         return false;
     }
 
@@ -430,7 +447,7 @@ QString UmwandlungsZiel(const QString& Quelle, const TTonformat& Format)
     const QString stamm = ordner + qi.completeBaseName() + QStringLiteral(" (") + art + u')';
     const QString endung = u'.' + Format.Endung();
     QString name = stamm + endung;
-    for (int i = 2; FileExists(name) || QFileInfo(name).isSymLink(); ++i)
+    for (int i = 2; Belegt(name); ++i)
         name = stamm + u' ' + QString::number(i) + endung;
     return name;
 }

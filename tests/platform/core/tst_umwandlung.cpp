@@ -274,6 +274,10 @@ void TestUmwandlung::nichtsHalbes()
     mitBelegt.sort();
     QVERIFY(!WandleUm(quelle, belegt, Pcm16, &fehler));
     QVERIFY(fehler.contains(QStringLiteral("belegt.wav")));
+    // Found out before the work, not after it.
+    TUmwandlung u;
+    QVERIFY(!u.Beginne(quelle, belegt, Pcm16));
+    QCOMPARE(u.Fehlertext(), fehler);
     QCOMPARE(LiesDatei(belegt), QByteArray("EIGENES"));
     QCOMPARE(Dateien(dir.path()), mitBelegt);
 
@@ -366,6 +370,10 @@ void TestUmwandlung::zielName()
     QCOMPARE(erster, Pfad(dir, "Büro.morgens (8000 Hz Mono).wav"));
     QVERIFY(SchreibeDatei(erster, "da"));
     QCOMPARE(UmwandlungsZiel(quelle, Pcm16), Pfad(dir, "Büro.morgens (8000 Hz Mono) 2.wav"));
+    // A folder or a link to nowhere takes a name as well.
+    QVERIFY(QDir().mkdir(Pfad(dir, "Büro.morgens (8000 Hz Mono) 2.wav")));
+    QVERIFY(QFile::link(Pfad(dir, "nirgends"), Pfad(dir, "Büro.morgens (8000 Hz Mono) 3.wav")));
+    QCOMPARE(UmwandlungsZiel(quelle, Pcm16), Pfad(dir, "Büro.morgens (8000 Hz Mono) 4.wav"));
     QCOMPARE(UmwandlungsZiel(quelle, Alaw), Pfad(dir, "Büro.morgens (8000 Hz Mono A-law).wav"));
     QCOMPARE(
         UmwandlungsZiel(quelle, TTonformat::AusSchluessel(QStringLiteral("AIFF PCM_16 8000 2"))),
