@@ -129,7 +129,9 @@ TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZie
                 break;
             }
     }
-    AktAnsage = StandNachDemTick(plan, d, vorher, erreicht).AktAnsage;
+    TZielStand nachher = vorher;
+    StandNachDemTick(nachher, plan, d, erreicht);
+    AktAnsage = nachher.AktAnsage;
     TWechselErgebnis ergebnis;
     // What another program wrote is never what a candidate finds in place.
     ergebnis.FremdErsetzt = vorher.Fremd && erreicht >= 0;

@@ -1,46 +1,6 @@
 #include "schedule/Planantwort.h"
 
-#include <cstring>
-
 using namespace Wochenrechnung;
-
-namespace {
-
-// QString's equality, by bytes: a large plan compares every name that applies.
-bool GleicherText(const QString& a, const QString& b)
-{
-    return a.constData() == b.constData() ||
-           (a.size() == b.size() &&
-            std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
-}
-
-} // namespace
-
-void Vorrangig(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand, TGrund grund,
-               const QString& ansage)
-{
-    d.Grund = grund;
-    d.Vorrang = ansage;
-    d.VorrangSchreibt = plan.SchreibtAnsage(ansage);
-    d.ZielHaeltEs = d.VorrangSchreibt && ansage == stand.Haelt;
-    // Another program's rewrite is put right as under an entry.
-    d.VorrangKopie = d.VorrangSchreibt && !d.ZielHaeltEs &&
-                     (ansage != stand.AktAnsage || stand.Fehlt || stand.Fremd);
-}
-
-void NachWochenplan(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand)
-{
-    // A target that is gone, or that another program wrote, gets what the
-    // plan says again.
-    if ((stand.Fehlt || stand.Fremd) && d.Letzter < 0 && d.Gewinner >= 0) {
-        d.Kandidaten.assign(1, d.Gewinner);
-        d.Letzter = 0;
-    }
-    d.Grund = d.AktEintrag >= 0       ? TGrund::Eintrag
-              : stand.Haelt.isEmpty() ? TGrund::Leer
-                                      : TGrund::Bleibt;
-    d.ZielHaeltEs = d.Letzter >= 0 && plan.Ansage(d.Kandidaten[size_t(d.Letzter)]) == stand.Haelt;
-}
 
 void WochenplanAusListe(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand,
                         const TClockSample& jetzt)
@@ -66,24 +26,6 @@ void WochenplanAusListe(TEntscheidung& d, const TPlanSicht& plan, const TZielSta
             d.Gewinner = i;
 }
 
-void WochenplanAusTafel(TEntscheidung& d, TMinutentafel& tafel, int minute, const TZielStand& stand)
-{
-    d.AktEintrag = tafel.AktEintragIn(minute);
-    d.Gewinner = tafel.SchreibtIn(minute);
-    if (d.Gewinner < 0)
-        return;
-    const QString& x = tafel.AnsageVon(d.Gewinner);
-    bool gefragt = x != stand.AktAnsage || stand.Haelt == x;
-    if (!gefragt) {
-        const int andere = tafel.ErsteAndereIn(minute, x);
-        gefragt = andere >= 0 && andere < d.Gewinner;
-    }
-    if (gefragt) {
-        d.Kandidaten.assign(1, d.Gewinner);
-        d.Letzter = 0;
-    }
-}
-
 void NachDerListe(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand,
                   const TClockSample& jetzt, bool sofort)
 {
@@ -95,33 +37,6 @@ void NachDerListe(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& st
                        : -1;
         },
         [&](TEntscheidung& w) { WochenplanAusListe(w, plan, stand, jetzt); });
-}
-
-TZielStand StandNachDemTick(const TPlanSicht& plan, const TEntscheidung& d,
-                            const TZielStand& vorher, int k)
-{
-    TZielStand n = vorher;
-    if (d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme) {
-        n.AktAnsage = d.Vorrang;
-        if (d.VorrangKopie) {
-            if (k >= 0) {
-                n.Haelt = d.Vorrang;
-                n.Fehlt = n.Fremd = false;
-            } else {
-                n.AktAnsage.clear();
-            }
-        }
-        return n;
-    }
-    if (d.AktEintrag >= 0)
-        n.AktAnsage = plan.Ansage(d.AktEintrag);
-    if (k >= 0) {
-        n.Haelt = plan.Ansage(d.Kandidaten[size_t(k)]);
-        n.Fehlt = n.Fremd = false;
-    }
-    if (d.Letzter >= 0 && k != d.Letzter)
-        n.AktAnsage.clear();
-    return n;
 }
 
 QString Genannt(const TPlanSicht& plan, const TEntscheidung& d)

@@ -105,6 +105,7 @@ enum class TGrund
 // It is copied (VorrangKopie) when it writes anything, the target does not
 // hold it and it differs from AktAnsage or the target is missing or
 // another program's, as an entry's.
+// NeueEntscheidung (Planantwort.h) resets every field.
 struct TEntscheidung
 {
     TGrund Grund = TGrund::Bleibt; // Eintrag when any entry applies

@@ -183,7 +183,7 @@ TGang::TTick TGang::Tick(qint64 montag, int minute, TZielStand& s)
         [&](TEntscheidung& d) { WochenplanAusTafel(d, m_tafel, wm, s); });
     // Every copy succeeds.
     const bool vorrang = m_d.Grund == TGrund::Sofort || m_d.Grund == TGrund::Ausnahme;
-    s = StandNachDemTick(m_plan, m_d, s, vorrang ? 0 : m_d.Letzter);
+    StandNachDemTick(s, m_plan, m_d, vorrang ? 0 : m_d.Letzter);
     TTick t;
     t.Ruhig = ruhig;
     if (vorrang) {
