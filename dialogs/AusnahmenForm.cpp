@@ -363,20 +363,12 @@ void TAusnahmenForm::BKalenderClick()
     }
     TKalenderForm dlg(this, leser, m_heute, m_letzteDatei);
     dlg.SofortMs = KalenderSofortMs;
+    dlg.SetQuelle(QFileInfo(datei).fileName());
+    dlg.SetVorhanden(Ausnahmen);
     dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() != mrOk)
         return;
-    TAusnahmeListe neue;
-    for (const TAusnahme& a : dlg.Gewaehlt) {
-        // The same event imported twice stays single.
-        auto gleich = [&](const TAusnahme& b) {
-            return b.Name == a.Name && b.Von == a.Von && b.Bis == a.Bis && b.VonZeit == a.VonZeit &&
-                   b.BisZeit == a.BisZeit && b.Jaehrlich == a.Jaehrlich;
-        };
-        if (std::none_of(Ausnahmen.begin(), Ausnahmen.end(), gleich) &&
-            std::none_of(neue.begin(), neue.end(), gleich))
-            neue.push_back(a);
-    }
+    const TAusnahmeListe neue = NeueAusnahmen(Ausnahmen, dlg.Gewaehlt);
     if (const QString voll = AusnahmenPlatzFehlt(Ausnahmen.size(), neue.size()); !voll.isEmpty()) {
         MessageDlg(voll, TMsgDlgType::Error);
         return;

@@ -11,23 +11,36 @@
 #include "ui_KalenderLesenForm.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
 
-QString Zeitraumtext(const TAusnahme& a)
+QString Uhrzeit(const TAusnahme& a)
 {
-    auto mitZeit = [](const QDate& d, const QTime& t) {
-        return t.isValid() ? DatumAlsText(d) + u' ' + t.toString(QStringLiteral("hh:mm"))
-                           : DatumAlsText(d);
-    };
-    QString t = a.Name + QStringLiteral(": ") + mitZeit(a.Von, a.VonZeit);
-    if (a.Von != a.Bis || a.BisZeit.isValid())
-        t += QStringLiteral(" – ") + mitZeit(a.Bis, a.BisZeit);
-    if (a.Jaehrlich)
-        t += QStringLiteral(" (jährlich)");
-    return t;
+    const QString von = a.VonZeit.toString(QStringLiteral("hh:mm"));
+    const QString bis = a.BisZeit.toString(QStringLiteral("hh:mm"));
+    if (a.VonZeit.isValid() && a.BisZeit.isValid())
+        return von + QStringLiteral(" – ") + bis;
+    if (a.VonZeit.isValid())
+        return QStringLiteral("ab ") + von;
+    if (a.BisZeit.isValid())
+        return QStringLiteral("bis ") + bis;
+    return QStringLiteral("ganztags");
 }
+
+enum TSpalte
+{
+    spName,
+    spVon,
+    spBis,
+    spZeit,
+    spJaehrlich,
+    spAnsage,
+    spHerkunft,
+    spHinweis,
+    spAnzahl
+};
 
 // The progress of reading a calendar: its own loop does the work, block by
 // block, so "Abbruch" is seen between two of them.
@@ -123,7 +136,7 @@ void TKalenderForm::Aufbauen(const QDate& Heute, QString& LetzteDatei)
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
-    SetClientSize(461, 352);
+    SetClientSize(720, 452);
     SetPosition(poScreenCenter);
     ui->SEVon->setValue(Heute.year());
     ui->SEBis->setValue(Heute.year() + 1);
@@ -140,6 +153,9 @@ void TKalenderForm::Aufbauen(const QDate& Heute, QString& LetzteDatei)
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
     OnClick(ui->BitBtn3, [this] { BitBtn3Click(); });
+    OnClick(ui->BDiesem, [this] { BDiesemClick(); });
+    OnClick(ui->BAllen, [this] { BAllenClick(); });
+    ui->LVTermine->setColumnWidth(spName, 180);
     SetButtonKind(ui->BitBtn3, mrOk);
     SetButtonKind(ui->BitBtn4, mrAbort);
     SetDefaultButton(ui->BitBtn3);
@@ -170,19 +186,119 @@ void TKalenderForm::NeueJahre()
         MessageDlg(m_leser->Fehlertext(), TMsgDlgType::Error);
 }
 
+void TKalenderForm::SetVorhanden(const TAusnahmeListe& Liste)
+{
+    m_vorhanden = &Liste;
+    ZeigeTermine();
+}
+
+void TKalenderForm::SetQuelle(const QString& Name)
+{
+    m_quelle = Name;
+    ZeigeTermine();
+}
+
+QString TKalenderForm::Schluessel(size_t i) const
+{
+    const TAusnahme& a = m_termine[i].Ausnahme;
+    return QStringLiteral("%1|%2|%3")
+        .arg(m_termine[i].Zeile)
+        .arg(a.Von.toJulianDay())
+        .arg(a.VonZeit.isValid() ? a.VonZeit.msecsSinceStartOfDay() : -1);
+}
+
 void TKalenderForm::ZeigeTermine()
 {
     m_termine = m_leser->Termine();
-    QListWidget* l = ui->LBTermine;
+    const std::vector<bool> da =
+        SchonEingetragen(m_vorhanden ? *m_vorhanden : TAusnahmeListe(), m_termine);
+    QTreeWidget* l = ui->LVTermine;
+    l->setUpdatesEnabled(false);
     l->clear();
-    for (const TKalenderTermin& t : m_termine) {
-        auto* item = new QListWidgetItem(Zeitraumtext(t.Ausnahme), l);
+    const QColor grau = palette().color(QPalette::Disabled, QPalette::Text);
+    QList<QTreeWidgetItem*> zeilen;
+    zeilen.reserve(qsizetype(m_termine.size()));
+    for (size_t i = 0; i < m_termine.size(); ++i) {
+        const TKalenderTermin& t = m_termine[i];
+        const TAusnahme& a = t.Ausnahme;
+        QStringList hinweis;
+        if (da[i])
+            hinweis << QStringLiteral("schon eingetragen");
+        if (t.Frei)
+            hinweis << QStringLiteral("als frei markiert");
+        const QString eigene = m_eigene.value(Schluessel(i));
+        const QString herkunft = m_quelle.isEmpty()
+                                     ? QStringLiteral("Zeile %1").arg(t.Zeile)
+                                     : QStringLiteral("%1, Zeile %2").arg(m_quelle).arg(t.Zeile);
+        const QString texte[spAnzahl] = {a.Name,
+                                         DatumAlsText(a.Von),
+                                         DatumAlsText(a.Bis),
+                                         Uhrzeit(a),
+                                         a.Jaehrlich ? QStringLiteral("jährlich") : QString(),
+                                         eigene.isEmpty() ? QString()
+                                                          : QFileInfo(eigene).fileName(),
+                                         herkunft,
+                                         hinweis.join(QStringLiteral(", "))};
+        auto* item = new QTreeWidgetItem();
+        for (int c = 0; c < spAnzahl; ++c) {
+            item->setText(c, texte[c]);
+            item->setToolTip(c, c == spAnsage ? eigene : texte[c]);
+            if (da[i])
+                item->setForeground(c, grau);
+        }
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-        item->setToolTip(item->text());
+        item->setCheckState(spName, da[i] || t.Frei ? Qt::Unchecked : Qt::Checked);
+        zeilen << item;
     }
-    if (l->count() > 0)
-        l->setCurrentRow(0);
+    l->addTopLevelItems(zeilen);
+    for (int c = spVon; c < spAnzahl; ++c)
+        l->resizeColumnToContents(c);
+    l->setUpdatesEnabled(true);
+    if (!zeilen.isEmpty())
+        l->setCurrentItem(zeilen.first());
+}
+
+void TKalenderForm::SetzeEigene(const std::vector<size_t>& Termine)
+{
+    if (ui->EAnsage->text().isEmpty()) {
+        MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
+        ui->EAnsage->setFocus();
+        return;
+    }
+    if (Termine.empty()) {
+        MessageDlg(QStringLiteral("Wählen Sie mindestens einen Termin aus!"), TMsgDlgType::Error);
+        ui->LVTermine->setFocus();
+        return;
+    }
+    // Checked now, as OK checks the field: Ja may put a converted copy there.
+    if (!m_format->PruefeBeiOk(this))
+        return;
+    const QString ansage = ui->EAnsage->text();
+    for (size_t i : Termine) {
+        m_eigene.insert(Schluessel(i), ansage);
+        QTreeWidgetItem* item = ui->LVTermine->topLevelItem(int(i));
+        item->setText(spAnsage, QFileInfo(ansage).fileName());
+        item->setToolTip(spAnsage, ansage);
+    }
+    ui->LVTermine->resizeColumnToContents(spAnsage);
+}
+
+void TKalenderForm::BDiesemClick()
+{
+    const int i = ui->LVTermine->indexOfTopLevelItem(ui->LVTermine->currentItem());
+    std::vector<size_t> termine;
+    if (i >= 0 && size_t(i) < m_termine.size())
+        termine.push_back(size_t(i));
+    SetzeEigene(termine);
+}
+
+void TKalenderForm::BAllenClick()
+{
+    std::vector<size_t> termine;
+    for (int i = 0; i < ui->LVTermine->topLevelItemCount() && size_t(i) < m_termine.size(); ++i)
+        if (ui->LVTermine->topLevelItem(i)->checkState(spName) == Qt::Checked)
+            termine.push_back(size_t(i));
+    SetzeEigene(termine);
 }
 
 void TKalenderForm::BitBtn1Click()
@@ -203,24 +319,38 @@ void TKalenderForm::MediaPlayerNotify()
 void TKalenderForm::BitBtn3Click()
 {
     Gewaehlt.clear();
-    for (int i = 0; i < ui->LBTermine->count() && i < int(m_termine.size()); ++i)
-        if (ui->LBTermine->item(i)->checkState() == Qt::Checked)
-            Gewaehlt.push_back(m_termine[size_t(i)].Ausnahme);
+    bool ohneEigene = false;
+    for (int i = 0; i < ui->LVTermine->topLevelItemCount() && size_t(i) < m_termine.size(); ++i)
+        if (ui->LVTermine->topLevelItem(i)->checkState(spName) == Qt::Checked) {
+            TAusnahme a = m_termine[size_t(i)].Ausnahme;
+            a.Ansage = m_eigene.value(Schluessel(size_t(i)));
+            ohneEigene = ohneEigene || a.Ansage.isEmpty();
+            Gewaehlt.push_back(std::move(a));
+        }
     QWidget* fokus = nullptr;
     if (Gewaehlt.empty()) {
         MessageDlg(QStringLiteral("Wählen Sie mindestens einen Termin aus!"), TMsgDlgType::Error);
-        fokus = ui->LBTermine;
+        fokus = ui->LVTermine;
     }
-    if (ui->EAnsage->text().isEmpty()) {
+    if ((Gewaehlt.empty() || ohneEigene) && ui->EAnsage->text().isEmpty()) {
         MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
         fokus = ui->EAnsage;
     }
     // Asked last, when nothing else keeps the dialog open: Ja may convert.
-    if (!fokus && !m_format->PruefeBeiOk(this))
+    if (!fokus && ohneEigene && !m_format->PruefeBeiOk(this))
         fokus = ui->EAnsage;
+    if (!fokus && m_vorhanden) {
+        const QString voll =
+            AusnahmenPlatzFehlt(m_vorhanden->size(), NeueAusnahmen(*m_vorhanden, Gewaehlt).size());
+        if (!voll.isEmpty()) {
+            MessageDlg(voll, TMsgDlgType::Error);
+            fokus = ui->LVTermine;
+        }
+    }
     // The field's file after the check, which may have put a converted copy there.
     for (TAusnahme& a : Gewaehlt)
-        a.Ansage = ui->EAnsage->text();
+        if (a.Ansage.isEmpty())
+            a.Ansage = ui->EAnsage->text();
     if (fokus) {
         CancelClose();
         fokus->setFocus();

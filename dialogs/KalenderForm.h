@@ -5,6 +5,7 @@
 #include "schedule/Ausnahme.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,10 +40,16 @@ public:
     void SetZielFormat(const TTonformat& Format);
     Ui::KalenderForm* Controls() const { return ui.get(); }
 
+    // Marks the events that Liste holds already (unticked, "schon
+    // eingetragen"); OK refuses more than a plan holds beside them.
+    void SetVorhanden(const TAusnahmeListe& Liste);
+    // The file's name, for the column that tells where an event comes from.
+    void SetQuelle(const QString& Name);
+
     // Work longer than this shows the progress dialog.
     int SofortMs = 300;
 
-    // Lists the reader's events, all ticked.
+    // Lists the reader's events: ticked unless free or there already.
     void ZeigeTermine();
     // Expands for the years chosen now and lists the events.
     void NeueJahre();
@@ -50,6 +57,10 @@ public:
     void BPlayClick();
     void MediaPlayerNotify();
     void BitBtn3Click();
+    // The field's announcement for the current event, or for every ticked
+    // one; the others keep the field's file of OK.
+    void BDiesemClick();
+    void BAllenClick();
 
 private:
     std::unique_ptr<Ui::KalenderForm> ui;
@@ -57,6 +68,12 @@ private:
     std::unique_ptr<TKalenderLeser> m_eigen;
     TKalenderLeser* m_leser;
     std::vector<TKalenderTermin> m_termine;
+    const TAusnahmeListe* m_vorhanden = nullptr;
+    QString m_quelle;
+    // Announcements given to single events, by their key.
+    QHash<QString, QString> m_eigene;
+    QString Schluessel(size_t i) const;
+    void SetzeEigene(const std::vector<size_t>& Termine);
     TAnsageWahl* m_ansage = nullptr;
     TAnsageFormat* m_format = nullptr;
 };

@@ -4,10 +4,10 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTimeZone>
 #include <algorithm>
 #include <libical/ical.h>
 #include <unordered_set>
@@ -55,6 +55,53 @@ QString Dekodiert(const QByteArray& b)
     }
     t.remove(QChar(0));
     return t;
+}
+
+bool Namenszeichen(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+           c == u'-';
+}
+
+// The form of a content line, NAME *(";" PARAM "=" VALUE *("," VALUE)) ":":
+// where its name ends and its colon is; Doppelpunkt -1 when it has not that
+// form.
+struct TForm
+{
+    qsizetype Name = 0;
+    qsizetype Doppelpunkt = -1;
+};
+TForm Form(QStringView z)
+{
+    const qsizetype n = z.size();
+    qsizetype i = 0;
+    while (i < n && Namenszeichen(z[i]))
+        ++i;
+    TForm f{i, -1};
+    if (i == 0)
+        return f;
+    while (i < n && z[i] == u';') {
+        const qsizetype param = ++i;
+        while (i < n && Namenszeichen(z[i]))
+            ++i;
+        if (i == param || i >= n || z[i] != u'=')
+            return f;
+        do {
+            ++i; // past '=' or ','
+            if (i < n && z[i] == u'"') {
+                while (++i < n && z[i] != u'"') {
+                }
+                if (i++ >= n)
+                    return f;
+            } else {
+                while (i < n && z[i] != u'"' && z[i] != u';' && z[i] != u':' && z[i] != u',')
+                    ++i;
+            }
+        } while (i < n && z[i] == u',');
+    }
+    if (i < n && z[i] == u':')
+        f.Doppelpunkt = i;
+    return f;
 }
 
 struct TKomponente
@@ -111,19 +158,47 @@ qint64 Moment(const icaltimetype& t)
     return Wand(t) - versatz;
 }
 
+// The local clock's zone as Qt reads the zone files, while a reader works
+// (one interface thread): converting through it spares the C library, which
+// looks at /etc/localtime again on every call. Invalid where it does not
+// agree with the local clock; the local clock is asked then.
+QTimeZone s_zone;
+
+QTimeZone Ortszone()
+{
+    const QTimeZone z = QTimeZone::systemTimeZone();
+    if (!z.isValid())
+        return QTimeZone();
+    const qint64 jetzt = QDateTime::currentSecsSinceEpoch();
+    for (int q = 0; q < 4; ++q) {
+        const qint64 t = jetzt + q * 91 * 86400;
+        if (QDateTime::fromSecsSinceEpoch(t).offsetFromUtc() !=
+            z.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, Qt::UTC)))
+            return QTimeZone();
+    }
+    return z;
+}
+
+QDateTime AusMoment(qint64 m)
+{
+    return s_zone.isValid() ? QDateTime::fromSecsSinceEpoch(m, s_zone)
+                            : QDateTime::fromSecsSinceEpoch(m);
+}
+
 // A time (not a date) on the local wall clock: UTC and zoned times
 // converted; floating ones as they are, moved behind the gap when the local
 // clock skips them.
 QDateTime Lokal(const icaltimetype& t)
 {
     if (icaltime_is_utc(t) || t.zone)
-        return QDateTime::fromSecsSinceEpoch(Moment(t));
-    QDateTime lokal(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute));
+        return AusMoment(Moment(t));
+    const QDate tag(t.year, t.month, t.day);
+    const QTime zeit(t.hour, t.minute);
+    QDateTime lokal = s_zone.isValid() ? QDateTime(tag, zeit, s_zone) : QDateTime(tag, zeit);
     const qint64 m = lokal.toSecsSinceEpoch();
-    if (QDateTime::fromSecsSinceEpoch(m).time() != lokal.time()) {
+    if (AusMoment(m).time() != zeit) {
         const qint64 vorher = m - 43200;
-        lokal = QDateTime::fromSecsSinceEpoch(
-            Wand(t) - t.second - QDateTime::fromSecsSinceEpoch(vorher).offsetFromUtc());
+        lokal = AusMoment(Wand(t) - t.second - AusMoment(vorher).offsetFromUtc());
     }
     return lokal;
 }
@@ -287,6 +362,7 @@ struct TLauf
 struct TKalenderLeser::TDaten
 {
     QByteArray Inhalt;
+    QTimeZone Zone;
     QString Text;
     qsizetype Pos = 0;
     int Nummer = 0; // physical lines passed
@@ -380,8 +456,6 @@ bool TKalenderLeser::TDaten::NaechsteZeile(TZeile& z)
 // zones; per event the lines of its BEGIN and of its start.
 bool TKalenderLeser::TDaten::Pruefe(const TZeile& z)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^[A-Za-z0-9-]+(;[A-Za-z0-9-]+=(\"[^\"]*\"|[^\";:,]*)(,(\"[^\"]*\"|[^\";:,]*))*)*:"));
     if (!Begonnen) {
         Begonnen = true;
         Erste = z;
@@ -392,11 +466,15 @@ bool TKalenderLeser::TDaten::Pruefe(const TZeile& z)
     if (z.Text.size() > MaxZeilenLaenge)
         return Fehlschlag(
             Zeilenfehler(z, QStringLiteral("Zeile länger als %1 Zeichen").arg(MaxZeilenLaenge)));
-    if (!form.match(z.Text).hasMatch())
+    const TForm f = Form(z.Text);
+    if (f.Doppelpunkt < 0)
         return Fehlschlag(Zeilenfehler(z, QStringLiteral("unlesbare Zeile")));
-    const QString name = z.Text.section(u':', 0, 0).section(u';', 0, 0).toUpper();
-    if (name == QStringLiteral("BEGIN")) {
-        const QString wert = z.Text.section(u':', 1).trimmed().toUpper();
+    const QStringView name = QStringView(z.Text).left(f.Name);
+    auto wertVon = [&] {
+        return QStringView(z.Text).mid(f.Doppelpunkt + 1).trimmed().toString().toUpper();
+    };
+    if (name.compare(u"BEGIN", Qt::CaseInsensitive) == 0) {
+        const QString wert = wertVon();
         if ((wert == QStringLiteral("STANDARD") || wert == QStringLiteral("DAYLIGHT")) &&
             Offen.value(Offen.size() - 1) == QStringLiteral("VTIMEZONE") &&
             ++ZonenTeile > MaxZonenTeile)
@@ -409,12 +487,12 @@ bool TKalenderLeser::TDaten::Pruefe(const TZeile& z)
             Beginne.push_back(z);
             Starts.push_back(z);
         }
-    } else if (name == QStringLiteral("END")) {
-        const QString wert = z.Text.section(u':', 1).trimmed().toUpper();
+    } else if (name.compare(u"END", Qt::CaseInsensitive) == 0) {
+        const QString wert = wertVon();
         if (Offen.isEmpty() || Offen.last() != wert)
             return Fehlschlag(Zeilenfehler(z, QStringLiteral("END ohne passendes BEGIN")));
         Offen.removeLast();
-    } else if (name == QStringLiteral("DTSTART") &&
+    } else if (name.compare(u"DTSTART", Qt::CaseInsensitive) == 0 &&
                Offen.value(Offen.size() - 1) == QStringLiteral("VEVENT")) {
         Starts.back() = z;
     }
@@ -478,12 +556,14 @@ bool TKalenderLeser::TDaten::Vorbereiten()
 TKalenderLeser::TKalenderLeser(const QByteArray& Inhalt) : d(new TDaten)
 {
     d->Inhalt = Inhalt;
+    d->Zone = Ortszone();
 }
 
 TKalenderLeser::~TKalenderLeser() = default;
 
 TKalenderLeser::TStand TKalenderLeser::LiesBlock()
 {
+    s_zone = d->Zone;
     if (!d->Fehler.isEmpty())
         return Fehler;
     if (d->Gelesen)
@@ -772,6 +852,7 @@ bool TKalenderLeser::TDaten::Schritt(qint64& budget)
 
 TKalenderLeser::TStand TKalenderLeser::ErweitereBlock()
 {
+    s_zone = d->Zone;
     if (!d->Gelesen || !d->Fehler.isEmpty())
         return Fehler;
     if (d->Erweitert)
@@ -882,4 +963,17 @@ std::vector<bool> SchonEingetragen(const TAusnahmeListe& Liste,
     for (const TKalenderTermin& t : Termine)
         ergebnis.push_back(!da.insert(Schluessel(t.Ausnahme)).second);
     return ergebnis;
+}
+
+TAusnahmeListe NeueAusnahmen(const TAusnahmeListe& Liste, const TAusnahmeListe& Gewaehlt)
+{
+    std::unordered_set<TSchluessel, THash> da;
+    da.reserve(Liste.size() + Gewaehlt.size());
+    for (const TAusnahme& a : Liste)
+        da.insert(Schluessel(a));
+    TAusnahmeListe neu;
+    for (const TAusnahme& a : Gewaehlt)
+        if (da.insert(Schluessel(a)).second)
+            neu.push_back(a);
+    return neu;
 }

@@ -82,3 +82,6 @@ TKalender LiesKalender(const QByteArray& inhalt, int vonJahr, int bisJahr);
 // yearly), or before them in Termine; one pass over each.
 std::vector<bool> SchonEingetragen(const TAusnahmeListe& Liste,
                                    const std::vector<TKalenderTermin>& Termine);
+// Of Gewaehlt, those that are neither in Liste nor before them in Gewaehlt:
+// the same event imported twice stays single. One pass over each.
+TAusnahmeListe NeueAusnahmen(const TAusnahmeListe& Liste, const TAusnahmeListe& Gewaehlt);

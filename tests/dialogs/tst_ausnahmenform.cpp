@@ -20,6 +20,7 @@
 #include "ui_SofortForm.h"
 
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 #include <ctime>
 
@@ -683,9 +684,11 @@ private slots:
     }
 
     // A calendar file through the real loops: a broken one is refused with
-    // its line and adds nothing; from a good one the ticked events are
-    // added with the chosen announcement, and importing again adds only
-    // what is not there yet.
+    // its line and adds nothing; a good one shows what it will add (name,
+    // days, times, yearly, where from), cancelled events left out, free
+    // ones unticked; the ticked events are added with the announcement
+    // given to each or to all, and importing again marks and leaves out
+    // what is there already.
     void kalenderImportieren()
     {
         QTemporaryDir dir;
@@ -698,7 +701,11 @@ private slots:
             "BEGIN:VEVENT\r\nSUMMARY:Inventur\r\nDTSTART:20270104T080000\r\n"
             "DTEND:20270104T120000\r\nEND:VEVENT\r\n"
             "BEGIN:VEVENT\r\nSUMMARY:Jubiläum\r\nDTSTART;VALUE=DATE:20270301\r\n"
-            "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n";
+            "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nSUMMARY:Abgesagt\r\nSTATUS:CANCELLED\r\n"
+            "DTSTART;VALUE=DATE:20270302\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nSUMMARY:Geburtstag\r\nTRANSP:TRANSPARENT\r\n"
+            "DTSTART:20270303T120000\r\nDTEND:20270303T130000\r\nEND:VEVENT\r\n";
         for (const auto& [pfad, inhalt] :
              {std::pair{kaputt, kopf + termine + "kaputt\r\nEND:VCALENDAR\r\n"},
               std::pair{gut, kopf + termine + "END:VCALENDAR\r\n"}}) {
@@ -714,24 +721,47 @@ private slots:
         auto klick = [](QWidget* w, const char* name) {
             QTimer::singleShot(0, w, [w, name] { Child<QPushButton>(w, name)->click(); });
         };
-        QStringList liste;
+        auto zeilen = [](QTreeWidget* t) {
+            QStringList z;
+            for (int i = 0; i < t->topLevelItemCount(); ++i) {
+                QStringList spalten;
+                for (int c = 0; c < t->columnCount(); ++c)
+                    spalten << t->topLevelItem(i)->text(c);
+                z << spalten.join(u'|') + (t->topLevelItem(i)->checkState(0) == Qt::Checked
+                                               ? QStringLiteral(" [x]")
+                                               : QStringLiteral(" [ ]"));
+            }
+            return z;
+        };
+        QStringList liste, nochmal;
         TModalDriver driver;
         driver.Actions << [&](QWidget* w) {
             Child<QPushButton>(w, "BKalender")->click(); // the broken file: no dialog
             klick(w, "BKalender");
         } << [&](QWidget* w) {
-            auto* lb = Child<QListWidget>(w, "LBTermine");
-            for (int i = 0; i < lb->count(); ++i)
-                liste << lb->item(i)->text() + (lb->item(i)->checkState() == Qt::Checked
-                                                    ? QStringLiteral(" [x]")
-                                                    : QStringLiteral(" [ ]"));
-            lb->item(1)->setCheckState(Qt::Unchecked);
-            Child<QPushButton>(w, "BitBtn3")->click(); // no announcement yet
+            auto* lv = Child<QTreeWidget>(w, "LVTermine");
+            liste = zeilen(lv);
+            // Keyboard only: the list has its label's mnemonic, the space
+            // bar ticks.
+            auto* label = Child<QLabel>(w, "LTermine");
+            if (label->buddy() != lv || !label->text().contains(QStringLiteral("&T")))
+                liste << QStringLiteral("no mnemonic for the list");
+            lv->setFocus();
+            QTest::keyClick(lv, Qt::Key_Down);
+            QTest::keyClick(lv, Qt::Key_Space);
+            // Jubiläum gets an announcement of its own.
+            lv->setCurrentItem(lv->topLevelItem(2));
+            Child<QPushButton>(w, "BDiesem")->click(); // no file yet
+            Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/ansagen/fest.wav"));
+            Child<QPushButton>(w, "BDiesem")->click();
+            Child<QLineEdit>(w, "EAnsage")->clear();
+            Child<QPushButton>(w, "BitBtn3")->click(); // Betriebsurlaub has none yet
             Child<QPushButton>(w, "BitBtn1")->click();
             klick(w, "BitBtn3");
         } << [&](QWidget* w) {
             klick(w, "BKalender");
         } << [&](QWidget* w) {
+            nochmal = zeilen(Child<QTreeWidget>(w, "LVTermine"));
             Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/ansagen/urlaub.wav"));
             klick(w, "BitBtn3");
         } << [&](QWidget* w) { klick(w, "BitBtn1"); };
@@ -741,12 +771,26 @@ private slots:
         QCOMPARE(files.Requests[0].Title, QStringLiteral("Kalender importieren"));
         QCOMPARE(files.Requests[0].Filter,
                  QStringLiteral("Kalender (*.ics)|*.ics|Alle Dateien (*.*)|*.*"));
-        QCOMPARE(liste, QStringList({"Betriebsurlaub: 28.12.2026 – 01.01.2027 [x]",
-                                     "Inventur: 04.01.2027 08:00 – 04.01.2027 12:00 [x]",
-                                     "Jubiläum: 01.03.2027 (jährlich) [x]"}));
+        QCOMPARE(liste,
+                 QStringList(
+                     {"Betriebsurlaub|28.12.2026|01.01.2027|ganztags|||gut.ics, Zeile 4| [x]",
+                      "Inventur|04.01.2027|04.01.2027|08:00 – 12:00|||gut.ics, Zeile 9| [x]",
+                      "Jubiläum|01.03.2027|01.03.2027|ganztags|jährlich||gut.ics, Zeile 14| [x]",
+                      "Geburtstag|03.03.2027|03.03.2027|12:00 – 13:00|||gut.ics, Zeile 24|als frei "
+                      "markiert [ ]"}));
+        QCOMPARE(
+            nochmal,
+            QStringList({"Betriebsurlaub|28.12.2026|01.01.2027|ganztags|||gut.ics, Zeile "
+                         "4|schon eingetragen [ ]",
+                         "Inventur|04.01.2027|04.01.2027|08:00 – 12:00|||gut.ics, Zeile 9| [x]",
+                         "Jubiläum|01.03.2027|01.03.2027|ganztags|jährlich||gut.ics, Zeile "
+                         "14|schon eingetragen [ ]",
+                         "Geburtstag|03.03.2027|03.03.2027|12:00 – 13:00|||gut.ics, Zeile 24|als "
+                         "frei markiert [ ]"}));
         QCOMPARE(msgs.Texts(),
-                 QStringList({"Die Kalenderdatei ist fehlerhaft: unlesbare Zeile in Zeile 19:\n"
+                 QStringList({"Die Kalenderdatei ist fehlerhaft: unlesbare Zeile in Zeile 30:\n"
                               "kaputt",
+                              "Wählen Sie eine Datei zur Ansage aus!",
                               "Wählen Sie eine Datei zur Ansage aus!", "2 Termine eingetragen.",
                               "1 Termin eingetragen."}));
         // The second time only the one not taken before is new.
@@ -755,6 +799,8 @@ private slots:
         QCOMPARE(f.Ausnahmen[1].Ansage, QStringLiteral("/ansagen/urlaub.wav"));
         QCOMPARE(f.Ausnahmen[1].Bis, QDate(2027, 1, 1));
         QVERIFY(f.Ausnahmen[2].Jaehrlich);
+        QCOMPARE(f.Ausnahmen[2].Ansage, QStringLiteral("/ansagen/fest.wav"));
+        QCOMPARE(f.Ausnahmen[3].Ansage, QStringLiteral("/ansagen/urlaub.wav"));
     }
 
     // Reading a calendar goes in blocks behind a progress dialog: the
@@ -811,12 +857,12 @@ private slots:
             f.KalenderSofortMs = 300;
             QTimer::singleShot(0, w, [&] { f.Controls()->BKalender->click(); });
         } << [&](QWidget* w) {
-            auto* lb = Child<QListWidget>(w, "LBTermine");
-            zeilen = lb->count();
+            auto* lb = Child<QTreeWidget>(w, "LVTermine");
+            zeilen = lb->topLevelItemCount();
             Child<QSpinBox>(w, "SEBis")->setValue(2030);
             // After the queued expansion.
             QTimer::singleShot(0, w, [&, w, lb] {
-                zeilenSpaeter = lb->count();
+                zeilenSpaeter = lb->topLevelItemCount();
                 Child<QPushButton>(w, "BitBtn4")->click();
             });
         } << [&](QWidget* w) {
@@ -864,7 +910,11 @@ private slots:
         TModalDriver driver;
         driver.Actions << [&](QWidget* w) { klick(w, "BKalender"); } << [&](QWidget* w) {
             Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/ansagen/zu.wav"));
-            klick(w, "BitBtn3");
+            // Refused: the dialog stays open for fewer ticks.
+            QTimer::singleShot(0, w, [w] {
+                Child<QPushButton>(w, "BitBtn3")->click();
+                Child<QPushButton>(w, "BitBtn4")->click();
+            });
         } << [&](QWidget* w) {
             QCOMPARE(f.Ausnahmen.size(), size_t(MaxAusnahmen) - 1);
             klick(w, "BNeu");

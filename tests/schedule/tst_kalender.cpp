@@ -342,6 +342,101 @@ private slots:
         QVERIFY(k.Termine.empty());
     }
 
+    // Calendars as calendar programs write them: cancelled events and
+    // occurrences, moved occurrences, extra dates, free time.
+    void wirklich_data()
+    {
+        QTest::addColumn<QByteArray>("termine");
+        QTest::addColumn<QStringList>("erwartet"); // "*": marked free
+        const QByteArray serie = "UID:serie-1\r\nDTSTART:20270104T100000\r\n"
+                                 "DTEND:20270104T110000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n";
+        QTest::newRow("cancelled")
+            << Termin("Weg", "STATUS:CANCELLED\r\nDTSTART;VALUE=DATE:20270104\r\n") +
+                   Termin("Da", "STATUS:CONFIRMED\r\nDTSTART;VALUE=DATE:20270105\r\n")
+            << QStringList{"Da: 05.01.2027 - 05.01.2027"};
+        QTest::newRow("moved occurrence")
+            << Termin("Runde", serie) +
+                   Termin("Runde verlegt", "UID:serie-1\r\nRECURRENCE-ID:20270111T100000\r\n"
+                                           "DTSTART:20270112T140000\r\nDTEND:20270112T150000\r\n")
+            << QStringList{"Runde: 04.01.2027 10:00 - 04.01.2027 11:00",
+                           "Runde: 18.01.2027 10:00 - 18.01.2027 11:00",
+                           "Runde verlegt: 12.01.2027 14:00 - 12.01.2027 15:00"};
+        QTest::newRow("cancelled occurrence")
+            << Termin("Runde", serie) +
+                   Termin("Runde", "UID:serie-1\r\nRECURRENCE-ID:20270118T100000\r\n"
+                                   "STATUS:CANCELLED\r\nDTSTART:20270118T100000\r\n"
+                                   "DTEND:20270118T110000\r\n") +
+                   Termin("Andere", "UID:serie-2\r\nDTSTART:20270111T100000\r\n"
+                                    "DTEND:20270111T110000\r\n")
+            << QStringList{"Runde: 04.01.2027 10:00 - 04.01.2027 11:00",
+                           "Runde: 11.01.2027 10:00 - 11.01.2027 11:00",
+                           "Andere: 11.01.2027 10:00 - 11.01.2027 11:00"};
+        QTest::newRow("RDATE") << Termin("Extra",
+                                         "DTSTART:20270104T100000\r\nDTEND:20270104T110000\r\n"
+                                         "RDATE:20270120T100000,20270125T090000\r\n"
+                                         "RDATE;VALUE=PERIOD:20270127T080000/20270127T120000,"
+                                         "20270128T080000/PT2H\r\nRDATE:20280104T100000\r\n") +
+                                      Termin("Tage", "DTSTART;VALUE=DATE:20270201\r\n"
+                                                     "RDATE;VALUE=DATE:20270215,20270301\r\n"
+                                                     "EXDATE;VALUE=DATE:20270215\r\n")
+                               << QStringList{"Extra: 04.01.2027 10:00 - 04.01.2027 11:00",
+                                              "Extra: 20.01.2027 10:00 - 20.01.2027 11:00",
+                                              "Extra: 25.01.2027 09:00 - 25.01.2027 10:00",
+                                              "Extra: 27.01.2027 08:00 - 27.01.2027 12:00",
+                                              "Extra: 28.01.2027 08:00 - 28.01.2027 10:00",
+                                              "Tage: 01.02.2027 - 01.02.2027",
+                                              "Tage: 01.03.2027 - 01.03.2027"};
+        QTest::newRow("RDATE with a rule")
+            << Termin("Beides",
+                      "DTSTART;VALUE=DATE:20270104\r\n"
+                      "RRULE:FREQ=WEEKLY;COUNT=2\r\nRDATE;VALUE=DATE:20270104,20270106\r\n")
+            << QStringList{"Beides: 04.01.2027 - 04.01.2027", "Beides: 06.01.2027 - 06.01.2027",
+                           "Beides: 11.01.2027 - 11.01.2027"};
+        // A yearly event with a year taken out is no longer every year.
+        QTest::newRow("yearly with EXDATE")
+            << Termin("Fest", "DTSTART;VALUE=DATE:20260601\r\nRRULE:FREQ=YEARLY\r\n"
+                              "EXDATE;VALUE=DATE:20270601\r\n")
+            << QStringList{"Fest: 01.06.2026 - 01.06.2026"};
+        QTest::newRow("free")
+            << Termin("Geburtstag", "TRANSP:TRANSPARENT\r\nDTSTART;VALUE=DATE:20270104\r\n") +
+                   Termin("Erinnerung", "X-MICROSOFT-CDO-BUSYSTATUS:FREE\r\n"
+                                        "DTSTART:20270105T090000\r\nDTEND:20270105T091500\r\n") +
+                   Termin("Besetzt", "TRANSP:OPAQUE\r\nX-MICROSOFT-CDO-BUSYSTATUS:BUSY\r\n"
+                                     "DTSTART;VALUE=DATE:20270106\r\n")
+            << QStringList{"Geburtstag: 04.01.2027 - 04.01.2027 *",
+                           "Erinnerung: 05.01.2027 09:00 - 05.01.2027 09:15 *",
+                           "Besetzt: 06.01.2027 - 06.01.2027"};
+    }
+    void wirklich()
+    {
+        QFETCH(QByteArray, termine);
+        QFETCH(QStringList, erwartet);
+        const TKalender k = LiesKalender(Kalender(termine), 2026, 2027);
+        QCOMPARE(k.Fehler, QString());
+        QStringList t;
+        for (const TKalenderTermin& a : k.Termine)
+            t << Text(a.Ausnahme) + (a.Frei ? QStringLiteral(" *") : QString());
+        QCOMPARE(t, erwartet);
+    }
+
+    // Where an event comes from: the line of its BEGIN; and which are in
+    // the list already, also twice in the file.
+    void herkunftUndDoppelte()
+    {
+        const TKalender k =
+            LiesKalender(Kalender(Termin("Eins", "DTSTART;VALUE=DATE:20270104\r\n") +
+                                  Termin("Zwei", "DTSTART;VALUE=DATE:20270105\r\n") +
+                                  Termin("Eins", "DTSTART;VALUE=DATE:20270104\r\n")),
+                         2027, 2027);
+        QCOMPARE(k.Fehler, QString());
+        QCOMPARE(k.Termine.size(), size_t(3));
+        QCOMPARE(k.Termine[0].Zeile, 4);
+        QCOMPARE(k.Termine[1].Zeile, 8);
+        TAusnahmeListe liste(1, k.Termine[1].Ausnahme);
+        liste[0].Ansage = QStringLiteral("/a.wav"); // the announcement does not matter
+        QCOMPARE(SchonEingetragen(liste, k.Termine), std::vector<bool>({false, true, true}));
+    }
+
     // Events that leave nothing to apply are dropped; a moment without end
     // is such a one.
     void randfaelle()
