@@ -52,7 +52,7 @@ bool TBenachrichtigung::Melde(TAnlass anlass, const QString& text, const QDateTi
     return true;
 }
 
-void TBenachrichtigung::NachDemTick(const TTick& t, const QDateTime& jetzt)
+void TBenachrichtigung::NachDemTick(const TSchrittBericht& t, const QDateTime& jetzt)
 {
     if (!t.SofortBeendet.isEmpty())
         Melde(TAnlass::SofortansageBeendet,

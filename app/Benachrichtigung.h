@@ -3,6 +3,8 @@
 // bus) for what goes wrong or right again while nobody looks at the window.
 // Without a session bus or a notification service nothing is shown, and
 // never a message box.
+#include "schedule/Fensterstand.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -32,22 +34,8 @@ public:
     // jetzt; true when it went out.
     bool Melde(TAnlass anlass, const QString& text, const QDateTime& jetzt);
 
-    // What one tick changed; sends what of it is news.
-    struct TTick
-    {
-        // The announcement whose copy failed before the tick and in it
-        // (empty: none).
-        QString FehlVorher, FehlJetzt;
-        // What the target held from our own copy before and after it.
-        QString HaeltVorher, Haelt;
-        // Haelt is not in the format the answering machine plays: why.
-        QString FormatGrund;
-        // Haelt is silent: why (empty: it is not).
-        QString StillGrund;
-        // The switch-now that the tick ended (empty: none).
-        QString SofortBeendet;
-    };
-    void NachDemTick(const TTick& t, const QDateTime& jetzt);
+    // Sends what of a step's changes is news.
+    void NachDemTick(const TSchrittBericht& t, const QDateTime& jetzt);
 
 private:
     QHash<int, QDateTime> m_zuletzt;

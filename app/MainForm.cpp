@@ -2,6 +2,7 @@
 
 #include "app/Benachrichtigung.h"
 #include "app/EintragModell.h"
+#include "app/Tour.h"
 #include "app/TraySymbol.h"
 #include "components/EasyINI/EasyINI.h"
 #include "components/Placemnt/Placemnt.h"
@@ -71,28 +72,15 @@ void ZeigeBefunde(const TBefunde& befunde)
 
 } // namespace
 
-class TMainForm::TTaktSperre
-{
-public:
-    TTaktSperre(TMainForm& f, TTaktAnlass ende) : m_f(f), m_ende(ende)
-    {
-        ++m_f.m_taktTiefe;
-        m_f.TimerStimmen(TTaktAnlass::Stand);
-    }
-    ~TTaktSperre()
-    {
-        --m_f.m_taktTiefe;
-        m_f.TimerStimmen(m_ende);
-    }
-    TTaktSperre(const TTaktSperre&) = delete;
-    TTaktSperre& operator=(const TTaktSperre&) = delete;
-
-private:
-    TMainForm& m_f;
-    TTaktAnlass m_ende;
-};
-
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm)
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent),
+      // Entries, exceptions and a switch-now each need the tick.
+      m_tick([this] { return !Eintraege.empty() || !Ausnahmen.empty() || Sofort.Aktiv(); },
+             [this](bool an) {
+                 if (Timer)
+                     Timer->SetEnabled(an);
+             }),
+      ui(new Ui::MainForm)
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
@@ -172,7 +160,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
     IniEditor->SetFileLocation(TIniEditor::ApplicationPath);
     Timer = new TTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    TimerStimmen(TTaktAnlass::Stand);
+    m_tick.Stimmen(TTickAnlass::Stand);
     Timer->SetInterval(TaktIntervall);
     Timer->OnTimer = [this] {
         m_hinweis.clear();
@@ -194,7 +182,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainForm
 
 TMainForm::~TMainForm()
 {
-    TimerStimmen(TTaktAnlass::Schluss);
+    m_tick.Stimmen(TTickAnlass::Schluss);
 }
 
 QTableView* TMainForm::Grid() const
@@ -263,7 +251,7 @@ void TMainForm::FormShow()
 void TMainForm::FormClose()
 {
     // No tick may run on a list that is being saved or freed.
-    TimerStimmen(TTaktAnlass::Schluss);
+    m_tick.Stimmen(TTickAnlass::Schluss);
     // Before the steps below write the file.
     const bool planGleich = PlanWieGespeichert();
     Guarded([this] {
@@ -300,15 +288,15 @@ void TMainForm::ZeigeProfilTitel()
 
 void TMainForm::LadeProfil(const QString& Name)
 {
-    m_gespeichert.Gueltig = false;
+    m_gespeichert.Vergessen();
     ZeigeBefunde(::LadeProfil(Eintraege, *IniEditor, Name, &Ausnahmen));
-    TimerStimmen(TTaktAnlass::Geladen);
+    m_tick.Stimmen(TTickAnlass::Geladen);
     PlanGespeichertMerken();
 }
 
 void TMainForm::SpeichereProfil(const QString& Name, bool index)
 {
-    m_gespeichert.Gueltig = false;
+    m_gespeichert.Vergessen();
     {
         TProfileBatch batch;
         ::SpeichereProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
@@ -326,28 +314,12 @@ void TMainForm::SpeichereProfil(const QString& Name, bool index)
 
 void TMainForm::PlanGespeichertMerken()
 {
-    m_gespeichert.Gueltig = DateiStand(IniEditor->FullFileName(), m_gespeichert.Datei);
-    if (!m_gespeichert.Gueltig)
-        return;
-    m_gespeichert.Profil = AktProfil;
-    m_gespeichert.Eintraege.clear();
-    m_gespeichert.Eintraege.reserve(Eintraege.size());
-    for (const auto& e : Eintraege)
-        m_gespeichert.Eintraege.push_back(*e);
-    m_gespeichert.Ausnahmen = Ausnahmen;
+    m_gespeichert.Merken(IniEditor->FullFileName(), AktProfil, Eintraege, Ausnahmen);
 }
 
 bool TMainForm::PlanWieGespeichert() const
 {
-    TDateiStand jetzt;
-    if (!m_gespeichert.Gueltig || m_gespeichert.Profil != AktProfil ||
-        !DateiStand(IniEditor->FullFileName(), jetzt) || !(jetzt == m_gespeichert.Datei) ||
-        m_gespeichert.Eintraege.size() != Eintraege.size() || m_gespeichert.Ausnahmen != Ausnahmen)
-        return false;
-    for (size_t i = 0; i < Eintraege.size(); ++i)
-        if (!(*Eintraege[i] == m_gespeichert.Eintraege[i]))
-            return false;
-    return true;
+    return m_gespeichert.Gleich(IniEditor->FullFileName(), AktProfil, Eintraege, Ausnahmen);
 }
 
 void TMainForm::SpeichereSofort()
@@ -363,12 +335,12 @@ void TMainForm::ZeigeEintraege()
     // The grid asks for the rows it shows.
     m_modell->Zuruecksetzen();
     SpalteAuffuellen();
-    TimerStimmen(TTaktAnlass::Aenderung);
+    m_tick.Stimmen(TTickAnlass::Aenderung);
 }
 
 void TMainForm::NachEintragAenderung()
 {
-    TimerStimmen(TTaktAnlass::Aenderung);
+    m_tick.Stimmen(TTickAnlass::Aenderung);
     SchaltenJetzt();
 }
 
@@ -384,19 +356,12 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     TStatusLage lage = StatusLage(plan, stand, jetzt, m_fehlkopie);
     lage.FremdErsetzt = m_fremdErsetzt;
     TStatus s = Statustext(plan, lage);
-    const bool haeltFalsch = MarkiereFormate(s, plan, lage, ZielFormat, m_formatHinweis);
+    const bool haeltFalsch = MarkiereFormate(s, plan, lage, ZielFormat, m_tick.FormatHinweis);
     ui->StatusText->setText(m_hinweis.isEmpty() ? s.Text : m_hinweis);
     ui->StatusText->setToolTip(m_hinweis.isEmpty() ? s.Tooltip
                                                    : m_hinweis + QLatin1Char('\n') + s.Tooltip);
-    TTrayZustand zustand = TTrayZustand::Bereit;
-    if (!m_fehlkopie.isEmpty())
-        zustand = TTrayZustand::Fehler;
-    else if (haeltFalsch)
-        zustand = TTrayZustand::Format;
-    else if (Sofort.Aktiv())
-        zustand = TTrayZustand::Sofort;
-    else if (Ziel.isEmpty() || stand.Haelt.isEmpty())
-        zustand = TTrayZustand::Ohne;
+    const TTrayZustand zustand = TrayZustand({!m_fehlkopie.isEmpty(), haeltFalsch, Sofort.Aktiv(),
+                                              Ziel.isEmpty() || stand.Haelt.isEmpty()});
     m_tray->Zeige(s.Text, zustand, Sofort.Aktiv());
     if (m_woche && m_woche->isVisible()) {
         m_woche->SetZielFormat(ZielFormat);
@@ -471,94 +436,35 @@ int TMainForm::TextBreite(const QString& text) const
 
 void TMainForm::TimerTimer()
 {
-    // On again afterwards, on every path; the next tick comes a full
-    // interval after this one ended.
-    const TTaktSperre sperre(*this, TTaktAnlass::Takt);
-    Wechseln();
+    m_tick.Tick([this] { return Wechseln(); });
 }
 
 void TMainForm::SchaltenJetzt()
 {
-    // The line keeps what it says until the next real tick.
-    m_hinweisBleibt = m_formatHinweis;
-    {
-        // The step restarts the tick; a paused tick (empty plan, guided
-        // tour) stays paused.
-        const TTaktSperre sperre(*this, TTaktAnlass::Stand);
-        Wechseln();
-    }
-    m_hinweisBleibt = false;
+    m_tick.SchaltenJetzt([this] { return Wechseln(); });
 }
 
-void TMainForm::Wechseln()
+bool TMainForm::Wechseln()
 {
-    for (;;) {
-        // One plan for the step and the status line: each announcement's
-        // file is asked once per pass.
-        const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
-        TBenachrichtigung::TTick tick;
-        tick.FehlVorher = m_fehlkopie;
-        tick.HaeltVorher = ZielHaelt(ZielInhalt, Ziel);
-        const QString sofortVorher = Sofort.Ansage;
-        const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, &Sofort);
-        m_fehlkopie = wechsel.Fehlgeschlagen;
-        m_fremdErsetzt = m_fremdErsetzt || wechsel.FremdErsetzt;
-        m_formatHinweis = m_hinweisBleibt;
-        tick.FehlJetzt = m_fehlkopie;
-        tick.Haelt = ZielHaelt(ZielInhalt, Ziel);
-        if (wechsel.SofortVorbei)
-            tick.SofortBeendet = sofortVorher;
-        QString grund;
-        if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher &&
-            FormatWeichtAb(tick.Haelt, ZielFormat, &grund))
-            tick.FormatGrund = grund;
-        if (!tick.Haelt.isEmpty() && tick.Haelt != tick.HaeltVorher) {
-            const TKlangBefund klang = PruefeKlang(tick.Haelt);
-            if (klang.Still)
-                tick.StillGrund = klang.Grund();
-        }
-        m_melder->NachDemTick(tick, Jetzt());
-        if (!wechsel.SofortVorbei) {
-            ZeigeStatus(plan);
-            return;
-        }
-        SpeichereSofort();
-        SofortansageGeaendert();
-        // The next pass gives the target the plan's announcement at once;
-        // the switch-now is over, so it ends there.
+    // One plan for the step and the status line: each announcement's file
+    // is asked once per pass.
+    const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
+    TSchrittBericht bericht(m_fehlkopie, ZielHaelt(ZielInhalt, Ziel), Sofort.Ansage);
+    const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, &Sofort);
+    m_fehlkopie = wechsel.Fehlgeschlagen;
+    m_fremdErsetzt = m_fremdErsetzt || wechsel.FremdErsetzt;
+    m_tick.Geschaltet();
+    bericht.Nachher(m_fehlkopie, ZielHaelt(ZielInhalt, Ziel), wechsel.SofortVorbei, ZielFormat);
+    m_melder->NachDemTick(bericht, Jetzt());
+    if (!wechsel.SofortVorbei) {
+        ZeigeStatus(plan);
+        return false;
     }
-}
-
-void TMainForm::TimerStimmen(TTaktAnlass anlass)
-{
-    // Entries, exceptions and a switch-now each need the tick.
-    const bool bedarf = !Eintraege.empty() || !Ausnahmen.empty() || Sofort.Aktiv();
-    switch (anlass) {
-    case TTaktAnlass::Stand:
-        break;
-    case TTaktAnlass::Aenderung:
-        m_taktAn = m_taktAn || bedarf;
-        break;
-    case TTaktAnlass::Geladen:
-        m_taktAn = bedarf;
-        break;
-    case TTaktAnlass::Takt:
-        m_taktAn = true;
-        break;
-    case TTaktAnlass::Pause:
-        m_taktVorPause = m_taktAn;
-        m_taktAn = false;
-        break;
-    case TTaktAnlass::PauseEnde:
-        m_taktAn = m_taktVorPause || bedarf;
-        break;
-    case TTaktAnlass::Schluss:
-        m_taktSchluss = true;
-        break;
-    }
-    if (m_taktSchluss)
-        m_taktAn = false;
-    Timer->SetEnabled(m_taktAn && m_taktTiefe == 0);
+    SpeichereSofort();
+    SofortansageGeaendert();
+    // The next pass gives the target the plan's announcement at once; the
+    // switch-now is over, so it ends there.
+    return true;
 }
 
 void TMainForm::Profilspeichern1Click()
@@ -635,7 +541,7 @@ void TMainForm::BestimmeZielFormat(bool zielNeu)
     if (!f.Bekannt() && !zielNeu)
         f = ZielFormat;
     ZielFormat = f;
-    m_formatHinweis = !f.Bekannt();
+    m_tick.FormatHinweis = !f.Bekannt();
     SpeichereZielFormat(*IniEditor, f);
 }
 
@@ -728,7 +634,7 @@ void TMainForm::Ausnahmen1Click()
             SpeichereAusnahmen(Ausnahmen, *IniEditor, AktProfil);
             batch.End();
         }
-        TimerStimmen(TTaktAnlass::Aenderung);
+        m_tick.Stimmen(TTickAnlass::Aenderung);
         SchaltenJetzt();
     }
 }
@@ -761,7 +667,7 @@ void TMainForm::Planmaessig1Click()
 void TMainForm::SofortansageGeaendert()
 {
     ui->Planmaessig1->setEnabled(Sofort.Aktiv());
-    TimerStimmen(TTaktAnlass::Aenderung);
+    m_tick.Stimmen(TTickAnlass::Aenderung);
     ZeigeStatus();
 }
 
@@ -800,6 +706,18 @@ void TMainForm::FensterZeigen()
     show();
     raise();
     activateWindow();
+}
+
+void TMainForm::Funktion1Click()
+{
+    Funktionshilfe();
+}
+
+void TMainForm::Experte1Click()
+{
+    Rundgang({[this] { m_tick.Stimmen(TTickAnlass::Pause); },
+              [this] { m_tick.Stimmen(TTickAnlass::PauseEnde); }, [this] { Einstellungen1Click(); },
+              [this] { Neu1Click(); }, [this] { Profilspeichernunter1Click(); }});
 }
 
 void TMainForm::InfoberSagotron1Click()

@@ -1,11 +1,12 @@
 #pragma once
 // The program's main window: owner of the plan, the settings editor and the
 // minute timer, and the place where every command begins.
-#include "platform/core/BlockFile.h"
 #include "platform/core/Tonformat.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
+#include "schedule/Fensterstand.h"
+#include "schedule/TickSteuerung.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -49,7 +50,7 @@ public:
     // Components.
     TPlacement* Placement = nullptr;
     TIniEditor* IniEditor = nullptr;
-    // Its enabled state is written by TimerStimmen only.
+    // Its enabled state follows the tick's state (TTickSteuerung).
     TTimer* Timer = nullptr;
     QTableView* Grid() const;
 
@@ -115,21 +116,6 @@ public:
     // One switching step at once, after a change of the plan or the target;
     // the minute tick keeps its state.
     void SchaltenJetzt();
-    // What happened before the timer's state is decided again.
-    enum class TTaktAnlass
-    {
-        Stand,     // nothing new: the state applied as it is
-        Aenderung, // plan, exceptions or switch-now changed: on when they need it, never off
-        Geladen,   // a profile was loaded: on exactly when they need it
-        Takt,      // the minute tick ended: on, also with nothing to switch
-        Pause,     // the guided tour begins: off, the state before is kept
-        PauseEnde, // the tour ends: the state before, or on when they need it (the
-                   // tour may have moved the answering machine's announcement aside)
-        Schluss,   // the window closes: off for good
-    };
-    // The only writer of the timer's enabled state. While a step runs the
-    // timer is held off, so no modal loop inside it starts another.
-    void TimerStimmen(TTaktAnlass anlass);
     // The reference format from the target's files and the key: at start
     // the key when there is one, after a target change what is read anew
     // (zielNeu: the old target's format goes with it).
@@ -156,15 +142,11 @@ private:
     // After one entry was added, changed or removed: the timer's rule of
     // ZeigeEintraege, then one step for target and status line.
     void NachEintragAenderung();
-    // The switching of one step; a switch-now that ends in it hands the
-    // target back to the plan at once.
-    void Wechseln();
-    // Holds the timer off from a step's start to its end.
-    class TTaktSperre;
-    bool m_taktAn = false;
-    bool m_taktVorPause = false;
-    bool m_taktSchluss = false;
-    int m_taktTiefe = 0; // steps running (one may open a modal loop)
+    // One pass of a switching step; true when it ended a switch-now, which
+    // hands the target back to the plan in the next pass.
+    bool Wechseln();
+    // Whether the timer runs; its enabled state is written from here only.
+    TTickSteuerung m_tick;
     // The row the commands act on becomes the selection.
     void WaehleZeile(int r);
     // Default width of a column: what text needs in the grid's font.
@@ -178,24 +160,11 @@ private:
     QString m_fehlkopie;
     // A step since the last tick began put back what another program wrote.
     bool m_fremdErsetzt = false;
-    // The status line says until the next tick that formats are not checked.
-    bool m_formatHinweis = false;
-    bool m_hinweisBleibt = false; // a step of SchaltenJetzt is no tick
     QString m_hinweis;
     // First is in the file since the window was shown.
     bool m_firstGeschrieben = false;
     QPointer<TWochenForm> m_woche;
-    // The plan as the settings file holds it since our last load or save,
-    // and the file's record then: a close that would write the same skips
-    // the plan (nobody else wrote the file in between).
-    struct TGespeichert
-    {
-        QString Profil;
-        std::vector<TEintrag> Eintraege;
-        TAusnahmeListe Ausnahmen;
-        TDateiStand Datei;
-        bool Gueltig = false;
-    } m_gespeichert;
+    TGespeicherterPlan m_gespeichert;
     void PlanGespeichertMerken();
     bool PlanWieGespeichert() const;
     // The switch-now into section System; the plan's record stays valid.

@@ -1,6 +1,5 @@
-// The two help commands of the main window: function help and the guided
-// tour, made of message boxes and the window's own commands.
-#include "app/MainForm.h"
+#include "app/Tour.h"
+
 #include "platform/core/Messages.h"
 
 namespace {
@@ -30,7 +29,7 @@ const char* const WeitereFunktionen[] = {
 
 } // namespace
 
-void TMainForm::Funktion1Click()
+void Funktionshilfe()
 {
     Info("Wozu Sagotron?\n\nHaben Sie sich nicht schon oft geärgert, daß Sie eine wunderbare "
          "ISDN-Karte\nmit Anrufbeantworter-Software haben, diese aber nur eine Ansage verwaltet?");
@@ -44,16 +43,16 @@ void TMainForm::Funktion1Click()
     MessageDlg(weitere, TMsgDlgType::Information);
 }
 
-void TMainForm::Experte1Click()
+void Rundgang(const TTourFenster& Fenster)
 {
     // The tick pauses for the tour and comes back on every way out of it,
     // also when a command in it fails.
-    TimerStimmen(TTaktAnlass::Pause);
+    Fenster.Pause();
     struct TPauseEnde
     {
-        TMainForm& f;
-        ~TPauseEnde() { f.TimerStimmen(TTaktAnlass::PauseEnde); }
-    } pauseEnde{*this};
+        const TTourFenster& f;
+        ~TPauseEnde() { f.PauseEnde(); }
+    } pauseEnde{Fenster};
     if (Frage("Willkommen zum Sagotron-Bedienungs-Experten!\n\nDieser Experte führt Sie in einem "
               "Rundgang durch die Bedienung von Sagotron.\nWollen Sie damit beginnen?\n\nSie "
               "können den Bedienungs-Experten jederzeit aus dem Hilfe-Menü heraus aufrufen.") ==
@@ -65,17 +64,17 @@ void TMainForm::Experte1Click()
     Info("Der erste Schritt dazu besteht in der Wahl der Ansagedatei\ndie durch den "
          "Anrufbeantworter normalerweise abgespielt wird.\n\nDazu wählen Sie in dem folgenden "
          "Dialog diese Datei aus.");
-    Einstellungen1Click();
+    Fenster.Einstellungen();
     Info("Im nächsten Schritt geben Sie im Ansageplaner die Tage und Zeiten\nan und die während "
          "dieser Zeiträume zu spielende WAV-Datei.");
     Info("Bedenken Sie bitte, daß ein Tag um 00:00 Uhr beginnt!\n\nWenn Sie einen Tag mit zwei "
          "Ansagen (während und außerhalb der Geschäftszeiten)\nabdecken wollen, dann müssen drei "
          "Zeiträume definieren:\nz.B. von 00:00-07:59, von 08:00-17:59 und von 18:00-23:59.");
     do {
-        Neu1Click();
+        Fenster.Neu();
     } while (Frage("Wollen Sie noch mehr Zeiträume definieren?") != mrNo);
     Info("Speichern Sie jetzt Ihren Zeitplan unter einem eigenen Namen ab.");
-    Profilspeichernunter1Click();
+    Fenster.SpeichernUnter();
     Info("Glückwunsch! Sie sind fertig.\n\nSie sehen wie einfach und flexibel Sagotron Ihren "
          "ISDN-Anrufbeantworter\nzu einem noch besseren Werkzeug aufwertet.");
 }

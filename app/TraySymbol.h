@@ -2,6 +2,8 @@
 // The program's symbol in the desktop's tray while it runs: the status line
 // as its tooltip, the state as its picture, and a menu of the commands one
 // needs without the window. Without a tray nothing of it shows.
+#include "schedule/Fensterstand.h"
+
 #include <QIcon>
 #include <QObject>
 #include <functional>
@@ -9,15 +11,6 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
-
-enum class TTrayZustand
-{
-    Ohne,   // no target or nothing of the plan in it yet
-    Bereit, // the announcement is in place
-    Fehler, // the copy fails
-    Format, // the announcement copied does not match what the machine plays
-    Sofort  // a switch-now holds the plan back
-};
 
 // The picture of a state: each state its own shape as well as its colour.
 QIcon TraySymbolBild(TTrayZustand zustand);

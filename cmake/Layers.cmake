@@ -38,16 +38,16 @@ set(SAGOTRON_SEES_app platform_core settings_editor platform_widgets controls sc
 # file goes after everything it includes and before everything that
 # includes it.
 set(SAGOTRON_ORDER_schedule
-  # settings keys, the timer, bad values; plan entries, exceptions and
+  # settings keys, the timer and its state, bad values; plan entries, exceptions and
   # holidays; the week's arithmetic and minute tables
-  Einstellungen Takt Original Fehlerbericht Eintrag Ausnahme Feiertage Kalender Wochenrechnung
+  Einstellungen Takt TickSteuerung Original Fehlerbericht Eintrag Ausnahme Feiertage Kalender Wochenrechnung
   # the plan as the rule sees it, the rule (switch-now, exception of the
   # day, weekly plan), the switch-now's end, the tick's decision, the
   # forecast
   Plansicht Planantwort Sofortende Entscheidung Vorschau
   # the reference format and its judge, the sound check, the switching
-  # step, the status line
-  Zielformat Klangbefund Ansagewechsel Statustext
+  # step, the status line, what the main window remembers and shows beside it
+  Zielformat Klangbefund Ansagewechsel Statustext Fensterstand
   # the stores and the reader of their numbered keys
   NummernSchluessel AusnahmeStore ProfilStore)
 

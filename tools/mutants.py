@@ -18,9 +18,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # name, file, text, replacement, tests; a fault that needs more than one edit
 # gives a list of (file, text, replacement) as file and None for the rest.
 MUTANTS = [
-    ("first entry enables no timer", "app/MainForm.cpp",
-     "        m_taktAn = m_taktAn || bedarf;\n", "        m_taktAn = m_taktAn && bedarf;\n",
-     ["tst_kommandos", "tst_zeitgeber"]),
+    ("first entry enables no timer", "schedule/TickSteuerung.cpp",
+     "        m_an = m_an || m_bedarf();\n", "        m_an = m_an && m_bedarf();\n",
+     ["tst_ticksteuerung", "tst_kommandos", "tst_zeitgeber"]),
     ("empty announcement closes the entry dialog", "dialogs/NeuForm.cpp",
      "aus!\"), TMsgDlgType::Error);\n        CancelClose();\n",
      "aus!\"), TMsgDlgType::Error);\n", ["tst_neuform"]),
