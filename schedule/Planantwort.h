@@ -33,7 +33,7 @@ inline void Vorrangig(TEntscheidung& d, const TPlanSicht& plan, const TZielStand
     d.Vorrang = ansage;
     d.VorrangSchreibt = plan.SchreibtAnsage(ansage);
     d.ZielHaeltEs = d.VorrangSchreibt && ansage == stand.Haelt;
-        // Another program's rewrite is put right as under an entry.
+    // Another program's rewrite is put right as under an entry.
     d.VorrangKopie = d.VorrangSchreibt && !d.ZielHaeltEs &&
                      (ansage != stand.AktAnsage || stand.Fehlt || stand.Fremd);
 }
@@ -43,7 +43,7 @@ inline void Vorrangig(TEntscheidung& d, const TPlanSicht& plan, const TZielStand
 // program wrote, gets the Gewinner again; Grund and ZielHaeltEs.
 inline void NachWochenplan(TEntscheidung& d, const TPlanSicht& plan, const TZielStand& stand)
 {
-        // A target that is gone, or that another program wrote, gets what the
+    // A target that is gone, or that another program wrote, gets what the
     // plan says again.
     if ((stand.Fehlt || stand.Fremd) && d.Letzter < 0 && d.Gewinner >= 0) {
         d.Kandidaten.assign(1, d.Gewinner);
