@@ -3,7 +3,8 @@
 // holds every one of them, as a second import of the same file does. Next
 // to it, in the same run, the check pair by pair that the import used
 // before, and libical parsing the same bytes alone (the floor for reading).
-// Prints milliseconds (medians of 5) and the goal.
+// Prints milliseconds (medians of 5; wall clock, and the process's CPU time,
+// which a busy machine inflates less) and the goal.
 #include "schedule/Kalender.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -44,6 +46,13 @@ QByteArray Datei(int n)
     return d + "END:VCALENDAR\r\n";
 }
 
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -63,10 +72,11 @@ int main()
     std::printf("%d events, %.1f MB, %zu exceptions\n", n, double(datei.size()) / 1e6,
                 k.Termine.size());
 
-    std::vector<double> lesen, pruefen, ganz, paarweise, libical;
+    std::vector<double> lesen, pruefen, ganz, paarweise, libical, cpu, cpuLibical;
     size_t da = 0, daAlt = 0;
     for (int r = 0; r < 5; ++r) {
         QElapsedTimer u;
+        const double c0 = CpuMs();
         u.start();
         const TKalender g = LiesKalender(datei, 2026, 2027);
         const qint64 gelesen = u.nsecsElapsed();
@@ -76,6 +86,7 @@ int main()
             gewaehlt.push_back(t.Ausnahme);
         const TAusnahmeListe neu = NeueAusnahmen(liste, gewaehlt);
         const qint64 alles = u.nsecsElapsed();
+        cpu.push_back(CpuMs() - c0);
         da = size_t(std::count(schon.begin(), schon.end(), true)) + neu.size();
         lesen.push_back(double(gelesen) / 1e6);
         pruefen.push_back(double(alles - gelesen) / 1e6);
@@ -91,15 +102,19 @@ int main()
             });
         paarweise.push_back(double(u.nsecsElapsed()) / 1e6);
         u.restart();
+        const double c1 = CpuMs();
         icalcomponent_free(icalparser_parse_string(datei.constData()));
         libical.push_back(double(u.nsecsElapsed()) / 1e6);
+        cpuLibical.push_back(CpuMs() - c1);
     }
     std::printf("read: %.1f ms\n", Median(lesen));
     std::printf("checked against the list (marks and new ones): %.2f ms (%zu marked, %zu found "
                 "pair by pair)\n",
                 Median(pruefen), da, daAlt);
-    std::printf("read and checked: %.1f ms (goal < 150 ms)\n", Median(ganz));
+    std::printf("read and checked: %.1f ms, CPU %.1f ms (goal < 150 ms)\n", Median(ganz),
+                Median(cpu));
     std::printf("reference, the check pair by pair: %.1f ms\n", Median(paarweise));
-    std::printf("reference, libical parsing the bytes alone: %.1f ms\n", Median(libical));
+    std::printf("reference, libical parsing the bytes alone: %.1f ms, CPU %.1f ms\n",
+                Median(libical), Median(cpuLibical));
     return 0;
 }

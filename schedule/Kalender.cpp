@@ -10,7 +10,6 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <libical/ical.h>
-#include <unordered_set>
 
 namespace {
 
@@ -28,6 +27,12 @@ struct TZeile
     QString Text; // unfolded
     int Nummer;   // where it starts in the file, from 1
 };
+// A line as read, in the file's text or in the buffer of folded lines.
+struct TSicht
+{
+    QByteArrayView Text; // UTF-8
+    int Nummer = 0;
+};
 
 QString Zeilenfehler(const TZeile& z, const QString& was)
 {
@@ -40,27 +45,24 @@ QString Zeilenfehler(const TZeile& z, const QString& was)
         .arg(zeile);
 }
 
-// UTF-8, or UTF-16 after its byte order mark; NUL characters go, as no
-// value can hold them.
-QString Dekodiert(const QByteArray& b)
+// UTF-8 (or UTF-16 after its byte order mark, made UTF-8); NUL bytes go,
+// as no value can hold them.
+QByteArray AlsUtf8(QByteArray b)
 {
-    QString t;
     if (b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF")) {
         QStringDecoder dec(b.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
                                                     : QStringConverter::Utf16BE);
-        t = dec.decode(QByteArrayView(b).sliced(2));
-    } else {
-        t = QString::fromUtf8(b.startsWith("\xEF\xBB\xBF") ? QByteArrayView(b).sliced(3)
-                                                           : QByteArrayView(b));
+        b = QString(dec.decode(QByteArrayView(b).sliced(2))).toUtf8();
+    } else if (b.startsWith("\xEF\xBB\xBF")) {
+        b.remove(0, 3);
     }
-    t.remove(QChar(0));
-    return t;
+    b.removeIf([](char c) { return c == 0; });
+    return b;
 }
 
-bool Namenszeichen(QChar c)
+bool Namenszeichen(char c)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
-           c == u'-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
 
 // The form of a content line, NAME *(";" PARAM "=" VALUE *("," VALUE)) ":":
@@ -71,7 +73,7 @@ struct TForm
     qsizetype Name = 0;
     qsizetype Doppelpunkt = -1;
 };
-TForm Form(QStringView z)
+TForm Form(QByteArrayView z)
 {
     const qsizetype n = z.size();
     qsizetype i = 0;
@@ -80,26 +82,26 @@ TForm Form(QStringView z)
     TForm f{i, -1};
     if (i == 0)
         return f;
-    while (i < n && z[i] == u';') {
+    while (i < n && z[i] == ';') {
         const qsizetype param = ++i;
         while (i < n && Namenszeichen(z[i]))
             ++i;
-        if (i == param || i >= n || z[i] != u'=')
+        if (i == param || i >= n || z[i] != '=')
             return f;
         do {
             ++i; // past '=' or ','
-            if (i < n && z[i] == u'"') {
-                while (++i < n && z[i] != u'"') {
+            if (i < n && z[i] == '"') {
+                while (++i < n && z[i] != '"') {
                 }
                 if (i++ >= n)
                     return f;
             } else {
-                while (i < n && z[i] != u'"' && z[i] != u';' && z[i] != u':' && z[i] != u',')
+                while (i < n && z[i] != '"' && z[i] != ';' && z[i] != ':' && z[i] != ',')
                     ++i;
             }
-        } while (i < n && z[i] == u',');
+        } while (i < n && z[i] == ',');
     }
-    if (i < n && z[i] == u':')
+    if (i < n && z[i] == ':')
         f.Doppelpunkt = i;
     return f;
 }
@@ -308,30 +310,26 @@ qint64 Schritt(const icalrecurrencetype& r)
     }
 }
 
-bool Frei(icalcomponent* e)
+// Marked free: TRANSP:TRANSPARENT, or the busy status FREE of one widely
+// used mail program.
+bool Frei(icalproperty* p)
 {
-    if (icalproperty* p = icalcomponent_get_first_property(e, ICAL_TRANSP_PROPERTY))
-        if (icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT ||
-            icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENTNOCONFLICT)
-            return true;
-    for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(e, ICAL_X_PROPERTY)) {
-        const char* name = icalproperty_get_x_name(p);
-        const char* wert = icalproperty_get_x(p);
-        if (name && wert && qstricmp(name, "X-MICROSOFT-CDO-BUSYSTATUS") == 0 &&
-            QByteArray(wert).trimmed().compare("FREE", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    if (icalproperty_isa(p) == ICAL_TRANSP_PROPERTY)
+        return icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT ||
+               icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENTNOCONFLICT;
+    const char* name = icalproperty_get_x_name(p);
+    const char* wert = icalproperty_get_x(p);
+    return name && wert && qstricmp(name, "X-MICROSOFT-CDO-BUSYSTATUS") == 0 &&
+           QByteArray(wert).trimmed().compare("FREE", Qt::CaseInsensitive) == 0;
 }
 
 struct TEreignis
 {
     icalcomponent* E = nullptr;
     int Zeile = 0;
-    TZeile Ort; // its start's line, for messages
     icaltimetype Start{};
     icaltimetype Ende{};
+    TOrtszeit Von, Bis; // start and end on the local clock
     TAusnahme Vorlage;
     bool Frei = false;
     QString Uid;
@@ -361,24 +359,52 @@ struct TLauf
 
 struct TKalenderLeser::TDaten
 {
-    QByteArray Inhalt;
+    QByteArray Inhalt; // UTF-8 once decoded
     QTimeZone Zone;
-    QString Text;
     qsizetype Pos = 0;
     int Nummer = 0; // physical lines passed
     bool Dekodiert = false;
+    qsizetype Groesse = 0;
     bool Gelesen = false;
     QString Fehler;
     icalparser* Parser = nullptr;
     std::vector<std::unique_ptr<icalcomponent, TKomponente>> Kalender;
     // checking
     TZeile Erste{QString(), 0};
-    TZeile Letzte{QString(), 0};
+    TZeile Letzte{QString(), 0}; // made at the end
+    QByteArrayView LetzteSicht;
+    int LetzteNummer = 0;
+    QByteArray Gefaltet; // the current line when it had folds
+    QByteArray LetzteGefaltet;
+    QByteArray Puffer;
     bool Begonnen = false;
     QStringList Offen;
     int ZonenTeile = 0;
-    std::vector<TZeile> Beginne;
-    std::vector<TZeile> Starts;
+    // Per event the line of its BEGIN, and where its start is in Inhalt
+    // (Laenge -1: a folded line, kept in Gefaltete).
+    struct TOrt
+    {
+        qsizetype Ab = 0;
+        qsizetype Laenge = 0;
+        int Nummer = 0;
+    };
+    std::vector<int> Beginne;
+    std::vector<TOrt> Starts;
+    QHash<int, QString> Gefaltete;
+    TOrt Ort(const TSicht& z)
+    {
+        if (z.Text.data() == Gefaltet.constData()) {
+            Gefaltete.insert(z.Nummer, QString::fromUtf8(z.Text));
+            return {0, -1, z.Nummer};
+        }
+        return {z.Text.data() - Inhalt.constData(), z.Text.size(), z.Nummer};
+    }
+    TZeile Zeile(const TOrt& o) const
+    {
+        return {o.Laenge < 0 ? Gefaltete.value(o.Nummer)
+                             : QString::fromUtf8(QByteArrayView(Inhalt).sliced(o.Ab, o.Laenge)),
+                o.Nummer};
+    }
     // events
     std::vector<TEreignis> Ereignisse;
     QHash<QString, TAusser> Verschoben; // UID: occurrences moved or cancelled
@@ -401,8 +427,8 @@ struct TKalenderLeser::TDaten
             icalparser_free(Parser);
     }
 
-    bool NaechsteZeile(TZeile& z);
-    bool Pruefe(const TZeile& z);
+    bool NaechsteZeile(TSicht& z);
+    bool Pruefe(const TSicht& z);
     bool Vorbereiten();
     bool Fehlschlag(const QString& text)
     {
@@ -418,89 +444,102 @@ struct TKalenderLeser::TDaten
 };
 
 // The next content line with its folds undone; blank lines are skipped.
-bool TKalenderLeser::TDaten::NaechsteZeile(TZeile& z)
+bool TKalenderLeser::TDaten::NaechsteZeile(TSicht& z)
 {
-    auto physisch = [this](QStringView& l) {
-        if (Pos >= Text.size())
+    const QByteArray& t = Inhalt;
+    auto physisch = [&](QByteArrayView& l) {
+        if (Pos >= t.size())
             return false;
+        const char* c = t.constData();
         qsizetype e = Pos;
-        const QChar* c = Text.constData();
-        while (e < Text.size() && c[e] != u'\n' && c[e] != u'\r')
+        while (e < t.size() && c[e] != '\n' && c[e] != '\r')
             ++e;
-        l = QStringView(Text).mid(Pos, e - Pos);
-        if (e < Text.size() && c[e] == u'\r' && e + 1 < Text.size() && c[e + 1] == u'\n')
+        l = QByteArrayView(t).sliced(Pos, e - Pos);
+        if (e < t.size() && c[e] == '\r' && e + 1 < t.size() && c[e + 1] == '\n')
             ++e;
         Pos = e + 1;
         ++Nummer;
         return true;
     };
-    QStringView l;
+    QByteArrayView l;
     for (;;) {
         if (!physisch(l))
             return false;
         if (!l.trimmed().isEmpty())
             break;
     }
-    z = {l.toString(), Nummer};
+    z = {l, Nummer};
     // Continuations: lines beginning with a blank.
-    while (Pos < Text.size() && (Text[Pos] == u' ' || Text[Pos] == u'\t')) {
-        physisch(l);
-        z.Text += l.mid(1);
-        if (z.Text.size() > MaxZeilenLaenge)
-            break;
+    if (Pos < t.size() && (t[Pos] == ' ' || t[Pos] == '\t')) {
+        Gefaltet = l.toByteArray();
+        while (Pos < t.size() && (t[Pos] == ' ' || t[Pos] == '\t')) {
+            physisch(l);
+            Gefaltet += l.sliced(1);
+            if (Gefaltet.size() > MaxZeilenLaenge)
+                break;
+        }
+        z.Text = Gefaltet;
     }
     return true;
 }
 
 // The form of every line, the nesting of the components, the size of time
 // zones; per event the lines of its BEGIN and of its start.
-bool TKalenderLeser::TDaten::Pruefe(const TZeile& z)
+bool TKalenderLeser::TDaten::Pruefe(const TSicht& z)
 {
     if (!Begonnen) {
         Begonnen = true;
-        Erste = z;
-        if (z.Text.trimmed().compare(QStringLiteral("BEGIN:VCALENDAR"), Qt::CaseInsensitive) != 0)
-            return Fehlschlag(Zeilenfehler(z, QStringLiteral("BEGIN:VCALENDAR erwartet")));
+        Erste = {QString::fromUtf8(z.Text), z.Nummer};
+        if (z.Text.trimmed().compare("BEGIN:VCALENDAR", Qt::CaseInsensitive) != 0)
+            return Fehlschlag(Zeilenfehler(Erste, QStringLiteral("BEGIN:VCALENDAR erwartet")));
     }
-    Letzte = z;
+    LetzteNummer = z.Nummer;
+    if (z.Text.data() == Gefaltet.constData()) {
+        LetzteGefaltet = Gefaltet;
+        LetzteSicht = LetzteGefaltet;
+    } else {
+        LetzteSicht = z.Text;
+    }
+    auto zeile = [&] { return TZeile{QString::fromUtf8(z.Text), z.Nummer}; };
     if (z.Text.size() > MaxZeilenLaenge)
-        return Fehlschlag(
-            Zeilenfehler(z, QStringLiteral("Zeile länger als %1 Zeichen").arg(MaxZeilenLaenge)));
+        return Fehlschlag(Zeilenfehler(
+            zeile(), QStringLiteral("Zeile länger als %1 MiB").arg(MaxZeilenLaenge >> 20)));
     const TForm f = Form(z.Text);
     if (f.Doppelpunkt < 0)
-        return Fehlschlag(Zeilenfehler(z, QStringLiteral("unlesbare Zeile")));
-    const QStringView name = QStringView(z.Text).left(f.Name);
+        return Fehlschlag(Zeilenfehler(zeile(), QStringLiteral("unlesbare Zeile")));
+    const QByteArrayView name = z.Text.first(f.Name);
     auto wertVon = [&] {
-        return QStringView(z.Text).mid(f.Doppelpunkt + 1).trimmed().toString().toUpper();
+        return QString::fromUtf8(z.Text.sliced(f.Doppelpunkt + 1).trimmed()).toUpper();
     };
-    if (name.compare(u"BEGIN", Qt::CaseInsensitive) == 0) {
+    if (name.compare("BEGIN", Qt::CaseInsensitive) == 0) {
         const QString wert = wertVon();
         if ((wert == QStringLiteral("STANDARD") || wert == QStringLiteral("DAYLIGHT")) &&
             Offen.value(Offen.size() - 1) == QStringLiteral("VTIMEZONE") &&
             ++ZonenTeile > MaxZonenTeile)
             return Fehlschlag(Zeilenfehler(
-                z, QStringLiteral("Zeitzone mit mehr als %1 Teilen").arg(MaxZonenTeile)));
+                zeile(), QStringLiteral("Zeitzone mit mehr als %1 Teilen").arg(MaxZonenTeile)));
         if (wert == QStringLiteral("VTIMEZONE"))
             ZonenTeile = 0;
         Offen << wert;
         if (wert == QStringLiteral("VEVENT")) {
-            Beginne.push_back(z);
-            Starts.push_back(z);
+            Beginne.push_back(z.Nummer);
+            Starts.push_back(Ort(z));
         }
-    } else if (name.compare(u"END", Qt::CaseInsensitive) == 0) {
+    } else if (name.compare("END", Qt::CaseInsensitive) == 0) {
         const QString wert = wertVon();
         if (Offen.isEmpty() || Offen.last() != wert)
-            return Fehlschlag(Zeilenfehler(z, QStringLiteral("END ohne passendes BEGIN")));
+            return Fehlschlag(Zeilenfehler(zeile(), QStringLiteral("END ohne passendes BEGIN")));
         Offen.removeLast();
-    } else if (name.compare(u"DTSTART", Qt::CaseInsensitive) == 0 &&
+    } else if (name.compare("DTSTART", Qt::CaseInsensitive) == 0 &&
                Offen.value(Offen.size() - 1) == QStringLiteral("VEVENT")) {
-        Starts.back() = z;
+        Starts.back() = Ort(z);
     }
     return true;
 }
 
 bool TKalenderLeser::TDaten::Vorbereiten()
 {
+    Letzte = {QString::fromUtf8(LetzteSicht), LetzteNummer};
     if (!Begonnen)
         return Fehlschlag(QStringLiteral("Die Datei ist leer und kein Kalender."));
     if (!Offen.isEmpty())
@@ -516,28 +555,56 @@ bool TKalenderLeser::TDaten::Vorbereiten()
              e; e = icalcomponent_get_next_component(k.get(), ICAL_VEVENT_COMPONENT), ++nr) {
             TEreignis ev;
             ev.E = e;
-            ev.Ort = nr < Starts.size() ? Starts[nr] : Erste;
-            ev.Zeile = nr < Beginne.size() ? Beginne[nr].Nummer : Erste.Nummer;
-            // libical marks what it could not read inside the event.
-            if (icalproperty* x = icalcomponent_get_first_property(e, ICAL_XLICERROR_PROPERTY))
+            auto ort = [&] { return nr < Starts.size() ? Zeile(Starts[nr]) : Erste; };
+            ev.Zeile = nr < Beginne.size() ? Beginne[nr] : Erste.Nummer;
+            // One pass over the event's properties for what is looked up
+            // by kind; libical marks what it could not read inside it.
+            icalproperty* fehler = nullptr;
+            icalproperty* rid = nullptr;
+            bool abgesagt = false;
+            QString name;
+            for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_ANY_PROPERTY); p;
+                 p = icalcomponent_get_next_property(e, ICAL_ANY_PROPERTY)) {
+                switch (icalproperty_isa(p)) {
+                case ICAL_XLICERROR_PROPERTY:
+                    fehler = fehler ? fehler : p;
+                    break;
+                case ICAL_RECURRENCEID_PROPERTY:
+                    rid = p;
+                    break;
+                case ICAL_UID_PROPERTY:
+                    ev.Uid = QString::fromUtf8(icalproperty_get_uid(p));
+                    break;
+                case ICAL_SUMMARY_PROPERTY:
+                    name = QString::fromUtf8(icalproperty_get_summary(p));
+                    break;
+                case ICAL_STATUS_PROPERTY:
+                    abgesagt = icalproperty_get_status(p) == ICAL_STATUS_CANCELLED;
+                    break;
+                case ICAL_TRANSP_PROPERTY:
+                case ICAL_X_PROPERTY:
+                    ev.Frei = ev.Frei || ::Frei(p);
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (fehler)
                 return Fehlschlag(Zeilenfehler(
-                    ev.Ort, QStringLiteral("unlesbarer Wert (%1)")
-                                .arg(QString::fromUtf8(icalproperty_get_xlicerror(x)))));
+                    ort(), QStringLiteral("unlesbarer Wert (%1)")
+                               .arg(QString::fromUtf8(icalproperty_get_xlicerror(fehler)))));
             ev.Start = icalcomponent_get_dtstart(e);
-            if (!Ortszeit(ev.Start).Tag.isValid())
+            ev.Von = Ortszeit(ev.Start);
+            if (!ev.Von.Tag.isValid())
                 return Fehlschlag(
-                    Zeilenfehler(ev.Ort, QStringLiteral("Beginn fehlt oder ist unlesbar")));
+                    Zeilenfehler(ort(), QStringLiteral("Beginn fehlt oder ist unlesbar")));
             ev.Ende = icalcomponent_get_dtend(e);
-            ev.Uid = QString::fromUtf8(icalcomponent_get_uid(e));
-            ev.Frei = ::Frei(e);
+            ev.Bis = Ortszeit(ev.Ende);
             // The settings file keeps the name between quotes, in one line.
-            ev.Vorlage.Name = CutText(QString::fromUtf8(icalcomponent_get_summary(e)).simplified(),
-                                      MaxTextLength - 2);
+            ev.Vorlage.Name = CutText(name.simplified(), MaxTextLength - 2);
             if (ev.Vorlage.Name.isEmpty())
                 ev.Vorlage.Name = QStringLiteral("Termin");
-            const bool abgesagt = icalcomponent_get_status(e) == ICAL_STATUS_CANCELLED;
-            if (icalproperty* rid =
-                    icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY)) {
+            if (rid) {
                 icaltimetype t = icalproperty_get_recurrenceid(rid);
                 if (!t.zone && !icaltime_is_utc(t))
                     t.zone = ev.Start.zone;
@@ -575,22 +642,24 @@ TKalenderLeser::TStand TKalenderLeser::LiesBlock()
                             .arg(MaxKalenderGroesse >> 20);
             return Fehler;
         }
-        d->Text = Dekodiert(d->Inhalt);
-        d->Inhalt.clear();
+        d->Inhalt = AlsUtf8(std::move(d->Inhalt));
+        d->Groesse = d->Inhalt.size();
         d->Parser = icalparser_new();
         return Weiter;
     }
-    TZeile z;
+    TSicht z;
     for (int n = 0; n < ZeilenJeBlock; ++n) {
         if (!d->NaechsteZeile(z)) {
-            d->Text.clear();
             d->Gelesen = d->Vorbereiten();
+            d->Inhalt.clear();
             return d->Gelesen ? Fertig : Fehler;
         }
         if (!d->Pruefe(z))
             return Fehler;
-        QByteArray zeile = z.Text.toUtf8();
-        if (icalcomponent* c = icalparser_add_line(d->Parser, zeile.data()))
+        // libical copies what it keeps: one buffer for every line.
+        d->Puffer.resize(z.Text.size());
+        std::copy(z.Text.begin(), z.Text.end(), d->Puffer.begin());
+        if (icalcomponent* c = icalparser_add_line(d->Parser, d->Puffer.data()))
             d->Kalender.emplace_back(c);
     }
     return Weiter;
@@ -665,15 +734,14 @@ bool TKalenderLeser::TDaten::Schritt(qint64& budget)
         const bool exdate = icalcomponent_get_first_property(ev.E, ICAL_EXDATE_PROPERTY);
         TKalenderTermin a{ev.Vorlage, ev.Frei, ev.Zeile};
         if (ev.Verschiebung || (!regel && !rdate)) {
-            if (Zeitraum(Ortszeit(ev.Start), Ortszeit(ev.Ende), a.Ausnahme))
+            if (Zeitraum(ev.Von, ev.Bis, a.Ausnahme))
                 Neu.push_back(std::move(a));
             return false;
         }
         const icalrecurrencetype r = regel ? icalproperty_get_rrule(regel) : icalrecurrencetype{};
         if (regel && NurJaehrlich(r) && !rdate && !exdate && !Verschoben.contains(ev.Uid)) {
             a.Ausnahme.Jaehrlich = true;
-            if (Zeitraum(Ortszeit(ev.Start), Ortszeit(ev.Ende), a.Ausnahme) &&
-                a.Ausnahme.Bis < a.Ausnahme.Von.addYears(1))
+            if (Zeitraum(ev.Von, ev.Bis, a.Ausnahme) && a.Ausnahme.Bis < a.Ausnahme.Von.addYears(1))
                 Neu.push_back(std::move(a));
             return false;
         }
@@ -888,7 +956,7 @@ TKalenderLeser::TStand TKalenderLeser::ErweitereBlock()
 double TKalenderLeser::Anteil() const
 {
     if (!d->Gelesen)
-        return d->Text.isEmpty() ? 0.0 : double(d->Pos) / double(d->Text.size());
+        return d->Groesse == 0 ? 0.0 : double(d->Pos) / double(d->Groesse);
     return d->Ereignisse.empty() ? 1.0 : double(d->Nr) / double(d->Ereignisse.size());
 }
 
@@ -923,57 +991,66 @@ TKalender LiesKalender(const QByteArray& inhalt, int vonJahr, int bisJahr)
 
 namespace {
 
-// What makes two exceptions the same event.
+// What makes two exceptions the same event; the name is the exception's
+// own, which outlives the key.
 struct TSchluessel
 {
-    QString Name;
+    const QString* Name;
     qint64 Von, Bis;
     int VonZeit, BisZeit;
     bool Jaehrlich;
-    bool operator==(const TSchluessel&) const = default;
+    bool operator==(const TSchluessel& b) const
+    {
+        return Von == b.Von && Bis == b.Bis && VonZeit == b.VonZeit && BisZeit == b.BisZeit &&
+               Jaehrlich == b.Jaehrlich && *Name == *b.Name;
+    }
 };
 TSchluessel Schluessel(const TAusnahme& a)
 {
-    return {a.Name,
+    return {&a.Name,
             a.Von.toJulianDay(),
             a.Bis.toJulianDay(),
             a.VonZeit.isValid() ? a.VonZeit.msecsSinceStartOfDay() : -1,
             a.BisZeit.isValid() ? a.BisZeit.msecsSinceStartOfDay() : -1,
             a.Jaehrlich};
 }
-struct THash
+size_t qHash(const TSchluessel& s, size_t seed = 0)
 {
-    size_t operator()(const TSchluessel& s) const
-    {
-        return size_t(qHashMulti(0, s.Name, s.Von, s.Bis, s.VonZeit, s.BisZeit, s.Jaehrlich));
-    }
-};
+    return qHashMulti(seed, *s.Name, s.Von, s.Bis, s.VonZeit, s.BisZeit, s.Jaehrlich);
+}
 
 } // namespace
 
 std::vector<bool> SchonEingetragen(const TAusnahmeListe& Liste,
                                    const std::vector<TKalenderTermin>& Termine)
 {
-    std::unordered_set<TSchluessel, THash> da;
+    QSet<TSchluessel> da;
     da.reserve(Liste.size() + Termine.size());
     for (const TAusnahme& a : Liste)
         da.insert(Schluessel(a));
     std::vector<bool> ergebnis;
     ergebnis.reserve(Termine.size());
-    for (const TKalenderTermin& t : Termine)
-        ergebnis.push_back(!da.insert(Schluessel(t.Ausnahme)).second);
+    for (const TKalenderTermin& t : Termine) {
+        const TSchluessel k = Schluessel(t.Ausnahme);
+        const bool schon = da.contains(k);
+        if (!schon)
+            da.insert(k);
+        ergebnis.push_back(schon);
+    }
     return ergebnis;
 }
 
 TAusnahmeListe NeueAusnahmen(const TAusnahmeListe& Liste, const TAusnahmeListe& Gewaehlt)
 {
-    std::unordered_set<TSchluessel, THash> da;
+    QSet<TSchluessel> da;
     da.reserve(Liste.size() + Gewaehlt.size());
     for (const TAusnahme& a : Liste)
         da.insert(Schluessel(a));
     TAusnahmeListe neu;
     for (const TAusnahme& a : Gewaehlt)
-        if (da.insert(Schluessel(a)).second)
+        if (const TSchluessel k = Schluessel(a); !da.contains(k)) {
+            da.insert(k);
             neu.push_back(a);
+        }
     return neu;
 }

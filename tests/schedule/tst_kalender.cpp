@@ -317,7 +317,7 @@ private slots:
         QTest::addColumn<QString>("fehler");
         QTest::newRow("one line of 20 MB")
             << "BEGIN:VCALENDAR\r\nX-A:" + QByteArray(20 << 20, 'x')
-            << "Die Kalenderdatei ist fehlerhaft: Zeile länger als 1048576 Zeichen in Zeile 2:\n"
+            << "Die Kalenderdatei ist fehlerhaft: Zeile länger als 1 MiB in Zeile 2:\n"
                "X-A:" +
                    QString(53, u'x') + "...";
         QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:Viel\r\n";
