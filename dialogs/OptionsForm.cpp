@@ -23,9 +23,9 @@ namespace {
 QString Verweigerung(const QString& ziel)
 {
     struct stat st;
-    TDateiStand stand;
+    TFileState stand;
     if (ziel.isEmpty() || ::stat(QFile::encodeName(ziel).constData(), &st) != 0 ||
-        !DateiStand(ziel, stand))
+        !FileState(ziel, stand))
         return QString();
     const QString kannNicht = QStringLiteral(" kann nicht als Zieldatei dienen!");
     if (S_ISDIR(st.st_mode))

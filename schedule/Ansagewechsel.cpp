@@ -15,21 +15,21 @@ bool SchreibtNichts(const QString& Quelle, const QString& Ziel)
 
 } // namespace
 
-TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TDateiStand* Stand)
+TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TFileState* Stand)
 {
     if (SchreibtNichts(Quelle, Ziel))
         return TKopie::NichtsZuTun;
     TBlockFile quelle;
     if (!quelle.OpenRead(Quelle))
         return TKopie::Fehlgeschlagen;
-    TDateiStand q;
-    if (!quelle.Stand(q))
+    TFileState q;
+    if (!quelle.State(q))
         return TKopie::Fehlgeschlagen;
     TBlockFile ziel;
     if (!ziel.OpenInPlace(Ziel))
         return TKopie::Fehlgeschlagen;
-    TDateiStand z;
-    if (!ziel.Stand(z) || IsProgramFile(z) || !ziel.Reserve(q.Groesse))
+    TFileState z;
+    if (!ziel.State(z) || IsProgramFile(z) || !ziel.Reserve(q.Size))
         return TKopie::Fehlgeschlagen;
     char puffer[2048];
     bool ok = true;
@@ -54,7 +54,7 @@ TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TDateiStand* St
     // The old content beyond the new one goes only after a complete copy.
     if (ok && !ziel.Truncate(geschrieben))
         ok = false;
-    if (ok && Stand && !ziel.Stand(*Stand))
+    if (ok && Stand && !ziel.State(*Stand))
         ok = false;
     if (!ziel.Close())
         ok = false;
@@ -63,8 +63,8 @@ TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TDateiStand* St
 
 QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel)
 {
-    TDateiStand jetzt;
-    if (Inhalt.Quelle.isEmpty() || Inhalt.Ziel != Ziel || !DateiStand(Ziel, jetzt) ||
+    TFileState jetzt;
+    if (Inhalt.Quelle.isEmpty() || Inhalt.Ziel != Ziel || !FileState(Ziel, jetzt) ||
         !(jetzt == Inhalt.Stand))
         return QString();
     return Inhalt.Quelle;
@@ -76,10 +76,10 @@ TZielStand ZielStand(const QString& AktAnsage, const TZielInhalt& Inhalt, const 
     s.AktAnsage = AktAnsage;
     if (Ziel.isEmpty())
         return s;
-    TDateiStand jetzt;
+    TFileState jetzt;
     // A link put at the target is never written through: the copy it calls
     // for fails, and the status line says so.
-    if (!DateiStand(Ziel, jetzt) || IsSymlink(Ziel)) {
+    if (!FileState(Ziel, jetzt) || IsSymlink(Ziel)) {
         s.Fehlt = true;
         return s;
     }
@@ -109,7 +109,7 @@ TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZie
     auto kopiere = [&](const QString& quelle) {
         if (quelle == vorher.Haelt)
             return true;
-        TDateiStand stand;
+        TFileState stand;
         if (WechsleAnsage(quelle, Ziel, &stand) != TKopie::Kopiert)
             return false;
         Inhalt.Quelle = quelle;

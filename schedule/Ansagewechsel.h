@@ -22,7 +22,7 @@ enum class TKopie
 // whole announcement is reserved before the old content is written over, so
 // when it does not fit the target keeps its old bytes. *Stand gets the
 // target's record after a complete copy.
-TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TDateiStand* Stand = nullptr);
+TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TFileState* Stand = nullptr);
 
 // What the target file holds from our last complete copy, and the file's
 // record right after it.
@@ -30,7 +30,7 @@ struct TZielInhalt
 {
     QString Quelle;
     QString Ziel;
-    TDateiStand Stand;
+    TFileState Stand;
     void Vergessen() { *this = TZielInhalt(); }
 };
 

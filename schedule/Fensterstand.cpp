@@ -8,7 +8,7 @@
 void TGespeicherterPlan::Merken(const QString& Datei, const QString& Profil,
                                 const TEintragListe& Eintraege, const TAusnahmeListe& Ausnahmen)
 {
-    m_gueltig = DateiStand(Datei, m_datei);
+    m_gueltig = FileState(Datei, m_datei);
     if (!m_gueltig)
         return;
     m_profil = Profil;
@@ -23,8 +23,8 @@ bool TGespeicherterPlan::Gleich(const QString& Datei, const QString& Profil,
                                 const TEintragListe& Eintraege,
                                 const TAusnahmeListe& Ausnahmen) const
 {
-    TDateiStand jetzt;
-    if (!m_gueltig || m_profil != Profil || !DateiStand(Datei, jetzt) || !(jetzt == m_datei) ||
+    TFileState jetzt;
+    if (!m_gueltig || m_profil != Profil || !FileState(Datei, jetzt) || !(jetzt == m_datei) ||
         m_eintraege.size() != Eintraege.size() || m_ausnahmen != Ausnahmen)
         return false;
     for (size_t i = 0; i < Eintraege.size(); ++i)

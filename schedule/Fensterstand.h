@@ -29,7 +29,7 @@ private:
     QString m_profil;
     std::vector<TEintrag> m_eintraege;
     TAusnahmeListe m_ausnahmen;
-    TDateiStand m_datei;
+    TFileState m_datei;
     bool m_gueltig = false;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 struct TGemessen
 {
-    TDateiStand Stand;
+    TFileState Stand;
     TKlangBefund Befund;
 };
 
@@ -66,8 +66,8 @@ TKlangBefund BewerteKlang(const TKlangMessung& m)
 TKlangBefund PruefeKlang(const QString& Ansage)
 {
     static QHash<QString, TGemessen> cache;
-    TDateiStand vorher;
-    if (Ansage.isEmpty() || !DateiStand(Ansage, vorher)) {
+    TFileState vorher;
+    if (Ansage.isEmpty() || !FileState(Ansage, vorher)) {
         cache.remove(Ansage);
         return {};
     }
@@ -76,8 +76,8 @@ TKlangBefund PruefeKlang(const QString& Ansage)
         return it->Befund;
     const TKlangBefund b = BewerteKlang(MissKlang(Ansage));
     // A file that changed while it was read is measured again next time.
-    TDateiStand nachher;
-    if (DateiStand(Ansage, nachher) && nachher == vorher) {
+    TFileState nachher;
+    if (FileState(Ansage, nachher) && nachher == vorher) {
         if (cache.size() > 512)
             cache.clear();
         cache.insert(Ansage, TGemessen{vorher, b});

@@ -35,9 +35,9 @@ bool TPlanSicht::SchreibtAnsage(const QString& a) const
 bool TPlanSicht::IstZiel(const QString& a) const
 {
     if (m_zielDa < 0)
-        m_zielDa = DateiStand(m_ziel, m_zielStand) ? 1 : 0;
-    TDateiStand stand;
-    return m_zielDa == 1 && DateiStand(a, stand) && stand.IstGleicheDatei(m_zielStand);
+        m_zielDa = FileState(m_ziel, m_zielStand) ? 1 : 0;
+    TFileState stand;
+    return m_zielDa == 1 && FileState(a, stand) && stand.IsSameFile(m_zielStand);
 }
 
 const TAusnahmeListe& TPlanSicht::Ausnahmen() const

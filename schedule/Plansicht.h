@@ -53,7 +53,7 @@ private:
     bool IstZiel(const QString& a) const;
     mutable QHash<QString, bool> m_schreibt;
     mutable int m_zielDa = -1; // -1 not looked at yet
-    mutable TDateiStand m_zielStand;
+    mutable TFileState m_zielStand;
     mutable std::vector<signed char> m_schreibtNach; // per entry; -1 not asked yet
     mutable std::shared_ptr<Wochenrechnung::TWochentafeln> m_tafeln;
     mutable std::shared_ptr<TGemerkteEntscheidung> m_entscheid;

@@ -75,11 +75,11 @@ std::shared_ptr<TWochentafeln> TWochentafeln::Fuer(const TEintragListe& eintraeg
     // Never freed: a large plan's tables would hold up the exit.
     static auto& zuletzt = *new std::vector<std::shared_ptr<TWochentafeln>>;
     // Which file the target is decides which entries write.
-    TDateiStand zielStand;
-    if (DateiStand(ziel, zielStand))
-        zielStand = TDateiStand{zielStand.Geraet, zielStand.Inode, 0, 0, 0};
+    TFileState zielStand;
+    if (FileState(ziel, zielStand))
+        zielStand = TFileState{zielStand.Device, zielStand.Inode, 0, 0, 0};
     else
-        zielStand = TDateiStand();
+        zielStand = TFileState();
     std::shared_ptr<TWochentafeln> vorige;
     for (size_t i = 0; i < zuletzt.size(); ++i) {
         if (zuletzt[i]->Passt(eintraege, ziel, zielStand)) {
@@ -181,7 +181,7 @@ void TWochentafeln::SofortEndeMerken(int tickMs, qint64 ende)
 }
 
 TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel,
-                             const TDateiStand& zielStand, const TWochentafeln* vorige)
+                             const TFileState& zielStand, const TWochentafeln* vorige)
     : m_ziel(ziel), m_zielStand(zielStand)
 {
     const size_t n = eintraege.size();
@@ -227,7 +227,7 @@ TWochentafeln::TWochentafeln(const TEintragListe& eintraege, const QString& ziel
 }
 
 bool TWochentafeln::Passt(const TEintragListe& eintraege, const QString& ziel,
-                          const TDateiStand& zielStand) const
+                          const TFileState& zielStand) const
 {
     if (ziel != m_ziel || !(zielStand == m_zielStand) || eintraege.size() != m_werte.size())
         return false;

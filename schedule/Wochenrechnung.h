@@ -144,20 +144,20 @@ public:
     // Whether an Ansage writes anything, by file name, for one target file:
     // tables built for that target again ask only about names new to them.
     using TAntworten = QHash<QString, bool>;
-    TWochentafeln(const TEintragListe& eintraege, const QString& ziel, const TDateiStand& zielStand,
+    TWochentafeln(const TEintragListe& eintraege, const QString& ziel, const TFileState& zielStand,
                   const TWochentafeln* vorige = nullptr);
 
 private:
     bool SchreibtGemerkt(int i, const std::function<bool(int)>& frage);
     bool Passt(const TEintragListe& eintraege, const QString& ziel,
-               const TDateiStand& zielStand) const;
+               const TFileState& zielStand) const;
     static int Klasse(const std::vector<int>& werte, int tickMs);
 
     std::vector<TWerte> m_werte;
     std::vector<signed char> m_schreibt; // per entry; -1 not asked yet
     std::shared_ptr<TAntworten> m_antworten;
     QString m_ziel;
-    TDateiStand m_zielStand;
+    TFileState m_zielStand;
     std::vector<int> m_kritisch;
     std::map<int, std::unique_ptr<TMinutentafel>> m_tafeln;
     std::unique_ptr<TMinutentafel> m_einzeln;

@@ -15,7 +15,7 @@ namespace {
 
 struct TGelesen
 {
-    TDateiStand Stand;
+    TFileState Stand;
     TTonLesung Lesung;
 };
 
@@ -29,8 +29,8 @@ const TTonLesung& Gelesen(const QString& pfad, bool& fehlt)
         l.Fehlt = true;
         return l;
     }();
-    TDateiStand stand;
-    fehlt = !DateiStand(pfad, stand);
+    TFileState stand;
+    fehlt = !FileState(pfad, stand);
     if (fehlt) {
         cache.remove(pfad);
         return keine;
@@ -58,18 +58,18 @@ TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()
     // files are compared only with one that is, each file once and only
     // when the sizes match.
     const TTonLesung l = LiesTonformat(Ziel);
-    TDateiStand ziel;
+    TFileState ziel;
     if (!l.Ok || !l.Format.Einwand().isEmpty())
         return {};
-    if (!DateiStand(Ziel, ziel))
+    if (!FileState(Ziel, ziel))
         return l.Format;
     QSet<QString> gesehen;
     for (const QString& a : Ansagen()) {
         if (a.isEmpty() || gesehen.contains(a))
             continue;
         gesehen.insert(a);
-        TDateiStand stand;
-        if (DateiStand(a, stand) && stand.Groesse == ziel.Groesse && SameContent(a, Ziel))
+        TFileState stand;
+        if (FileState(a, stand) && stand.Size == ziel.Size && SameContent(a, Ziel))
             return {};
     }
     return l.Format;

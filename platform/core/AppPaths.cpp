@@ -261,23 +261,23 @@ QString SettingsFileName()
     return SettingsFileNameFor(ExtractFilePath(ExeFileName()));
 }
 
-static bool Is(const QString& path, const TDateiStand& datei)
+static bool Is(const QString& path, const TFileState& datei)
 {
-    TDateiStand s;
-    return DateiStand(path, s) && s.IstGleicheDatei(datei);
+    TFileState s;
+    return FileState(path, s) && s.IsSameFile(datei);
 }
 
-bool IsSettingsFile(const TDateiStand& datei)
+bool IsSettingsFile(const TFileState& datei)
 {
     return Is(SettingsFileName(), datei);
 }
 
-bool IsExecutable(const TDateiStand& datei)
+bool IsExecutable(const TFileState& datei)
 {
     return Is(QStringLiteral("/proc/self/exe"), datei);
 }
 
-bool IsProgramFile(const TDateiStand& datei)
+bool IsProgramFile(const TFileState& datei)
 {
     return IsSettingsFile(datei) || IsExecutable(datei);
 }

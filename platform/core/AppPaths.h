@@ -58,10 +58,10 @@ QString SettingsNameIn(const QString& directory);
 QString SettingsFileName();
 // The same rule for a given executable directory (ending in '/').
 QString SettingsFileNameFor(const QString& exeDirectory);
-struct TDateiStand;
+struct TFileState;
 // The file is the settings file in use, or the program's own executable (the
 // same file on disk, whatever its spelling).
-bool IsSettingsFile(const TDateiStand& datei);
-bool IsExecutable(const TDateiStand& datei);
+bool IsSettingsFile(const TFileState& datei);
+bool IsExecutable(const TFileState& datei);
 // Either of the two: nothing may ever be copied over it.
-bool IsProgramFile(const TDateiStand& datei);
+bool IsProgramFile(const TFileState& datei);

@@ -43,23 +43,23 @@ bool TBlockFile::OpenRead(const QString& path)
     return true;
 }
 
-static TDateiStand Record(const struct stat& st)
+static TFileState Record(const struct stat& st)
 {
-    TDateiStand s;
-    s.Geraet = st.st_dev;
+    TFileState s;
+    s.Device = st.st_dev;
     s.Inode = st.st_ino;
-    s.Groesse = st.st_size;
-    s.MZeitSek = st.st_mtim.tv_sec;
-    s.MZeitNsek = st.st_mtim.tv_nsec;
+    s.Size = st.st_size;
+    s.MTimeSec = st.st_mtim.tv_sec;
+    s.MTimeNsec = st.st_mtim.tv_nsec;
     return s;
 }
 
-bool DateiStand(const QString& path, TDateiStand& stand)
+bool FileState(const QString& path, TFileState& state)
 {
     struct stat st;
     if (path.isEmpty() || ::stat(Native(path).constData(), &st) != 0)
         return false;
-    stand = Record(st);
+    state = Record(st);
     return true;
 }
 
@@ -131,12 +131,12 @@ bool TBlockFile::Truncate(std::int64_t size)
     }
 }
 
-bool TBlockFile::Stand(TDateiStand& stand) const
+bool TBlockFile::State(TFileState& state) const
 {
     struct stat st;
     if (m_fd < 0 || fstat(m_fd, &st) != 0)
         return false;
-    stand = Record(st);
+    state = Record(st);
     return true;
 }
 
@@ -257,10 +257,10 @@ bool SameFile(const QString& a, const QString& b)
 
 bool SameContent(const QString& a, const QString& b)
 {
-    TDateiStand sa, sb;
-    if (!DateiStand(a, sa) || !DateiStand(b, sb) || sa.Groesse != sb.Groesse)
+    TFileState sa, sb;
+    if (!FileState(a, sa) || !FileState(b, sb) || sa.Size != sb.Size)
         return false;
-    if (sa.IstGleicheDatei(sb))
+    if (sa.IsSameFile(sb))
         return true;
     TBlockFile fa, fb;
     if (!fa.OpenRead(a) || !fb.OpenRead(b))

@@ -7,21 +7,21 @@
 // What a file is on disk: identity, size and modification time to the
 // nanosecond. Equal records mean no one wrote to it in between (as far as
 // the file system's clock can tell).
-struct TDateiStand
+struct TFileState
 {
-    std::uint64_t Geraet = 0, Inode = 0;
-    std::int64_t Groesse = -1;
-    std::int64_t MZeitSek = 0, MZeitNsek = 0;
-    bool IstGleicheDatei(const TDateiStand& o) const
+    std::uint64_t Device = 0, Inode = 0;
+    std::int64_t Size = -1;
+    std::int64_t MTimeSec = 0, MTimeNsec = 0;
+    bool IsSameFile(const TFileState& o) const
     {
-        return Groesse >= 0 && Geraet == o.Geraet && Inode == o.Inode;
+        return Size >= 0 && Device == o.Device && Inode == o.Inode;
     }
-    bool operator==(const TDateiStand&) const = default;
+    bool operator==(const TFileState&) const = default;
 };
 
 // The record of the file at path (through symlinks); false when it does not
 // exist.
-bool DateiStand(const QString& path, TDateiStand& stand);
+bool FileState(const QString& path, TFileState& state);
 
 class TBlockFile
 {
@@ -49,7 +49,7 @@ public:
     bool Reserve(std::int64_t size);
     bool Truncate(std::int64_t size);
     // The record of the open file.
-    bool Stand(TDateiStand& stand) const;
+    bool State(TFileState& state) const;
     // Count read (0 at the end), or -1 on an error.
     int Read(void* buffer, int count);
     // Count written, or -1 on an error.

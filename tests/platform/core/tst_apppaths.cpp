@@ -157,8 +157,8 @@ private slots:
         QVERIFY(f.OpenRead(ansage));
         char buf[8];
         QCOMPARE(f.Read(buf, 8), 4);
-        TDateiStand stand;
-        QVERIFY(DateiStand(ansage, stand));
+        TFileState stand;
+        QVERIFY(FileState(ansage, stand));
         // A file under its UTF-8 name comes first.
         const QByteArray utf8 = Tmp() + "/B\xC3\xBCro.wav";
         QVERIFY(SchreibeBytes(utf8, "RIFFWAVE"));
