@@ -281,10 +281,19 @@ void TAusnahmenForm::BAbgelaufenClick()
 
 void TAusnahmenForm::BFeiertageClick()
 {
+    if (const QString voll = AusnahmenPlatzFehlt(Ausnahmen.size(), 1); !voll.isEmpty()) {
+        MessageDlg(voll, TMsgDlgType::Error);
+        return;
+    }
     TFeiertageForm dlg(this, m_heute, m_letzteDatei, &Ausnahmen);
     dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() != mrOk)
         return;
+    if (const QString voll = AusnahmenPlatzFehlt(Ausnahmen.size(), dlg.Gewaehlt.size());
+        !voll.isEmpty()) {
+        MessageDlg(voll, TMsgDlgType::Error);
+        return;
+    }
     for (const TFeiertag& f : dlg.Gewaehlt)
         Ausnahmen.push_back(FeiertagAlsAusnahme(f, dlg.Ansage));
     const int neu = int(dlg.Gewaehlt.size());

@@ -923,8 +923,10 @@ private slots:
             Child<QLineEdit>(w, "EAnsage")->setText("/ansagen/zu.wav");
             klick(w, "BitBtn3");
         } << [&](QWidget* w) {
-            // Full: neither the edit dialog nor the file dialog opens.
+            // Full: neither the edit dialog, the holiday dialog nor the file
+            // dialog opens.
             Child<QPushButton>(w, "BNeu")->click();
+            Child<QPushButton>(w, "BFeiertage")->click();
             Child<QPushButton>(w, "BKalender")->click();
             klick(w, "BitBtn1");
         };
@@ -940,7 +942,7 @@ private slots:
                  QStringList({"Ein Plan fasst höchstens 32767 Ausnahmen: Es können nur noch 1 "
                               "eingetragen werden, gewählt sind 2. Wählen Sie weniger aus oder "
                               "löschen Sie zuerst Ausnahmen, die nicht mehr gebraucht werden.",
-                              voll, voll}));
+                              voll, voll, voll}));
     }
 
     void sofort_data()
