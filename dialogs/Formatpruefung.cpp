@@ -100,13 +100,19 @@ bool TAnsageFormat::PruefeBeiOk(QWidget* parent)
     case TFormatBefund::Abweichend:
         break;
     }
+    bool angleichen = Angleichung().An;
     const int antwort =
-        MessageDlgMitAbbruch(b.Grund + QStringLiteral(" Eine umgewandelte Kopie anlegen?"));
+        MessageDlgMitAbbruch(b.Grund + QStringLiteral(" Eine umgewandelte Kopie anlegen?"),
+                             QStringLiteral("auf gleiche &Lautheit bringen"), angleichen);
     if (antwort == mrNo)
         return PruefeKlangBeiOk();
     if (antwort != mrYes)
         return false;
-    const QString neu = WandleAnsageUm(parent, pfad, m_referenz);
+    // The choice holds for the next question too.
+    TAngleichung a = Angleichung();
+    a.An = angleichen;
+    SetzeAngleichung(a);
+    const QString neu = WandleAnsageUm(parent, pfad, m_referenz, 300, a);
     if (neu.isEmpty())
         return false;
     m_feld->setText(neu);
@@ -122,8 +128,32 @@ bool TAnsageFormat::PruefeKlangBeiOk()
                       TMsgDlgType::Confirmation) == mrYes;
 }
 
+namespace {
+
+TAngleichung& Gewaehlt()
+{
+    static TAngleichung a = [] {
+        TAngleichung v;
+        v.An = true;
+        return v;
+    }();
+    return a;
+}
+
+} // namespace
+
+void SetzeAngleichung(const TAngleichung& Angleichung)
+{
+    Gewaehlt() = Angleichung;
+}
+
+const TAngleichung& Angleichung()
+{
+    return Gewaehlt();
+}
+
 QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat& Format,
-                       int SofortMs)
+                       int SofortMs, const TAngleichung& Angleichung)
 {
     const QString ziel = UmwandlungsZiel(Quelle, Format);
     if (ziel.isEmpty()) {
@@ -142,7 +172,7 @@ QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat&
     }
     TUmwandlung u;
     TUmwandlung::TStand stand = TUmwandlung::Fehler;
-    if (u.Beginne(Quelle, ziel, Format)) {
+    if (u.Beginne(Quelle, ziel, Format, Angleichung)) {
         // A short file is done before a window could even appear.
         QElapsedTimer uhr;
         uhr.start();

@@ -4,6 +4,7 @@
 // OK asks before a file goes into the plan that the answering machine cannot
 // play.
 #include "platform/core/Tonformat.h"
+#include "platform/core/Umwandlung.h"
 
 #include <QObject>
 
@@ -38,9 +39,16 @@ private:
     TTonformat m_referenz;
 };
 
+// Whether and to what loudness the dialogs' conversions bring an
+// announcement: the check box of the conversion question ("auf gleiche
+// Lautheit bringen"), on at the start, kept for the rest of the run.
+void SetzeAngleichung(const TAngleichung& Angleichung);
+const TAngleichung& Angleichung();
+
 // Converts Quelle into Format as a new file beside it (UmwandlungsZiel),
+// brought to the loudness of Angleichung when it is on,
 // behind a progress dialog that can be cancelled when the work takes longer
 // than SofortMs. The new file's path; empty when cancelled or failed (a
 // failure is shown in an error box) and then nothing is left behind.
 QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat& Format,
-                       int SofortMs = 300);
+                       int SofortMs = 300, const TAngleichung& Angleichung = {});

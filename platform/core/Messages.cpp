@@ -94,6 +94,15 @@ int MessageDlgMitAbbruch(const QString& text)
     return Show(box);
 }
 
+int MessageDlgMitAbbruch(const QString& text, const QString& Haken, bool& Angehakt)
+{
+    TMessageBox box = DescribeMessage(TMessageBox::Confirmation, text);
+    box.Buttons << TMessageButton{QStringLiteral("&Abbruch"), mrCancel};
+    box.Haken = Haken;
+    box.Angehakt = &Angehakt;
+    return Show(box);
+}
+
 void ShowException(const QString& message)
 {
     Show(DescribeMessage(TMessageBox::StandardError, message));

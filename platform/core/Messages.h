@@ -45,6 +45,10 @@ struct TMessageBox
     QString Title;
     QString Text;
     QList<TMessageButton> Buttons;
+    // A check box below the text (empty: none); its state goes in and comes
+    // back through Angehakt.
+    QString Haken;
+    bool* Angehakt = nullptr;
 };
 
 // Shows a message box of the given kind; returns mrOk (information, error),
@@ -54,6 +58,9 @@ int MessageDlg(const QString& text, TMsgDlgType type);
 // A confirmation that can be called off: "&Ja", "&Nein", "&Abbruch"; returns
 // mrYes, mrNo or mrCancel (Abbruch, Escape or the title bar).
 int MessageDlgMitAbbruch(const QString& text);
+// The same with a check box below the text, Haken its caption; Angehakt is
+// its state before and after.
+int MessageDlgMitAbbruch(const QString& text, const QString& Haken, bool& Angehakt);
 // The application's standard error box: title = application title, error
 // icon, "&OK".
 void ShowException(const QString& message);

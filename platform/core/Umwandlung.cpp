@@ -2,6 +2,7 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
+#include "platform/core/Klang.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <soxr.h>
@@ -39,14 +41,88 @@ private:
     std::uint32_t m_zustand = 22222u;
 };
 
-// Full scale and no further, NaN as silence: libsndfile's A-law and µ-law
-// tables have no room beyond full scale, and NaN converts to no integer.
-inline float Begrenzt(float v)
+// Brings the converted sound under a ceiling without clipping: the gain
+// for each frame is the smallest any frame of the next few milliseconds
+// needs (a minimum over the look-ahead), recovers slowly (release), and is
+// averaged over the look-ahead, so that it has come down all the way when
+// the peak arrives. Frames come out delayed by the look-ahead; the first
+// ones and the end are padded with silence, so exactly as many come out as
+// go in.
+class TBegrenzer
 {
-    if (v >= -1.0f)
-        return v <= 1.0f ? v : 1.0f;
-    return v < -1.0f ? -1.0f : 0.0f;
-}
+public:
+    void Beginne(int kanaele, int rate, float decke)
+    {
+        m_k = size_t(kanaele);
+        m_l = std::max<size_t>(1, size_t(rate) * 5 / 1000);
+        m_decke = decke;
+        m_freigabe = 1.0f - std::exp(-1.0f / (0.05f * float(rate)));
+        m_verzoegert.assign(m_l * m_k, 0.0f);
+        m_boxWerte.assign(m_l, 1.0f);
+        m_boxSumme = double(m_l);
+        m_minima.clear();
+        m_r = 1.0f;
+        m_t = 0;
+        m_zuVerwerfen = m_l - 1;
+        m_aktiv = true;
+        // Silence ahead of the sound: its gains are computed with the
+        // sound's first peaks in view.
+        const std::vector<float> stille((m_l - 1) * m_k, 0.0f);
+        std::vector<float> weg;
+        Verarbeite(stille.data(), m_l - 1, weg);
+    }
+    bool Aktiv() const { return m_aktiv; }
+
+    void Verarbeite(const float* ein, size_t n, std::vector<float>& aus)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            const float* f = ein + i * m_k;
+            float spitze = 0.0f;
+            for (size_t c = 0; c < m_k; ++c)
+                spitze = std::max(spitze, std::fabs(f[c]));
+            const float g = spitze > m_decke ? m_decke / spitze : 1.0f;
+            // The minimum over the last m_l gains, as a rising deque.
+            while (!m_minima.empty() && m_minima.back().second >= g)
+                m_minima.pop_back();
+            m_minima.emplace_back(m_t, g);
+            if (m_minima.front().first + m_l <= m_t)
+                m_minima.pop_front();
+            // The frame that entered m_l - 1 frames ago leaves now.
+            const size_t slot = m_t % m_l;
+            std::copy(f, f + m_k, m_verzoegert.data() + slot * m_k);
+            if (m_t + 1 >= m_l) {
+                const float m = m_minima.front().second;
+                m_r = std::min(m, m_r + (1.0f - m_r) * m_freigabe);
+                m_boxSumme += double(m_r) - double(m_boxWerte[slot]);
+                m_boxWerte[slot] = m_r;
+                const float b = float(m_boxSumme / double(m_l));
+                // The frame m_l - 1 back sits in the slot after this one.
+                const float* raus = m_verzoegert.data() + ((m_t + 1) % m_l) * m_k;
+                if (m_zuVerwerfen > 0)
+                    --m_zuVerwerfen;
+                else
+                    for (size_t c = 0; c < m_k; ++c)
+                        aus.push_back(raus[c] * b);
+            }
+            ++m_t;
+        }
+    }
+    // The frames still held back.
+    void Ende(std::vector<float>& aus)
+    {
+        const std::vector<float> stille((m_l - 1) * m_k, 0.0f);
+        Verarbeite(stille.data(), m_l - 1, aus);
+        m_aktiv = false;
+    }
+
+private:
+    size_t m_k = 1, m_l = 1, m_t = 0, m_zuVerwerfen = 0;
+    float m_decke = 1.0f, m_freigabe = 0.0f, m_r = 1.0f;
+    std::vector<float> m_verzoegert, m_boxWerte;
+    double m_boxSumme = 0.0;
+    std::deque<std::pair<size_t, float>> m_minima;
+    bool m_aktiv = false;
+};
 
 // Anything at the name, a folder or a link to nowhere too: renaming the
 // result there would fail at the end of the work.
@@ -89,6 +165,21 @@ struct TUmwandlung::TDaten
     bool LaengeGeschaetzt = false;
     soxr_t Resampler = nullptr;
     bool QuelleZuEnde = false;
+    // Loudness: the first pass only measures what would be written; where
+    // the gain lifts peaks over the ceiling a second one measures what the
+    // limiter leaves and corrects the gain; the last writes.
+    TAngleichung Angleichung;
+    enum TDurchgang
+    {
+        Messen,
+        Nachmessen,
+        Schreiben
+    } Durchgang = Schreiben;
+    bool Nachgemessen = false;
+    TKlangMesser Messer;
+    float Verstaerkung = 1.0f, Decke = 1.0f;
+    TBegrenzer Begrenzer;
+    std::vector<float> Gemessen, Limitiert;
     // Dither to this many bits (0: none; libsndfile writes the floats).
     int DitherBits = 0;
     TDither Dither;
@@ -130,7 +221,73 @@ struct TUmwandlung::TDaten
         return TUmwandlung::Fehler;
     }
 
-    // Writes n frames of the mixed (and resampled) sound.
+    // Takes n frames of the mixed (and resampled) sound: measured in the
+    // first pass of an equal loudness, else written.
+    bool Ausgabe(const float* frames, size_t n)
+    {
+        if (Durchgang == Messen) {
+            Gemessen.assign(frames, frames + n * size_t(Format.Kanaele));
+            Messer.Fuege(Gemessen.data(), n);
+            return true;
+        }
+        if (Verstaerkung == 1.0f && !Begrenzer.Aktiv())
+            return Schreibe(frames, n);
+        Gemessen.resize(n * size_t(Format.Kanaele));
+        std::transform(frames, frames + Gemessen.size(), Gemessen.begin(),
+                       [this](float v) { return v * Verstaerkung; });
+        if (!Begrenzer.Aktiv())
+            return Schreibe(Gemessen.data(), n);
+        Limitiert.clear();
+        Begrenzer.Verarbeite(Gemessen.data(), n, Limitiert);
+        return Weiter(Limitiert);
+    }
+
+    // Frames out of the limiter: measured again, or written.
+    bool Weiter(std::vector<float>& frames)
+    {
+        const size_t n = frames.size() / size_t(Format.Kanaele);
+        if (Durchgang == Nachmessen) {
+            Messer.Fuege(frames.data(), n);
+            return true;
+        }
+        return Schreibe(frames.data(), n);
+    }
+
+    // After the first pass: the gain to the target loudness, and a ceiling
+    // for the peaks that the gain would lift too high. Silence stays as it is.
+    void Einstellen()
+    {
+        const TKlangMessung m = Messer.Ergebnis();
+        Durchgang = Schreiben;
+        Verstaerkung = 1.0f;
+        if (!(m.Lautheit >= -60.0))
+            return;
+        const double db = Angleichung.Lufs - m.Lautheit;
+        Verstaerkung = float(std::pow(10.0, db / 20.0));
+        // How far the true peak lies above the samples, kept as a margin
+        // below the ceiling, with half a dB for dither and the coding.
+        const double ueber = std::max(0.0, m.Spitze - m.Abtastspitze);
+        const double decke = Angleichung.SpitzeDbtp - ueber - 0.5;
+        if (m.Spitze + db > Angleichung.SpitzeDbtp - 0.5) {
+            Decke = float(std::pow(10.0, decke / 20.0));
+            Begrenzer.Beginne(Format.Kanaele, Format.Rate, Decke);
+            Messer.Beginne(Format.Kanaele, Format.Rate);
+            Durchgang = Nachmessen;
+            Nachgemessen = true;
+        }
+    }
+
+    // After the limiter's pass: what it took off the loudness is given back.
+    void Nachstellen()
+    {
+        const TKlangMessung m = Messer.Ergebnis();
+        if (m.Lautheit >= -60.0)
+            Verstaerkung *= float(std::pow(10.0, (Angleichung.Lufs - m.Lautheit) / 20.0));
+        Begrenzer.Beginne(Format.Kanaele, Format.Rate, Decke);
+        Durchgang = Schreiben;
+    }
+
+    // Writes n frames.
     bool Schreibe(const float* frames, size_t n)
     {
         if (n == 0)
@@ -161,9 +318,15 @@ TUmwandlung::TUmwandlung() : d(std::make_unique<TDaten>()) {}
 
 TUmwandlung::~TUmwandlung() = default;
 
-bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTonformat& Format)
+bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
+                          const TAngleichung& Angleichung)
 {
     d->Schliesse();
+    d->Angleichung = Angleichung;
+    d->Durchgang = TDaten::Schreiben;
+    d->Nachgemessen = false;
+    d->Verstaerkung = 1.0f;
+    d->Begrenzer = TBegrenzer();
     d->Fehler.clear();
     d->FramesGelesen = 0;
     d->QuelleZuEnde = false;
@@ -264,6 +427,14 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
             return false;
         }
     }
+    if (Angleichung.An) {
+        QString fehler;
+        if (!d->Messer.Beginne(Format.Kanaele, Format.Rate, &fehler)) {
+            d->Scheitern(fehler);
+            return false;
+        }
+        d->Durchgang = TDaten::Messen;
+    }
     d->Aktiv = true;
     return true;
 }
@@ -315,7 +486,7 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
     }
 
     if (!d->Resampler) {
-        if (!d->Schreibe(d->Gemischt.data(), n))
+        if (!d->Ausgabe(d->Gemischt.data(), n))
             return d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht geschrieben "
                                                "werden (Datenträger voll?)."));
     } else {
@@ -335,7 +506,7 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
                 return d->Scheitern(QStringLiteral("Die Abtastrate kann nicht umgerechnet "
                                                    "werden (%1).")
                                         .arg(QString::fromLatin1(soxr_strerror(fehler))));
-            if (!d->Schreibe(d->Aus.data(), odone))
+            if (!d->Ausgabe(d->Aus.data(), odone))
                 return d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht "
                                                    "geschrieben werden (Datenträger voll?)."));
             ein += idone * size_t(cout);
@@ -368,6 +539,32 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
                 .arg(double(d->FramesGelesen) / d->QuellRate, 0, 'f', 1)
                 .arg(double(d->FramesGesamt) / d->QuellRate, 0, 'f', 1));
 
+    if (d->Durchgang != TDaten::Schreiben) {
+        // Measured: once more from the start.
+        if (d->Durchgang == TDaten::Messen) {
+            d->Einstellen();
+        } else {
+            d->Limitiert.clear();
+            d->Begrenzer.Ende(d->Limitiert);
+            d->Weiter(d->Limitiert);
+            d->Nachstellen();
+        }
+        if (sf_seek(d->Quelle, 0, SEEK_SET) != 0)
+            return d->Scheitern(QStringLiteral("Die Ansage kann nicht gelesen werden."));
+        if (d->Resampler)
+            soxr_clear(d->Resampler);
+        d->QuelleZuEnde = false;
+        d->FramesGelesen = 0;
+        return Weiter;
+    }
+    if (d->Begrenzer.Aktiv()) {
+        d->Limitiert.clear();
+        d->Begrenzer.Ende(d->Limitiert);
+        if (!d->Schreibe(d->Limitiert.data(), d->Limitiert.size() / size_t(cout)))
+            return d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht "
+                                               "geschrieben werden (Datenträger voll?)."));
+    }
+
     // Complete: the header is final once libsndfile closes the file.
     sf_write_sync(d->Ziel);
     const int schluss = sf_close(d->Ziel);
@@ -389,7 +586,19 @@ double TUmwandlung::Anteil() const
 {
     if (d->FramesGesamt <= 0)
         return d->Aktiv ? 0.0 : 1.0;
-    return std::clamp(double(d->FramesGelesen) / double(d->FramesGesamt), 0.0, 1.0);
+    const double gelesen = std::clamp(double(d->FramesGelesen) / double(d->FramesGesamt), 0.0, 1.0);
+    // Two or three passes when the loudness is made equal.
+    if (!d->Angleichung.An)
+        return gelesen;
+    switch (d->Durchgang) {
+    case TDaten::Messen:
+        return gelesen / 2.0;
+    case TDaten::Nachmessen:
+        return 0.5 + gelesen / 4.0;
+    case TDaten::Schreiben:
+        break;
+    }
+    return d->Nachgemessen ? 0.75 + gelesen / 4.0 : 0.5 + gelesen / 2.0;
 }
 
 void TUmwandlung::Abbrechen()
@@ -403,7 +612,7 @@ const QString& TUmwandlung::Fehlertext() const
 }
 
 bool WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format, QString* Fehler,
-              std::function<bool(double)> Fortschritt)
+              std::function<bool(double)> Fortschritt, const TAngleichung& Angleichung)
 {
     TUmwandlung u;
     auto gescheitert = [&] {
@@ -411,7 +620,7 @@ bool WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Form
             *Fehler = u.Fehlertext();
         return false;
     };
-    if (!u.Beginne(Quelle, Ziel, Format))
+    if (!u.Beginne(Quelle, Ziel, Format, Angleichung))
         return gescheitert();
     for (;;) {
         const TUmwandlung::TStand s = u.WandleBlock();

@@ -12,6 +12,16 @@
 #include <functional>
 #include <memory>
 
+// "auf gleiche Lautheit bringen": the result gets the loudness Lufs, its
+// true peak at most SpitzeDbtp (a limiter, never clipping), so that every
+// announcement of a plan sounds as loud. Silence is left as it is.
+struct TAngleichung
+{
+    bool An = false;
+    double Lufs = -20.0;
+    double SpitzeDbtp = -1.0;
+};
+
 class TUmwandlung
 {
 public:
@@ -21,8 +31,10 @@ public:
     TUmwandlung& operator=(const TUmwandlung&) = delete;
 
     // Opens Quelle and a temporary file in Ziel's folder. False (with
-    // Fehler) when either cannot be opened or Format cannot be written.
-    bool Beginne(const QString& Quelle, const QString& Ziel, const TTonformat& Format);
+    // Fehler) when either cannot be opened or Format cannot be written. With
+    // an equal loudness the source is read twice: measured, then written.
+    bool Beginne(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
+                 const TAngleichung& Angleichung = {});
 
     enum TStand
     {
@@ -49,7 +61,8 @@ private:
 // after every step and returns false to cancel. True when Ziel is complete;
 // otherwise *Fehler says why (empty when cancelled).
 bool WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
-              QString* Fehler = nullptr, std::function<bool(double)> Fortschritt = {});
+              QString* Fehler = nullptr, std::function<bool(double)> Fortschritt = {},
+              const TAngleichung& Angleichung = {});
 
 // Where the converted copy of Quelle goes: beside it when its folder is
 // writable, else in the per-user folder's "Ansagen" folder; named

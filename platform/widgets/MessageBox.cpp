@@ -1,6 +1,7 @@
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -128,6 +129,19 @@ public:
         top->addWidget(text, 1);
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(top);
+        if (!box.Haken.isEmpty() && box.Angehakt) {
+            // After the buttons in the tab order; its mnemonic reaches it at once.
+            auto* haken = new QCheckBox(box.Haken, this);
+            haken->setObjectName(QStringLiteral("Haken"));
+            haken->setChecked(*box.Angehakt);
+            bool* ziel = box.Angehakt;
+            connect(haken, &QCheckBox::toggled, this, [ziel](bool an) { *ziel = an; });
+            layout->addSpacing(6);
+            layout->addWidget(haken);
+            m_haken = haken;
+            if (first)
+                QWidget::setTabOrder(m_buttons.back(), haken);
+        }
         layout->addSpacing(10);
         layout->addLayout(buttons);
         // Room for the whole title beside the title bar's own buttons; the
@@ -147,9 +161,19 @@ protected:
             done(m_escapeResult);
             return;
         }
-        // The letter alone presses its button, as in the system's boxes.
-        if ((e->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier && e->key() >= Qt::Key_A &&
+        // The letter alone presses its button, as in the system's boxes; the
+        // check box answers to it and to Alt with it.
+        const Qt::KeyboardModifiers mod = e->modifiers() & ~Qt::ShiftModifier;
+        if ((mod == Qt::NoModifier || mod == Qt::AltModifier) && e->key() >= Qt::Key_A &&
             e->key() <= Qt::Key_Z) {
+            const QKeySequence alt(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
+            if (m_haken && QKeySequence::mnemonic(m_haken->text()) == alt) {
+                m_haken->toggle();
+                m_haken->setFocus();
+                return;
+            }
+        }
+        if (mod == Qt::NoModifier && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
             const QKeySequence alt(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
             for (QPushButton* b : m_buttons)
                 if (QKeySequence::mnemonic(b->text()) == alt) {
@@ -165,6 +189,7 @@ protected:
 private:
     int m_escapeResult = mrOk;
     QList<QPushButton*> m_buttons;
+    QCheckBox* m_haken = nullptr;
 };
 
 // The window a box belongs to. Right after an earlier box of the same

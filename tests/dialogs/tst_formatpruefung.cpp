@@ -7,6 +7,7 @@
 #include "dialogs/NeuForm.h"
 #include "dialogs/SofortForm.h"
 #include "dialogs/WochenForm.h"
+#include "platform/core/Klang.h"
 #include "support/Dateiinhalt.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
@@ -211,6 +212,42 @@ private slots:
         QCOMPARE(result, antwort == mrNo ? int(mrAbort) : int(mrOk));
         if (antwort == mrYes)
             QCOMPARE(ergebnis(), Pfad("still.wav"));
+    }
+
+    // The conversion question's check box "auf gleiche Lautheit bringen":
+    // on (as it starts), the copy has -20 LUFS; off, the copy keeps the
+    // source's level, which is then asked about as too quiet. The choice
+    // holds for the next question.
+    void lautheitBeimUmwandeln_data()
+    {
+        QTest::addColumn<bool>("angleichen");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void lautheitBeimUmwandeln()
+    {
+        QFETCH(bool, angleichen);
+        QVERIFY(SchreibeTon(Pfad("leise.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.0,
+                            1000.0, {0.01}));
+        TScriptedMessages msgs;
+        msgs.Answers = {mrYes, mrYes};
+        msgs.Haken = {angleichen};
+        TNeuForm f(nullptr, Pfad("ziel.wav"), m_letzte);
+        f.SetZielFormat(m_ref);
+        f.findChild<QLineEdit*>("EAnsage")->setText(Pfad("leise.wav"));
+        TModalDriver drv;
+        drv.Actions << Klick("BitBtn3");
+        QCOMPARE(f.ShowModal(), int(mrOk));
+        QCOMPARE(msgs.Shown[0].Haken, QStringLiteral("auf gleiche &Lautheit bringen"));
+        QCOMPARE(Angleichung().An, angleichen);
+        const TKlangMessung m = MissKlang(f.Eintrag->Ansage);
+        QVERIFY(m.Ok);
+        QVERIFY2(std::fabs(m.Lautheit - (angleichen ? -20.0 : -40.0)) < 0.5,
+                 qPrintable(QString::number(m.Lautheit)));
+        QCOMPARE(msgs.Shown.size(), angleichen ? 1 : 2);
+        if (!angleichen)
+            QVERIFY(msgs.Shown[1].Text.startsWith(QStringLiteral("Die Ansage ist sehr leise (")));
+        SetzeAngleichung(TAngleichung{true, -20.0, -1.0});
     }
 
     // The field tells the chosen file's format, and how it differs.

@@ -12,6 +12,8 @@ public:
     {
         SetMessageResponder([this](const TMessageBox& box) {
             Shown.append(box);
+            if (box.Angehakt && !Haken.isEmpty())
+                *box.Angehakt = Haken.takeFirst();
             if (!Answers.isEmpty())
                 return Answers.takeFirst();
             return box.Kind == TMessageBox::Confirmation ? int(mrYes) : int(mrOk);
@@ -29,4 +31,6 @@ public:
 
     QList<TMessageBox> Shown;
     QList<int> Answers;
+    // The states a box's check box is left in, in order (empty: as it came).
+    QList<bool> Haken;
 };

@@ -3,6 +3,7 @@
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
@@ -194,6 +195,32 @@ private slots:
             }
         });
         QCOMPARE(MessageDlgMitAbbruch(QStringLiteral("Umwandeln?")), result);
+    }
+
+    // A check box below the question: its state goes in and comes back,
+    // its mnemonic reaches it, and it comes after the buttons.
+    void mitHaken()
+    {
+        bool an = true;
+        bool gesehen = false;
+        QTimer::singleShot(0, this, [&] {
+            QDialog* box = OpenBox();
+            QVERIFY(box);
+            auto* haken = box->findChild<QCheckBox*>(QStringLiteral("Haken"));
+            QVERIFY(haken);
+            QCOMPARE(haken->text(), QStringLiteral("auf gleiche &Lautheit bringen"));
+            QVERIFY(haken->isChecked());
+            QCOMPARE(Button(box, QStringLiteral("&Abbruch"))->nextInFocusChain(), haken);
+            box->activateWindow();
+            QTest::keyClick(Focus(box), Qt::Key_L, Qt::AltModifier);
+            gesehen = !haken->isChecked();
+            QTest::keyClick(Focus(box), 'J');
+        });
+        QCOMPARE(MessageDlgMitAbbruch(QStringLiteral("Umwandeln?"),
+                                      QStringLiteral("auf gleiche &Lautheit bringen"), an),
+                 int(mrYes));
+        QVERIFY(gesehen);
+        QVERIFY(!an);
     }
 
     void zentriertAufHauptfenster()
