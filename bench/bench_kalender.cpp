@@ -5,7 +5,10 @@
 // before, and libical parsing the same bytes alone (the floor for reading).
 // Prints milliseconds (medians of 5; wall clock, and the process's CPU time,
 // which a busy machine inflates less) and the goal.
+#include "dialogs/KalenderForm.h"
 #include "schedule/Kalender.h"
+
+#include <QApplication>
 
 #include <QElapsedTimer>
 #include <libical/ical.h>
@@ -61,8 +64,10 @@ double Median(std::vector<double> v)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int n = 16000;
     const QByteArray datei = Datei(n);
     TKalender k = LiesKalender(datei, 2026, 2027);
@@ -116,5 +121,23 @@ int main()
     std::printf("reference, the check pair by pair: %.1f ms\n", Median(paarweise));
     std::printf("reference, libical parsing the bytes alone: %.1f ms, CPU %.1f ms\n",
                 Median(libical), Median(cpuLibical));
+    // The import dialog listing them, every one marked as there already.
+    {
+        TKalenderLeser leser(datei);
+        while (leser.LiesBlock() == TKalenderLeser::Weiter) {
+        }
+        leser.Jahre(2026, 2027);
+        while (leser.ErweitereBlock() == TKalenderLeser::Weiter) {
+        }
+        QString letzte;
+        QElapsedTimer u;
+        u.start();
+        TKalenderForm form(nullptr, leser, QDate(2026, 1, 1), letzte);
+        const double offen = double(u.nsecsElapsed()) / 1e6;
+        u.restart();
+        form.SetVorhanden(liste);
+        std::printf("import dialog: opened with the list %.1f ms, marked %.1f ms\n", offen,
+                    double(u.nsecsElapsed()) / 1e6);
+    }
     return 0;
 }

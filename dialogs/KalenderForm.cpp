@@ -195,7 +195,18 @@ void TKalenderForm::SetVorhanden(const TAusnahmeListe& Liste)
 void TKalenderForm::SetQuelle(const QString& Name)
 {
     m_quelle = Name;
-    ZeigeTermine();
+    for (int i = 0; i < ui->LVTermine->topLevelItemCount() && size_t(i) < m_termine.size(); ++i) {
+        QTreeWidgetItem* item = ui->LVTermine->topLevelItem(i);
+        item->setText(spHerkunft, Herkunft(m_termine[size_t(i)].Zeile));
+        item->setToolTip(spHerkunft, item->text(spHerkunft));
+    }
+    ui->LVTermine->resizeColumnToContents(spHerkunft);
+}
+
+QString TKalenderForm::Herkunft(int Zeile) const
+{
+    return m_quelle.isEmpty() ? QStringLiteral("Zeile %1").arg(Zeile)
+                              : QStringLiteral("%1, Zeile %2").arg(m_quelle).arg(Zeile);
 }
 
 QString TKalenderForm::Schluessel(size_t i) const
@@ -227,9 +238,7 @@ void TKalenderForm::ZeigeTermine()
         if (t.Frei)
             hinweis << QStringLiteral("als frei markiert");
         const QString eigene = m_eigene.value(Schluessel(i));
-        const QString herkunft = m_quelle.isEmpty()
-                                     ? QStringLiteral("Zeile %1").arg(t.Zeile)
-                                     : QStringLiteral("%1, Zeile %2").arg(m_quelle).arg(t.Zeile);
+        const QString herkunft = Herkunft(t.Zeile);
         const QString texte[spAnzahl] = {a.Name,
                                          DatumAlsText(a.Von),
                                          DatumAlsText(a.Bis),

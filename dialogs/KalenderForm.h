@@ -73,6 +73,7 @@ private:
     // Announcements given to single events, by their key.
     QHash<QString, QString> m_eigene;
     QString Schluessel(size_t i) const;
+    QString Herkunft(int Zeile) const;
     void SetzeEigene(const std::vector<size_t>& Termine);
     TAnsageWahl* m_ansage = nullptr;
     TAnsageFormat* m_format = nullptr;
