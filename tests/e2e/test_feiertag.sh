@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A holiday tomorrow: the real program under Xvfb on a clock sped up 600
-# times, started an hour before midnight. The target must hold the plan's
-# announcement until midnight and the holiday's from the first tick after it;
-# started again an hour before the holiday's end, the plan's back after the
-# next midnight.
+# times, started twenty minutes before midnight. The target must hold the
+# plan's announcement until midnight and the holiday's from the first tick
+# after it; started again twenty minutes before the holiday's end, the plan's
+# back after the next midnight.
 set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -46,6 +46,6 @@ export XDG_CONFIG_HOME="$WORK/config"
 export WORK
 
 # Into the holiday, and a second start on the holiday out of it.
-cross_moment "2026-12-23 23:00:00" "2026-12-24 00:00:00" tag feiertag
-cross_moment "2026-12-24 23:00:00" "2026-12-25 00:00:00" feiertag nacht
+cross_moment "2026-12-23 23:40:00" "2026-12-24 00:00:00" tag feiertag
+cross_moment "2026-12-24 23:40:00" "2026-12-25 00:00:00" feiertag nacht
 echo "1 passed, 0 failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The status line of the real program as a screen reader reads it (AT-SPI),
-# after the start and after a switch: the clock runs five times as fast
-# from Wednesday 17:58:10 (12 s of real time to the first tick), so the
+# after the start and after a switch: the clock runs ten times as fast
+# from Wednesday 17:58:10 (6 s of real time to the first tick), so the
 # start copies the office announcement and the tick after 18:00 the evening
 # one.
 set -euo pipefail
@@ -26,7 +26,7 @@ start_xvfb
 # The accessibility bus up before the program starts, so that the first
 # reading comes before the first tick.
 WAIT_MAX=1 atspi_read window >/dev/null 2>&1 || true
-faketime -f "@2026-12-23 17:58:10 x5" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+faketime -f "@2026-12-23 17:58:10 x10" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
 
 # Right after the start, before any tick: the start's own step has copied

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A holiday from noon: the real program under Xvfb on a clock sped up 600
-# times. Started an hour before noon on Christmas Eve, the target must hold
-# the plan's announcement until 12:00 and the holiday's from the first tick
-# after it; started an hour before the exception ends at 10:00 two days
+# times. Started twenty minutes before noon on Christmas Eve, the target must
+# hold the plan's announcement until 12:00 and the holiday's from the first
+# tick after it; started twenty minutes before the exception ends at 10:00 two days
 # later, the plan's is back from the first tick after 10:00.
 set -euo pipefail
 BIN=$1
@@ -43,6 +43,6 @@ start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"
 export WORK
 
-cross_moment "2026-12-24 11:00:00" "2026-12-24 12:00:00" tag feiertag
-cross_moment "2026-12-26 09:00:00" "2026-12-26 10:00:00" feiertag tag
+cross_moment "2026-12-24 11:40:00" "2026-12-24 12:00:00" tag feiertag
+cross_moment "2026-12-26 09:40:00" "2026-12-26 10:00:00" feiertag tag
 echo "1 passed, 0 failed"

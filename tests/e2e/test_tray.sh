@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program's tray symbol and notifications, seen by stand-ins for the
 # desktop's tray watcher and notification service on a private session bus
-# (desktop_services.py). The clock runs 120 times as fast from Wednesday
+# (desktop_services.py). The clock runs 600 times as fast from Wednesday
 # 12:00; the office announcement is missing at first, so every tick's copy
 # fails: one notification in the hour that follows, and one more when the
 # file is there and the copy works again; that file is not in the format the
@@ -51,13 +51,13 @@ write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag 0111110 08:00 17:59
 sed -i '/^\[System\]/a ZielFormat=WAV PCM_16 8000 1' "$WORK/Sagotron.INI"
 
 start_xvfb
-faketime -f "@2026-12-23 12:00:00 x120" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+faketime -f "@2026-12-23 12:00:00 x600" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
-START=$(date +%s)
 wait_for grep -qs '^item ' "$WORK/bus.log" || fail "no tray item registered"
 
 FEHL="Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute"
 wait_for tooltip_is "$FEHL" || fail "tooltip: '$(svc tooltip)'"
+FEHL_AB=$(date +%s%3N)
 ICON_FEHL=$(svc icon)
 menu=$(svc menu)
 [ "$menu" = "Fenster _zeigen
@@ -66,8 +66,10 @@ Sofortansage _beenden (aus)
 _Beenden" ] || fail "menu: $menu"
 echo "tray: tooltip, menu"
 
-# An hour of fake time is 30 s here; every tick of it fails.
-sleep $((START + 33 - $(date +%s)))
+# An hour of fake time is 6 s here; every tick of it fails. 66 minutes
+# from the first failure seen.
+rest=$((FEHL_AB + 6600 - $(date +%s%3N)))
+[ "$rest" -le 0 ] || sleep "$((rest / 1000)).$(printf %03d $((rest % 1000)))"
 [ "$(notes)" = 1 ] || fail "$(notes) notifications in the failing hour"
 grep -qxF "notify $FEHL" "$WORK/bus.log" || fail "notification text"
 echo "one notification in an hour of failing copies"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A simulated week: the installed program runs under Xvfb with the clock
-# sped up 20000 times (a tick every 3 ms of real time). After every window boundary of the plan the target
+# sped up 40000 times (a tick every 1.5 ms of real time). After every window boundary of the plan the target
 # file must hold the announcement that the plan itself says, byte for byte.
 set -euo pipefail
 BIN=$1
@@ -104,7 +104,7 @@ for b in "${bounds[@]}"; do
     want=$(expected "$d" "$m")
     ok=0
     # Up to five hours: before the next boundary (windows last six or
-    # more), and about a second of real time on a loaded machine.
+    # more), and about half a second of real time on a loaded machine.
     while [ "$(now_min)" -lt $((b + 300)) ]; do
         if cmp -s "$WORK/ziel.wav" "$WORK/$want.wav"; then ok=1; break; fi
         sleep 60
@@ -122,9 +122,9 @@ echo "$checked boundaries checked"
 [ "$checked" -ge 16 ]
 CHECK
 
-# Sunday 12:00, half a day (two seconds) for the start; the week runs to the
+# Sunday 12:00, half a day (a second) for the start; the week runs to the
 # next Monday 00:00 and beyond.
-FAKETIME_DONT_RESET=1 faketime -f "@2026-12-20 12:00:00 x20000" bash "$WORK/check.sh" &
+FAKETIME_DONT_RESET=1 faketime -f "@2026-12-20 12:00:00 x40000" bash "$WORK/check.sh" &
 RUN_PID=$!
 if wait "$RUN_PID"; then
     RUN_PID=

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A symbolic link put at the target path while the real program runs is never
-# written through: the clock runs 20 times as fast from Monday 12:00:10; the
-# first tick copies a.wav, then the target is replaced by a link to another
-# file, and the plan's change to b.wav at 12:20 fails and says so in the
-# status line (read over AT-SPI) instead of writing into that file.
+# written through: the clock runs 20 times as fast from Monday 12:17:10; the
+# start copies a.wav, then the target is replaced by a link to another file,
+# and the plan's change to b.wav at 12:20 fails and says so in the status
+# line (read over AT-SPI) instead of writing into that file.
 set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -24,12 +24,13 @@ write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Immer \
 
 start_xvfb
 
-faketime -f "@2026-12-21 12:00:10 x20" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+faketime -f "@2026-12-21 12:17:10 x20" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
 
 holds_a() { [ "$(cat "$WORK/ziel.wav")" = A ]; }
-WAIT_MAX=60 wait_for holds_a || fail "the first tick did not copy a.wav"
-# 20 minutes of the faked clock (a minute real time) remain before b.wav.
+WAIT_MAX=60 wait_for holds_a || fail "the start did not copy a.wav"
+# Three minutes of the faked clock (9 s real time) remain before the tick
+# that brings b.wav; the link must be there by then.
 ln -sf "$WORK/opfer.txt" "$WORK/ziel.wav.neu"
 mv -T "$WORK/ziel.wav.neu" "$WORK/ziel.wav"
 echo "link planted at the target"
