@@ -126,14 +126,16 @@ TTraySymbol::~TTraySymbol()
 
 void TTraySymbol::Zeige(const QString& text, TTrayZustand zustand, bool sofortAktiv)
 {
+    // The state is kept without a tray too: what asks for it gets the same
+    // answer either way.
+    const bool neu = zustand != m_zustand;
+    m_zustand = zustand;
     if (!m_symbol)
         return;
     if (m_symbol->toolTip() != text)
         m_symbol->setToolTip(text);
     // A new picture goes over the bus: only when the state changed.
-    if (zustand != m_zustand) {
-        m_zustand = zustand;
+    if (neu)
         m_symbol->setIcon(TraySymbolBild(zustand));
-    }
     m_sofortBeenden->setEnabled(sofortAktiv);
 }

@@ -192,13 +192,16 @@ private slots:
     }
 
     // Sources that cannot be read leave the target as it was, and the next
-    // tick tries again.
+    // tick tries again. A file whose first read fails (as on a network share
+    // that went away) stands in as a link to the process's own memory, whose
+    // read at offset 0 is an I/O error.
     void quelleNichtLesbar_data()
     {
         QTest::addColumn<QString>("art");
         QTest::newRow("fehlt") << "fehlt";
         QTest::newRow("ordner") << "ordner";
         QTest::newRow("fifo") << "fifo";
+        QTest::newRow("lesefehler") << "lesefehler";
     }
     void quelleNichtLesbar()
     {
@@ -208,6 +211,8 @@ private slots:
             QVERIFY(QDir().mkdir(q));
         else if (art == "fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(q).constData(), 0600), 0);
+        else if (art == "lesefehler")
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), q));
         Neu({Mo}, Uhr(0, 0), Uhr(23, 59), q);
         Tick(Mo, Uhr(12, 0)); // a FIFO must not block here
         QCOMPARE(Lies(m_ziel), QByteArray("ANRUFBEANTWORTER"));

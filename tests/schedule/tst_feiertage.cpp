@@ -103,6 +103,28 @@ private slots:
         QCOMPARE(Ostersonntag(jahr), ostern);
     }
 
+    // Buß- und Bettag is the last Wednesday before 23 November: from 16 to
+    // 22 November, never the 23rd itself.
+    void bussUndBettag_data()
+    {
+        QTest::addColumn<int>("jahr");
+        QTest::addColumn<QDate>("tag");
+        QTest::newRow("23rd a Wednesday 2033") << 2033 << QDate(2033, 11, 16);
+        QTest::newRow("23rd a Wednesday 2039") << 2039 << QDate(2039, 11, 16);
+        QTest::newRow("23rd a Wednesday 2044") << 2044 << QDate(2044, 11, 16);
+        QTest::newRow("22nd a Wednesday 2028") << 2028 << QDate(2028, 11, 22);
+        QTest::newRow("23rd a Tuesday 2032") << 2032 << QDate(2032, 11, 17);
+    }
+    void bussUndBettag()
+    {
+        QFETCH(int, jahr);
+        QFETCH(QDate, tag);
+        QCOMPARE(BussUndBettag(jahr), tag);
+        QVERIFY(Texte(Feiertage(jahr, QStringLiteral("SN")))
+                    .contains(tag.toString(QStringLiteral("dd.MM.yyyy")) +
+                              QStringLiteral(" Buß- und Bettag")));
+    }
+
     // 2026 state by state: the nationwide nine plus these.
     void laender_data()
     {

@@ -437,6 +437,36 @@ private slots:
         QCOMPARE(SchonEingetragen(liste, k.Termine), std::vector<bool>({false, true, true}));
     }
 
+    // Only a plain yearly rule becomes one yearly exception; a rule that
+    // ends or skips years gives its dates.
+    void jaehrlich_data()
+    {
+        QTest::addColumn<QByteArray>("regel");
+        QTest::addColumn<QStringList>("termine");
+        const QString tag = QStringLiteral("Fest: %1 - %1");
+        QTest::newRow("every year")
+            << QByteArray("FREQ=YEARLY") << QStringList{tag.arg("03.10.2026") + " jährlich"};
+        QTest::newRow("count 2") << QByteArray("FREQ=YEARLY;COUNT=2")
+                                 << QStringList{tag.arg("03.10.2026"), tag.arg("03.10.2027")};
+        QTest::newRow("until") << QByteArray("FREQ=YEARLY;UNTIL=20271231")
+                               << QStringList{tag.arg("03.10.2026"), tag.arg("03.10.2027")};
+        QTest::newRow("every other year")
+            << QByteArray("FREQ=YEARLY;INTERVAL=2")
+            << QStringList{tag.arg("03.10.2026"), tag.arg("03.10.2028"), tag.arg("03.10.2030")};
+    }
+    void jaehrlich()
+    {
+        QFETCH(QByteArray, regel);
+        QFETCH(QStringList, termine);
+        const TKalender k =
+            LiesKalender(Kalender("BEGIN:VEVENT\r\nSUMMARY:Fest\r\nDTSTART;VALUE=DATE:20261003\r\n"
+                                  "RRULE:" +
+                                  regel + "\r\nEND:VEVENT\r\n"),
+                         2026, 2030);
+        QCOMPARE(k.Fehler, QString());
+        QCOMPARE(Texte(k.Termine), termine);
+    }
+
     // Events that leave nothing to apply are dropped; a moment without end
     // is such a one.
     void randfaelle()

@@ -216,6 +216,13 @@ private slots:
                                       << "S"
                                       << "k"
                                       << "Grüße €";
+        // Every byte of 0x80 to 0x9F as the code page defines it; the five
+        // it leaves undefined as the C1 controls of the same number.
+        QTest::newRow("Windows-1252 0x80-0x9F")
+            << QByteArray("[S]\nk=\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"
+                          "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F\n")
+            << "S"
+            << "k" << QStringLiteral("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ");
         QTest::newRow("UTF-8 names") << QByteArray("[Grüße]\nÄnd=ü\n") << "GRÜßE"
                                      << "änd"
                                      << "ü";

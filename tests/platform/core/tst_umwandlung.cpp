@@ -14,6 +14,7 @@ namespace {
 
 const TTonformat Pcm16 = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
 const TTonformat Alaw = TTonformat::AusSchluessel(QStringLiteral("WAV ALAW 8000 1"));
+const TTonformat Pcm8 = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_U8 8000 1"));
 
 // fmt chunks of the plain headers: format tag, channels, rate, bytes per
 // second, block align, bits (and an empty extension for A-law).
@@ -30,6 +31,12 @@ const QByteArray FmtAlaw = QByteArray::fromHex("0600"
                                                "0100"
                                                "0800"
                                                "0000");
+const QByteArray FmtPcm8 = QByteArray::fromHex("0100"
+                                               "0100"
+                                               "401f0000"
+                                               "401f0000"
+                                               "0100"
+                                               "0800");
 
 constexpr double Sekunden = 2.0;
 constexpr double Ton = 697.0;
@@ -122,7 +129,7 @@ void TestUmwandlung::ton_data()
         {"mu-law 16k stereo", W | SF_FORMAT_ULAW, 16000, 2},
     };
     for (const TEin& e : ein)
-        for (const QString& ziel : {Pcm16.Schluessel(), Alaw.Schluessel()})
+        for (const QString& ziel : {Pcm16.Schluessel(), Alaw.Schluessel(), Pcm8.Schluessel()})
             QTest::addRow("%s -> %s", e.Name, qPrintable(ziel))
                 << e.Format << e.Rate << e.Kanaele << ziel;
 }
@@ -148,7 +155,7 @@ void TestUmwandlung::ton()
     QCOMPARE(t.Info.samplerate, 8000);
     QCOMPARE(t.Info.channels, 1);
     QCOMPARE(t.Info.format, z.Container | z.Kodierung);
-    QCOMPARE(FmtChunk(aus), z == Pcm16 ? FmtPcm16 : FmtAlaw);
+    QCOMPARE(FmtChunk(aus), z == Pcm16 ? FmtPcm16 : z == Pcm8 ? FmtPcm8 : FmtAlaw);
     // Length within 1 ms per second, frequency within 1 %, level within 0.5 dB.
     QVERIFY2(std::abs(double(t.Info.frames) / 8000.0 - Sekunden) <= 0.001 * Sekunden,
              qPrintable(QString::number(t.Info.frames)));

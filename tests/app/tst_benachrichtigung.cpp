@@ -1,0 +1,95 @@
+#include "app/Benachrichtigung.h"
+#include "schedule/Fensterstand.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+// What reaches the desktop's notification service, on a private session bus
+// (dbus-daemon --session) with a stand-in for the service on it.
+class TNotificationService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList Texte;
+
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString&, const QString& body,
+                const QStringList&, const QVariantMap&, int)
+    {
+        Texte << body;
+        return uint(Texte.size());
+    }
+};
+
+class TstBenachrichtigung : public QObject
+{
+    Q_OBJECT
+
+    QProcess m_bus;
+    TNotificationService m_dienst;
+
+private slots:
+    void initTestCase()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon fehlt");
+        m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                             QStringLiteral("--print-address=1")});
+        QVERIFY(m_bus.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 30000);
+        const QByteArray adresse = m_bus.readLine().trimmed();
+        // Set before the first use: the program's own connection is the
+        // session bus.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", adresse);
+        QDBusConnection dienst =
+            QDBusConnection::connectToBus(QString::fromLatin1(adresse), QStringLiteral("dienst"));
+        QVERIFY(dienst.isConnected());
+        QVERIFY(dienst.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(dienst.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_dienst,
+                                      QDBusConnection::ExportAllSlots));
+    }
+    void cleanupTestCase()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("dienst"));
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+
+    // A copy that fails, works again and fails once more within the hour is
+    // told of once; the good news once; an hour after the first failure a
+    // new one is told again.
+    void einmalInDerStunde()
+    {
+        TBenachrichtigung b;
+        const QDateTime t(QDate(2026, 12, 23), QTime(12, 0));
+        const QString a = QStringLiteral("/ansagen/a.wav");
+        auto tick = [&](const QString& fehlVorher, const QString& fehlJetzt, int minute) {
+            const bool warDa = !(fehlJetzt.isEmpty() && !fehlVorher.isEmpty());
+            TSchrittBericht k(fehlVorher, warDa ? a : QString(), QString());
+            k.Nachher(fehlJetzt, fehlJetzt.isEmpty() ? a : QString(), false, TTonformat());
+            b.NachDemTick(k, t.addSecs(60 * minute));
+        };
+        tick({}, a, 0);  // fails
+        tick(a, a, 1);   // fails on
+        tick(a, {}, 5);  // works again
+        tick({}, a, 10); // fails again
+        tick(a, {}, 20); // works again
+        tick({}, a, 61); // fails, an hour after the first notice
+        // The bus keeps one sender's order: once the last has come, every
+        // earlier one has.
+        b.Melde(TAnlass::SofortansageBeendet, QStringLiteral("Ende"), t);
+        QTRY_VERIFY(m_dienst.Texte.contains(QStringLiteral("Ende")));
+        const QString fehl =
+            QStringLiteral("Kopie von a.wav fehlgeschlagen – neuer Versuch jede Minute");
+        QCOMPARE(m_dienst.Texte,
+                 QStringList({fehl, QStringLiteral("Kopie von a.wav wieder gelungen"), fehl,
+                              QStringLiteral("Ende")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBenachrichtigung)
+#include "tst_benachrichtigung.moc"
