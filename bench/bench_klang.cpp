@@ -6,6 +6,7 @@
 // what the dialogs and the first status line pay; later ones are answered
 // from memory (PruefeKlang), which is timed too.
 #include "platform/core/Klang.h"
+#include "platform/core/Umwandlung.h"
 #include "schedule/Klangbefund.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,30 @@ int main(int argc, char** argv)
     }
     std::printf("sound check of 60 s, 8 kHz mono (median of 21): %.2f ms (goal: under 5 ms)\n",
                 Median(acht));
+
+    // What "auf gleiche Lautheit bringen" adds to a conversion: a pass that
+    // measures (and one more where the limiter works) before the one that
+    // writes.
+    const QString minute = dir.filePath(QStringLiteral("minute.wav"));
+    if (!Quelle(minute, 44100, 2, 60))
+        return 1;
+    const TTonformat ziel = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
+    for (const bool an : {false, true}) {
+        std::vector<double> zeiten;
+        for (int i = 0; i < 5; ++i) {
+            const QString aus = dir.filePath(QStringLiteral("aus%1%2.wav").arg(an).arg(i));
+            TAngleichung a;
+            a.An = an;
+            QElapsedTimer t;
+            t.start();
+            if (!WandleUm(minute, aus, ziel, nullptr, {}, a))
+                return 1;
+            zeiten.push_back(Ms(t));
+            QFile::remove(aus);
+        }
+        std::printf("conversion of 60 s 44.1 kHz stereo to 8 kHz mono, %s: %.1f ms\n",
+                    an ? "same loudness" : "as it is", Median(zeiten));
+    }
 
     // What the minute tick pays for a file it measured before: a stat and
     // a look-up.

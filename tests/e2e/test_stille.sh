@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# A silent announcement in the machine's own format, chosen through the entry
+# dialog of the real program under Xvfb: OK asks whether to use it anyway;
+# Nein goes back to the dialog and the plan keeps its announcement, Ja takes
+# the silent one.
+set -euo pipefail
+BIN=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
+command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
+
+make_work
+
+cp "$BIN" "$WORK/sagotron"
+# 8 kHz mono 16-bit: a tone of 0.5 s at about -21 LUFS, or 3 s of silence.
+wav() {
+    python3 - "$@" <<'PY'
+import math, struct, sys, wave
+art, path = sys.argv[1], sys.argv[2]
+with wave.open(path, "wb") as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(8000)
+    if art == "ton":
+        w.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * 697 * i / 8000)))
+                               for i in range(4000)))
+    else:
+        w.writeframes(bytes(2 * 3 * 8000))
+PY
+}
+wav ton "$WORK/ziel.wav.Original"
+wav still "$WORK/still.wav"
+write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Woche \
+    1111111 00:00 23:59 "$WORK/ziel.wav.Original"
+
+start_xvfb
+export XDG_CONFIG_HOME="$WORK/config"
+faketime -f "@2026-12-23 12:00:10 x20" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+APP_PID=$!
+find_window "^Sagotron  -  Profil: Woche\$" --pid "$APP_PID" || fail "no main window"
+MAIN=$WIN
+WAIT_MAX=30 wait_for cmp -s "$WORK/ziel.wav" "$WORK/ziel.wav.Original" || fail "no first switch"
+
+# "Einträge" > "Bearbeiten..." on the first entry; the file typed into the
+# file dialog of "...".
+menu_key e b
+find_window "^Sagotron - Neuer Eintrag\$" --pid "$APP_PID" || fail "no entry dialog"
+DLG=$WIN
+eval "$(xdotool getwindowgeometry --shell "$DLG")"
+xdotool mousemove $((X + 327)) $((Y + 110)) click 1 # "..." beside the announcement
+find_window "^Ansage-Dateien laden\$" --pid "$APP_PID" || fail "no file dialog"
+xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+xdotool type --delay 20 "$WORK/still.wav"
+xdotool key Return
+WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Ansage-Dateien laden\$' >/dev/null" ||
+    fail "file dialog still open"
+
+xdotool mousemove $((X + 59)) $((Y + 204)) click 1 # OK
+find_window "^Bestätigen\$" --pid "$APP_PID" || fail "no question about the silence"
+xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+xdotool key n
+WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Bestätigen\$' >/dev/null" ||
+    fail "question still open"
+xdotool search --pid "$APP_PID" --name "^Sagotron - Neuer Eintrag\$" >/dev/null ||
+    fail "Nein closed the entry dialog"
+echo "Nein goes back to the dialog"
+
+xdotool mousemove $((X + 59)) $((Y + 204)) click 1 # OK again
+find_window "^Bestätigen\$" --pid "$APP_PID" || fail "no question the second time"
+xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+xdotool key j
+WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Sagotron - Neuer Eintrag\$' >/dev/null" ||
+    fail "Ja did not close the entry dialog"
+WAIT_MAX=60 wait_for cmp -s "$WORK/ziel.wav" "$WORK/still.wav" || fail "target does not hold the silent file"
+
+WIN=$MAIN
+WAIT_MAX=30 wait_for close_by_menu || fail "program did not close"
+wait "$APP_PID" || true
+APP_PID=
+[ "$(ini_get "$WORK/Sagotron.INI" Woche Ansage0)" = "\"$WORK/still.wav\"" ] ||
+    fail "entry holds '$(ini_get "$WORK/Sagotron.INI" Woche Ansage0)'"
+echo "1 passed, 0 failed"
