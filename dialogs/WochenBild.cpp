@@ -82,9 +82,10 @@ TWochenBild::TWochenBild(QWidget* parent) : QWidget(parent)
 }
 
 void TWochenBild::SetStrecken(std::vector<TStrecke> strecken, QStringList ausnahmeNamen,
-                              TFarbfolge folge)
+                              TFarbfolge folge, std::vector<TStrecke> planminuten)
 {
     m_strecken = std::move(strecken);
+    m_planminuten = std::move(planminuten);
     m_ausnahmeNamen = std::move(ausnahmeNamen);
     m_folge = std::move(folge);
     // Without a plan's order: in the order the stretches show them.
@@ -142,21 +143,43 @@ void TWochenBild::SetWoche(const QDate& montag)
     }
 }
 
-QRect TWochenBild::JetztBand() const
+QRectF TWochenBild::JetztLinie() const
 {
     if (m_jetzt.Minute < 0)
-        return QRect();
+        return QRectF();
     const int tag = (m_jetzt.Minute % MinutenProWoche) / 1440;
     const double y = Y(m_jetzt.Minute % 1440 + m_jetzt.Sekunde / 60.0);
-    return QRectF(X(tag), y - 1.0, X(tag + 1) - X(tag), 2.0).toAlignedRect().adjusted(-1, -2, 1, 2);
+    return QRectF(X(tag), y - 1.0, X(tag + 1) - X(tag), 2.0);
+}
+
+QRect TWochenBild::JetztBand() const
+{
+    const QRectF linie = JetztLinie();
+    return linie.isEmpty() ? QRect() : linie.toAlignedRect().adjusted(-1, -2, 1, 2);
+}
+
+QRect TWochenBild::JetztBereich() const
+{
+    QRect band = JetztBand();
+    const int minute = m_jetzt.Minute % MinutenProWoche;
+    const TStrecke* s = band.isEmpty() ? nullptr : StreckeBei(minute);
+    if (!s)
+        return band;
+    // Near the top of its stretch the line moves the stretch's name.
+    const int tag = minute / 1440;
+    const QRectF r = Rechteck(TTeil{tag, std::max(s->Von, tag * 1440) - tag * 1440,
+                                    std::min(s->Bis, tag * 1440 + 1439) - tag * 1440});
+    if (band.top() <= r.top() + 2 * QFontMetrics(font()).height() + 6)
+        band |= r.toAlignedRect();
+    return band;
 }
 
 void TWochenBild::SetJetzt(const TMoment& jetzt)
 {
     if (jetzt.Minute != m_jetzt.Minute || jetzt.Sekunde != m_jetzt.Sekunde) {
-        update(JetztBand());
+        update(JetztBereich());
         m_jetzt = jetzt;
-        update(JetztBand());
+        update(JetztBereich());
     }
 }
 
@@ -246,6 +269,17 @@ QSize TWochenBild::minimumSizeHint() const
     return {int(m_links) + 7 * tag + 2, std::max(200, int(m_oben) + 12 * fm.height())};
 }
 
+int TWochenBild::NamenBreite() const
+{
+    const QFontMetrics fm(font());
+    int tag = 0;
+    for (int t = 0; t < 7; ++t)
+        tag = std::max(tag,
+                       fm.horizontalAdvance(WochentagName(t).left(2) + QStringLiteral(" 28.12.")));
+    // Kopf's room in a column, and a pixel for the rounding of X.
+    return int(std::ceil(m_links)) + 7 * (tag + 3) + 2;
+}
+
 QRectF TWochenBild::Flaeche() const
 {
     return QRectF(m_links, m_oben, std::max(1.0, width() - m_links - 1),
@@ -319,11 +353,21 @@ QString TWochenBild::Beschreibung(int minute) const
     return t;
 }
 
+const TStrecke* TWochenBild::PlanStreckeBei(int m) const
+{
+    if (m < 0)
+        return nullptr;
+    const std::vector<TStrecke>& liste = Planminuten();
+    auto it = std::lower_bound(liste.begin(), liste.end(), m,
+                               [](const TStrecke& s, int minute) { return s.Bis < minute; });
+    return it != liste.end() && it->Von <= m ? &*it : nullptr;
+}
+
 TWochenBild::TTeil TWochenBild::TeilBei(int minute) const
 {
     TTeil t;
     t.Tag = minute / 1440;
-    const TStrecke* s = StreckeBei(minute);
+    const TStrecke* s = PlanStreckeBei(minute);
     const int anfang = t.Tag * 1440;
     t.Von = s ? std::max(s->Von, anfang) - anfang : minute % 1440;
     t.Bis = s ? std::min(s->Bis, anfang + 1439) - anfang : minute % 1440;
@@ -353,8 +397,9 @@ QString TWochenBild::CursorBeschreibung() const
     QString text = WochentagName(t.Tag);
     if (m_montag.isValid())
         text += m_montag.addDays(t.Tag).toString(QStringLiteral(" dd.MM."));
-    text += QStringLiteral(", ") + Uhrzeit(t.Von) + u'-' + Uhrzeit(t.Bis) + QStringLiteral(": ");
-    const TStrecke* s = StreckeBei(m_cursor);
+    text +=
+        QStringLiteral(", ") + Uhrzeit(t.Von) + u'\u2013' + Uhrzeit(t.Bis) + QStringLiteral(": ");
+    const TStrecke* s = PlanStreckeBei(m_cursor);
     if (!s || s->Grund == TGrund::Leer)
         return text + QStringLiteral("noch nichts kopiert");
     text += s->Ansage;
@@ -395,6 +440,33 @@ void TWochenBild::Oeffne(const TStrecke* s)
     const int eintrag = s && s->Grund == TGrund::Eintrag ? s->Eintrag : -1;
     if (eintrag >= 0 && OnEintrag)
         OnEintrag(eintrag);
+}
+
+QString TWochenBild::Etikett(const QString& ansage, const QFontMetrics& fm, int breite)
+{
+    // "buero.wav" and "buero_freitag.wav" differ at their start.
+    QString name = QFileInfo(ansage).completeBaseName();
+    if (name.isEmpty())
+        name = Dateiname(ansage);
+    return fm.elidedText(name, Qt::ElideRight, breite);
+}
+
+QRectF TWochenBild::EtikettFeld(const QRectF& r, int tag, const QString& etikett,
+                                const QFontMetrics& fm) const
+{
+    QRectF feld(r.left() + 3, r.top() + 1, fm.horizontalAdvance(etikett), fm.height());
+    const QRectF linie = JetztLinie();
+    if (linie.isEmpty() || tag != (m_jetzt.Minute % MinutenProWoche) / 1440 ||
+        !(feld.top() - 3 < linie.bottom() && linie.top() < feld.bottom() + 3))
+        return feld;
+    // The line would strike the name out: below it, else above it.
+    if (linie.bottom() + 3 + fm.height() <= r.bottom() - 1)
+        feld.moveTop(linie.bottom() + 3);
+    else if (linie.top() - 3 - fm.height() >= r.top() + 1)
+        feld.moveTop(linie.top() - 3 - fm.height());
+    else
+        return QRectF();
+    return feld;
 }
 
 QString TWochenBild::Kopf(int tag, const QFontMetrics& fm, int breite) const
@@ -444,9 +516,10 @@ void TWochenBild::paintEvent(QPaintEvent* e)
                 if (r.height() >= fm.height() + 2 && r.width() > 12) {
                     const bool dunkel = c.lightnessF() < 0.45;
                     p.setPen(dunkel ? Qt::white : Qt::black);
-                    p.drawText(
-                        r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop,
-                        fm.elidedText(Dateiname(s.Ansage), Qt::ElideMiddle, int(r.width()) - 5));
+                    const QString etikett = Etikett(s.Ansage, fm, int(r.width()) - 5);
+                    const QRectF feld = EtikettFeld(r, tag, etikett, fm);
+                    if (!feld.isNull())
+                        p.drawText(feld, Qt::AlignLeft | Qt::AlignTop, etikett);
                 }
             }
         }
@@ -480,11 +553,8 @@ void TWochenBild::paintEvent(QPaintEvent* e)
             }
         }
 
-        if (m_jetzt.Minute >= 0) {
-            const int tag = (m_jetzt.Minute % MinutenProWoche) / 1440;
-            const double y = Y(m_jetzt.Minute % 1440 + m_jetzt.Sekunde / 60.0);
-            p.fillRect(QRectF(X(tag), y - 1.0, X(tag + 1) - X(tag), 2.0), Qt::black);
-        }
+        if (m_jetzt.Minute >= 0)
+            p.fillRect(JetztLinie(), Qt::black);
 
         if (m_cursor >= 0 && hasFocus()) {
             // Inside the stretch, clear of its last pixel column.
@@ -540,7 +610,7 @@ void TWochenBild::keyPressEvent(QKeyEvent* e)
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            Oeffne(StreckeBei(c));
+            Oeffne(PlanStreckeBei(c));
             break;
         default:
             e->ignore();

@@ -42,10 +42,17 @@ public:
     explicit TWochenBild(QWidget* parent = nullptr);
 
     // Stretches covering minutes 0 to 10079 of the week, in order, and the
-    // names of the exceptions they refer to by index.
+    // names of the exceptions they refer to by index. Planminuten: the same
+    // week as the plan writes its minutes (ticks at second 0), which the
+    // keyboard cursor steps over and the line under the picture names; none:
+    // the stretches drawn.
     void SetStrecken(std::vector<TStrecke> strecken, QStringList ausnahmeNamen = {},
-                     TFarbfolge folge = {});
+                     TFarbfolge folge = {}, std::vector<TStrecke> planminuten = {});
     const std::vector<TStrecke>& Strecken() const { return m_strecken; }
+    const std::vector<TStrecke>& Planminuten() const
+    {
+        return m_planminuten.empty() ? m_strecken : m_planminuten;
+    }
     // The Monday of the calendar week shown; null: the week of the plan alone.
     void SetWoche(const QDate& montag);
     const QDate& Montag() const { return m_montag; }
@@ -81,6 +88,10 @@ public:
     // target holds then, with the full path.
     QString Beschreibung(int minute) const;
 
+    // The name written into a stretch `breite` pixels wide: the file's name
+    // without its ending, cut at the end.
+    static QString Etikett(const QString& ansage, const QFontMetrics& fm, int breite);
+
     // The header of a day column as drawn: the date stays, the day's name
     // is shortened or left out when the column is narrow.
     QString Kopf(int tag) const;
@@ -89,7 +100,7 @@ public:
     // its day is what the arrow keys step over.
     int Cursor() const { return m_cursor; }
     void SetCursor(int minute);
-    // "Mittwoch 23.12., 12:00-12:59: /pfad/mittag.wav (Eintrag)".
+    // "Mittwoch 23.12., 12:00–12:59: /pfad/mittag.wav (Eintrag)".
     QString CursorBeschreibung() const;
     std::function<void()> OnCursor;
 
@@ -99,6 +110,8 @@ public:
 
     QSize sizeHint() const override { return {560, 480}; }
     QSize minimumSizeHint() const override;
+    // The width from which every day's header keeps its name beside its date.
+    int NamenBreite() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -115,6 +128,14 @@ private:
         int Tag = 0, Von = 0, Bis = 0; // minutes of the day, both included
     };
     TTeil TeilBei(int minute) const;
+    const TStrecke* PlanStreckeBei(int minute) const;
+    // Where a stretch's name is written within its rectangle r on day `tag`:
+    // at the top, or clear of the present moment's line; null: no room.
+    QRectF EtikettFeld(const QRectF& r, int tag, const QString& etikett,
+                       const QFontMetrics& fm) const;
+    // The present moment's line, and what a move of it repaints.
+    QRectF JetztLinie() const;
+    QRect JetztBereich() const;
     QRectF Rechteck(const TTeil& t) const;
     QRect JetztBand() const;
     void Oeffne(const TStrecke* s);
@@ -127,6 +148,7 @@ private:
     int FarbNr(const TStrecke& s) const;
 
     std::vector<TStrecke> m_strecken;
+    std::vector<TStrecke> m_planminuten;
     TFarbfolge m_folge;
     QStringList m_ansagen;
     std::vector<int> m_ausnahmen;

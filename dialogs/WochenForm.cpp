@@ -5,6 +5,7 @@
 #include "platform/core/HandlerGuard.h"
 #include "platform/widgets/WindowPlacement.h"
 #include "schedule/Klangbefund.h"
+#include "schedule/Statustext.h"
 #include "schedule/Zielformat.h"
 #include "ui_WochenForm.h"
 
@@ -39,6 +40,10 @@ QIcon Muster(const QColor& c, const QBrush& schraffur = QBrush())
 
 // A "bleibt" stretch shorter than this is no line of its own in the legend.
 constexpr int KurzBleibt = 5;
+// The legend names this many gaps and counts the rest.
+constexpr size_t MehrLuecken = 20;
+// A legend line that wraps instead of being shortened.
+constexpr int Umbruch = Qt::UserRole + 1;
 
 // The stretches depend on the second of the tick only through the times
 // that fall inside a minute: the entries' start and end, the switch-now's
@@ -91,6 +96,8 @@ TWochenForm::TWochenForm(QWidget* parent, TIniEditor& Ini)
     };
     ui->Bild->OnCursor = [this] { ZeigeCursor(); };
     ui->Legende->viewport()->installEventFilter(this);
+    ui->Legende->setWordWrap(true);
+    ui->WochenLayout->setStretchFactor(ui->Bild, 1);
     connect(ui->BVorher, &QPushButton::clicked, this,
             [this] { Guarded([this] { GeheZuWoche(m_versatz - 1); }); });
     connect(ui->BNachher, &QPushButton::clicked, this,
@@ -164,9 +171,14 @@ void TWochenForm::Zeichne(bool neu)
         for (const TAusnahme& a : m_ausnahmen)
             namen << a.Name;
         const TPlanSicht plan(m_eintraege, m_ziel, &m_ausnahmen, &m_sofort);
-        // The picture at the second the ticks come, as the status line counts.
-        ui->Bild->SetStrecken(Woche(plan, m.Sekunde, montag), std::move(namen),
-                              TFarbfolge::Aus(plan));
+        // The picture at the second the ticks come, as the status line counts;
+        // its minutes named as the plan writes them (at the full minute).
+        std::vector<TStrecke> woche = Woche(plan, m.Sekunde, montag);
+        std::vector<TStrecke> planminuten;
+        if (Wochenrechnung::TickMs(m.Sekunde) != 0)
+            planminuten = Woche(plan, 0.0, montag);
+        ui->Bild->SetStrecken(std::move(woche), std::move(namen), TFarbfolge::Aus(plan),
+                              std::move(planminuten));
         ui->Bild->SetWoche(montag);
         ui->WocheText->setText(datiert ? QStringLiteral("Woche vom ") + DatumAlsText(montag)
                                        : QString());
@@ -252,17 +264,62 @@ void TWochenForm::ZeigeLegende()
         item->setToolTip(QStringLiteral("Die leiseste Ansage hat %1 LUFS, die lauteste %2 LUFS.")
                              .arg(KlangZahl(leiseste), KlangZahl(lauteste)));
     }
+    // Minutes no entry covers, as the plan writes them: the target keeps
+    // what it holds, which a new user does not expect.
+    const std::vector<TLuecke> luecken = Luecken(b->Planminuten());
+    for (size_t i = 0; i < luecken.size() && i < MehrLuecken; ++i) {
+        const TLuecke& g = luecken[i];
+        const TMoment von{g.Von, 0.0, QDate()}, bis{g.Bis, 0.0, QDate()};
+        const QString ende =
+            g.Von / 1440 == g.Bis / 1440 ? ZeitAlsText(Zeitpunkt(bis).Time) : MomentAlsText(bis);
+        const QString text = QStringLiteral("L\u00fccke ") + MomentAlsText(von) + u'\u2013' + ende +
+                             QStringLiteral(": die letzte Ansage bleibt");
+        auto* item = new QListWidgetItem(Muster(Qt::white), text, l);
+        item->setData(Qt::UserRole, text);
+        item->setData(Umbruch, true);
+        item->setToolTip(
+            QStringLiteral("Kein Eintrag gilt: die Zieldatei beh\u00e4lt die letzte Ansage"));
+    }
+    if (luecken.size() > MehrLuecken) {
+        const QString text =
+            QStringLiteral("\u2026 und %1 weitere L\u00fccken").arg(luecken.size() - MehrLuecken);
+        auto* item = new QListWidgetItem(Muster(Qt::white), text, l);
+        item->setData(Qt::UserRole, text);
+        item->setData(Umbruch, true);
+    }
     // Wide enough for the names, up to a quarter of the screen; beyond that
     // they are shortened in the middle (the full path is the tooltip).
     int breite = 0;
     for (int i = 0; i < l->count(); ++i)
-        breite = std::max(breite, l->fontMetrics().horizontalAdvance(l->item(i)->text()));
+        if (!l->item(i)->data(Umbruch).toBool())
+            breite = std::max(breite, l->fontMetrics().horizontalAdvance(l->item(i)->text()));
     const QScreen* s = screen();
     const int hoechstens = s ? s->availableGeometry().width() / 4 : 320;
     const int rand = l->iconSize().width() + 4 * l->frameWidth() + 16 +
                      l->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     l->setMinimumWidth(std::clamp(breite + rand, 120, hoechstens));
+    Anordnen();
     KuerzeLegende();
+}
+
+void TWochenForm::Anordnen()
+{
+    // Beside a wide legend the days would lose their names: it moves below
+    // the picture then.
+    QBoxLayout* w = ui->WochenLayout;
+    const QMargins rand = layout()->contentsMargins();
+    const int platz = width() - rand.left() - rand.right() - w->spacing();
+    const auto richtung = platz - ui->Legende->minimumWidth() >= ui->Bild->NamenBreite()
+                              ? QBoxLayout::LeftToRight
+                              : QBoxLayout::TopToBottom;
+    if (w->direction() != richtung)
+        w->setDirection(richtung);
+}
+
+void TWochenForm::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    Guarded([this] { Anordnen(); });
 }
 
 void TWochenForm::KuerzeLegende()
@@ -273,6 +330,9 @@ void TWochenForm::KuerzeLegende()
     const int platz = std::max(20, l->viewport()->width() - l->iconSize().width() - 12);
     for (int i = 0; i < l->count(); ++i) {
         QListWidgetItem* item = l->item(i);
+        // Gaps are sentences: they wrap instead of widening the legend.
+        if (item->data(Umbruch).toBool())
+            continue;
         const QString ganz = item->data(Qt::UserRole).toString();
         const QString text =
             l->isVisible() ? l->fontMetrics().elidedText(ganz, Qt::ElideMiddle, platz) : ganz;

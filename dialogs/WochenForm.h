@@ -58,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -65,6 +66,7 @@ private:
     void Zeichne(bool neu);
     void ZeigeLegende();
     void KuerzeLegende();
+    void Anordnen();
     void ZeigeCursor();
     std::unique_ptr<Ui::WochenForm> ui;
     TIniEditor& m_ini;

@@ -111,6 +111,20 @@ std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde, const QDate&
     return woche;
 }
 
+std::vector<TLuecke> Luecken(const std::vector<TStrecke>& woche)
+{
+    std::vector<TLuecke> r;
+    for (const TStrecke& s : woche) {
+        if (s.Grund != TGrund::Bleibt)
+            continue;
+        if (!r.empty() && r.back().Bis + 1 == s.Von)
+            r.back().Bis = s.Bis;
+        else
+            r.push_back(TLuecke{s.Von, s.Bis});
+    }
+    return r;
+}
+
 QDate AusnahmeBis(const TAusnahmeListe& ausnahmen, int i, const QDate& tag)
 {
     const TTagUndZeit ende = AusnahmeEnde(ausnahmen, i, tag, 0);

@@ -47,6 +47,16 @@ struct TStrecke
 std::vector<TStrecke> Woche(const TPlanSicht& plan, double sekunde = 0.0,
                             const QDate& montag = QDate());
 
+// The gaps of a week of stretches: runs of minutes in which no entry,
+// exception or switch-now puts anything in the target, so that it keeps the
+// announcement it holds (Grund Bleibt). Minutes of the week, both included,
+// in order.
+struct TLuecke
+{
+    int Von = 0, Bis = 0;
+};
+std::vector<TLuecke> Luecken(const std::vector<TStrecke>& woche);
+
 // The last day of the stretch from `tag` on during which exception i wins
 // (a later one in the list may cut it short); null when i does not win on
 // `tag`.

@@ -156,18 +156,23 @@ private slots:
         QCOMPARE(An(img, b, Minute(Mi, 6, 20)), hell);
 
         // The legend: one line per announcement and one for the kept one,
-        // each with the colour the picture shows.
+        // each with the colour the picture shows, then the gaps by name.
         const QList<QPair<QString, int>> legende = {{"buero.wav", Minute(Mi, 10, 30)},
                                                     {"mittag.wav", Minute(Mi, 12, 30)},
                                                     {"abend.wav", Minute(Mi, 19, 30)},
                                                     {"abend.wav (bleibt)", Minute(Mi, 23, 30)}};
-        QCOMPARE(f.Controls()->Legende->count(), legende.size());
+        const QStringList luecken = {"Mo 00:00–07:59",    "Mo 22:00–Di 07:59", "Di 22:00–Mi 07:59",
+                                     "Mi 22:00–Do 07:59", "Do 22:00–Fr 07:59", "Fr 22:00–So 23:59"};
+        QCOMPARE(f.Controls()->Legende->count(), legende.size() + luecken.size());
         for (int i = 0; i < legende.size(); ++i) {
             const QListWidgetItem* it = f.Controls()->Legende->item(i);
             QCOMPARE(it->text(), legende[i].first);
             QCOMPARE(it->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
                      An(img, b, legende[i].second));
         }
+        for (int i = 0; i < luecken.size(); ++i)
+            QCOMPARE(f.Controls()->Legende->item(legende.size() + i)->text(),
+                     "Lücke " + luecken[i] + ": die letzte Ansage bleibt");
 
         QCOMPARE(b->Beschreibung(Minute(Mi, 23, 30)),
                  QStringLiteral("Mittwoch 23:30\n") + Pfad("abend.wav") + " (bleibt)");
@@ -241,7 +246,13 @@ private slots:
             {"heiligabend.wav (bleibt)", Minute(Fr, 3, 30)},
             {"Heiligabend: heiligabend.wav", Minute(Do, 12, 30)},
             {"Sofortansage: urlaub.wav", Minute(Di, 12, 30)}};
-        QCOMPARE(c->Legende->count(), legende.size());
+        // After them the gaps, which the exception day and the switch-now cut.
+        QStringList luecken;
+        for (int i = legende.size(); i < c->Legende->count(); ++i)
+            luecken << c->Legende->item(i)->text().section(QStringLiteral(": die"), 0, 0);
+        QCOMPARE(luecken, QStringList({"Lücke Mo 00:00–07:59", "Lücke Mo 22:00–Di 07:59",
+                                       "Lücke Di 22:00–Mi 07:59", "Lücke Mi 22:00–23:59",
+                                       "Lücke Fr 00:00–07:59", "Lücke Fr 22:00–So 23:59"}));
         for (int i = 0; i < legende.size(); ++i) {
             const QListWidgetItem* it = c->Legende->item(i);
             QCOMPARE(it->text(), legende[i].first);
@@ -474,20 +485,20 @@ private slots:
         QTRY_VERIFY(b->hasFocus());
         const QString abend = Pfad("abend.wav"), buero = Pfad("buero.wav"),
                       mittag = Pfad("mittag.wav");
-        QCOMPARE(text->text(), "Donnerstag, 00:00-07:59: " + abend + " (bleibt)");
+        QCOMPARE(text->text(), "Donnerstag, 00:00\u201307:59: " + abend + " (bleibt)");
         const QList<QPair<Qt::Key, QString>> schritte = {
-            {Qt::Key_Down, "Donnerstag, 08:00-17:59: " + buero + " (Eintrag)"},
+            {Qt::Key_Down, "Donnerstag, 08:00\u201317:59: " + buero + " (Eintrag)"},
             {Qt::Key_Return, ""},
-            {Qt::Key_Down, "Donnerstag, 18:00-21:59: " + abend + " (Eintrag)"},
-            {Qt::Key_Left, "Mittwoch, 18:00-21:59: " + abend + " (Eintrag)"},
-            {Qt::Key_Up, "Mittwoch, 13:00-17:59: " + buero + " (Eintrag)"},
-            {Qt::Key_Up, "Mittwoch, 12:00-12:59: " + mittag + " (Eintrag)"},
+            {Qt::Key_Down, "Donnerstag, 18:00\u201321:59: " + abend + " (Eintrag)"},
+            {Qt::Key_Left, "Mittwoch, 18:00\u201321:59: " + abend + " (Eintrag)"},
+            {Qt::Key_Up, "Mittwoch, 13:00\u201317:59: " + buero + " (Eintrag)"},
+            {Qt::Key_Up, "Mittwoch, 12:00\u201312:59: " + mittag + " (Eintrag)"},
             {Qt::Key_Enter, ""},
-            {Qt::Key_Home, "Mittwoch, 00:00-07:59: " + abend + " (bleibt)"},
-            {Qt::Key_Up, "Mittwoch, 00:00-07:59: " + abend + " (bleibt)"},
+            {Qt::Key_Home, "Mittwoch, 00:00\u201307:59: " + abend + " (bleibt)"},
+            {Qt::Key_Up, "Mittwoch, 00:00\u201307:59: " + abend + " (bleibt)"},
             {Qt::Key_Return, ""},
-            {Qt::Key_Right, "Donnerstag, 00:00-07:59: " + abend + " (bleibt)"},
-            {Qt::Key_End, "Donnerstag, 22:00-23:59: " + abend + " (bleibt)"},
+            {Qt::Key_Right, "Donnerstag, 00:00\u201307:59: " + abend + " (bleibt)"},
+            {Qt::Key_End, "Donnerstag, 22:00\u201323:59: " + abend + " (bleibt)"},
         };
         for (const auto& [taste, erwartet] : schritte) {
             QTest::keyClick(b, taste);
@@ -666,6 +677,155 @@ private slots:
         QTRY_VERIFY(QToolTip::isVisible());
         QTest::mouseClick(f.Controls()->BNachher, Qt::LeftButton);
         QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // In a narrow column the name written into a stretch keeps its start
+    // and drops the ending: two files of one beginning read apart.
+    void namenImSchmalenStreifen()
+    {
+        const QString kurz = Pfad("buero.wav"), lang = Pfad("buero_freitag.wav");
+        auto zeichne = [&](const QString& ansage, int breite) {
+            m_plan.clear();
+            Neu("0111110", "08:00", "17:59", ansage);
+            TWochenBild b;
+            b.resize(breite, 700);
+            b.SetStrecken(Woche(TPlanSicht(m_plan, Pfad("ziel.wav"))));
+            QImage img(b.size(), QImage::Format_RGB32);
+            b.render(&img);
+            return img;
+        };
+        const QFontMetrics fm = TWochenBild().fontMetrics();
+        // The whole name, or its start and an ellipsis.
+        auto Anfang = [](const QString& etikett, const QString& name) {
+            return etikett == name ||
+                   (etikett.endsWith(QChar(0x2026)) && name.startsWith(etikett.chopped(1)));
+        };
+        int gesehen = 0;
+        for (int breite = 250; breite <= 700; breite += 10) {
+            const int spalte = breite / 7 - 12;
+            const QString a = TWochenBild::Etikett(kurz, fm, spalte);
+            const QString b = TWochenBild::Etikett(lang, fm, spalte);
+            QVERIFY2(Anfang(a, "buero") && Anfang(b, "buero_freitag"), qPrintable(a + " " + b));
+            if (a.startsWith(u'b') && b.size() > 1 && a != b) {
+                QVERIFY2(zeichne(kurz, breite) != zeichne(lang, breite), qPrintable(a + " " + b));
+                ++gesehen;
+            }
+        }
+        QVERIFY(gesehen > 5);
+        QCOMPARE(TWochenBild::Etikett(lang, fm, 1000), QStringLiteral("buero_freitag"));
+    }
+
+    // Ticks at second 30 leave an entry's last minute to the tick before;
+    // the line below the picture names the minutes as the plan writes them.
+    void zeitenWieImPlan()
+    {
+        TWochenForm f(nullptr, m_ini);
+        f.resize(800, 600);
+        f.Zeige(m_plan, Pfad("ziel.wav"), TClockSample{(380 * 60 + 30) / 86400.0, 5});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        TWochenBild* b = f.Bild();
+        b->setFocus();
+        QTRY_VERIFY(b->hasFocus());
+        const QLabel* text = f.Controls()->StreckeText;
+        QTest::keyClick(b, Qt::Key_Down);
+        QCOMPARE(text->text(), "Donnerstag, 08:00\u201317:59: " + Pfad("buero.wav") + " (Eintrag)");
+        QTest::keyClick(b, Qt::Key_Down);
+        QCOMPARE(text->text(), "Donnerstag, 18:00\u201321:59: " + Pfad("abend.wav") + " (Eintrag)");
+        QTest::keyClick(b, Qt::Key_Down);
+        QCOMPARE(text->text(), "Donnerstag, 22:00\u201323:59: " + Pfad("abend.wav") + " (bleibt)");
+    }
+
+    // The present moment's line passes a stretch's name by instead of
+    // striking it out: no letter touches the line.
+    void jetztNebenDemNamen()
+    {
+        TWochenBild bild;
+        const TWochenBild* b = &bild;
+        bild.resize(700, 1440 + 40); // a pixel a minute
+        bild.SetStrecken(Woche(TPlanSicht(m_plan, Pfad("ziel.wav"))));
+        bild.SetJetzt(TMoment{Minute(Do, 8, 10), 0.0, QDate()});
+        QImage img(bild.size(), QImage::Format_RGB32);
+        bild.render(&img);
+        const QColor fuellung = An(img, b, Minute(Do, 12, 30));
+        const QPoint linie = b->Punkt(Minute(Do, 8, 10), 0).toPoint();
+        QCOMPARE(img.pixelColor(linie), QColor(Qt::black));
+        int links = linie.x();
+        while (b->MinuteAn(QPoint(links - 1, linie.y())) == b->MinuteAn(linie))
+            --links;
+        const int breite = b->fontMetrics().horizontalAdvance("buero");
+        auto schrift = [&](int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = links + 2; x < links + 4 + breite; ++x)
+                    n += qAbs(img.pixelColor(x, y).lightness() - fuellung.lightness()) > 60;
+            return n;
+        };
+        // The line's own rows are black; the rows beside them show no letter.
+        int oben = linie.y(), unten = linie.y();
+        while (img.pixelColor(linie.x(), oben - 1) == QColor(Qt::black))
+            --oben;
+        while (img.pixelColor(linie.x(), unten + 1) == QColor(Qt::black))
+            ++unten;
+
+        QCOMPARE(schrift(oben - 2, oben - 1) + schrift(unten + 1, unten + 2), 0);
+        // The name is still there.
+        const int hoehe = b->fontMetrics().height();
+        QVERIFY(schrift(oben - 2 * hoehe - 4, unten + 2 * hoehe + 4) > 20);
+    }
+
+    // A wide legend does not squeeze the days out of their headers: it
+    // goes below the picture.
+    void breiteLegende()
+    {
+        TAusnahme a;
+        a.Von = a.Bis = QDate(2026, 12, 22);
+        a.Ansage = Pfad("betriebsversammlung_der_gesamten_belegschaft.wav");
+        a.Name = "Betriebsversammlung der gesamten Belegschaft im Saal";
+        const TAusnahmeListe ausnahmen = {a};
+        TWochenForm f(nullptr, m_ini);
+        f.resize(560, 520);
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen),
+                TClockSample{740 / 1440.0, 4, QDate(2026, 12, 23)});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const TWochenBild* b = f.Bild();
+        for (int tag = 0; tag < 7; ++tag)
+            QVERIFY2(b->Kopf(tag).startsWith(WochentagName(tag).left(2)), qPrintable(b->Kopf(tag)));
+    }
+
+    // Gaps as the plan writes them, whatever second the ticks come at: one
+    // entry ending at 11:59 and the next starting at 12:00 leave none.
+    void luecken_data()
+    {
+        QTest::addColumn<double>("sekunde");
+        QTest::addColumn<QString>("ende");
+        QTest::addColumn<QStringList>("erwartet");
+        const QStringList nacht = {"Mo 00:00\u201308:59", "Mo 18:00\u2013So 23:59"};
+        QTest::newRow("back to back, second 0") << 0.0 << "11:59" << nacht;
+        QTest::newRow("back to back, second 30") << 30.0 << "11:59" << nacht;
+        QTest::newRow("a minute between")
+            << 30.0 << "11:58"
+            << QStringList{"Mo 00:00\u201308:59", "Mo 11:59\u201311:59", "Mo 18:00\u2013So 23:59"};
+    }
+    void luecken()
+    {
+        QFETCH(double, sekunde);
+        QFETCH(QString, ende);
+        QFETCH(QStringList, erwartet);
+        m_plan.clear();
+        Neu("0100000", "09:00", qPrintable(ende), Pfad("vormittag.wav"));
+        Neu("0100000", "12:00", "17:59", Pfad("nachmittag.wav"));
+        TWochenForm f(nullptr, m_ini);
+        f.Zeige(m_plan, Pfad("ziel.wav"), TClockSample{(7 * 3600 + sekunde) / 86400.0, 5});
+        QStringList luecken;
+        const QListWidget* l = f.Controls()->Legende;
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().startsWith("L\u00fccke "))
+                luecken << l->item(i)->text();
+        for (QString& e : erwartet)
+            e = "L\u00fccke " + e + ": die letzte Ansage bleibt";
+        QCOMPARE(luecken, erwartet);
     }
 
     // Escape closes it; size and position are kept and come back.
