@@ -30,7 +30,6 @@
 #include "schedule/Klangbefund.h"
 #include "schedule/ProfilStore.h"
 #include "schedule/Statustext.h"
-#include "schedule/Takt.h"
 #include "schedule/Zielformat.h"
 #include "ui_MainForm.h"
 
@@ -161,7 +160,7 @@ TMainForm::TMainForm(QWidget* parent)
     Timer = new TTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     m_tick.Stimmen(TTickAnlass::Stand);
-    Timer->SetInterval(TaktIntervall);
+    Timer->SetInterval(TickIntervall);
     Timer->OnTimer = [this] {
         m_hinweis.clear();
         m_fremdErsetzt = false;
@@ -199,8 +198,8 @@ void TMainForm::FormCreate()
     });
     Guarded([this] { IniEditor->SetFileName(ExtractFileName(SettingsFileName())); });
     Guarded([this] {
-        AktProfil = IniEditor->ReadStr(System, QStringLiteral("AktProfil"), QString());
-        Ziel = IniEditor->ReadStr(System, QStringLiteral("Ziel"), QString());
+        AktProfil = IniEditor->ReadStr(System, AktProfilKey, QString());
+        Ziel = IniEditor->ReadStr(System, ZielKey, QString());
     });
     Guarded([this] {
         TBefunde befunde;
@@ -232,7 +231,7 @@ void TMainForm::FormCreate()
     Guarded([this] { ZeigeEintraege(); });
     // The target and the status line are right from the start, not from
     // the first tick on.
-    Guarded([this] { SchaltenJetzt(); });
+    Guarded([this] { WechselnJetzt(); });
 }
 
 void TMainForm::FormShow()
@@ -274,8 +273,8 @@ void TMainForm::FormClose()
     });
     Guarded([this] {
         TProfileBatch batch;
-        IniEditor->WriteStr(System, QStringLiteral("AktProfil"), AktProfil);
-        IniEditor->WriteStr(System, QStringLiteral("Ziel"), Ziel);
+        IniEditor->WriteStr(System, AktProfilKey, AktProfil);
+        IniEditor->WriteStr(System, ZielKey, Ziel);
         batch.End();
     });
     Guarded([this] { Eintraege.clear(); });
@@ -341,7 +340,7 @@ void TMainForm::ZeigeEintraege()
 void TMainForm::NachEintragAenderung()
 {
     m_tick.Stimmen(TTickAnlass::Aenderung);
-    SchaltenJetzt();
+    WechselnJetzt();
 }
 
 void TMainForm::ZeigeStatus()
@@ -439,9 +438,9 @@ void TMainForm::TimerTimer()
     m_tick.Tick([this] { return Wechseln(); });
 }
 
-void TMainForm::SchaltenJetzt()
+void TMainForm::WechselnJetzt()
 {
-    m_tick.SchaltenJetzt([this] { return Wechseln(); });
+    m_tick.WechselnJetzt([this] { return Wechseln(); });
 }
 
 bool TMainForm::Wechseln()
@@ -453,7 +452,7 @@ bool TMainForm::Wechseln()
     const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, &Sofort);
     m_fehlkopie = wechsel.Fehlgeschlagen;
     m_fremdErsetzt = m_fremdErsetzt || wechsel.FremdErsetzt;
-    m_tick.Geschaltet();
+    m_tick.Gewechselt();
     bericht.Nachher(m_fehlkopie, ZielHaelt(ZielInhalt, Ziel), wechsel.SofortVorbei, ZielFormat);
     m_melder->NachDemTick(bericht, Jetzt());
     if (!wechsel.SofortVorbei) {
@@ -504,7 +503,7 @@ void TMainForm::Profilladen1Click()
         }
     }
     ZeigeEintraege();
-    SchaltenJetzt();
+    WechselnJetzt();
 }
 
 void TMainForm::Einstellungen1Click()
@@ -514,11 +513,13 @@ void TMainForm::Einstellungen1Click()
         const bool neu = Ziel != dlg.EZiel();
         Ziel = dlg.EZiel();
         BestimmeZielFormat(neu);
-        // The rename has just emptied the target: the next tick fills it.
+        // What was copied into a target before counts no more (it may be
+        // another file, or its original was just put back): the step below
+        // fills it anew.
         AktAnsage.clear();
         ZielInhalt.Vergessen();
         m_fehlkopie.clear();
-        SchaltenJetzt();
+        WechselnJetzt();
         return;
     }
     ZeigeStatus();
@@ -635,7 +636,7 @@ void TMainForm::Ausnahmen1Click()
             batch.End();
         }
         m_tick.Stimmen(TTickAnlass::Aenderung);
-        SchaltenJetzt();
+        WechselnJetzt();
     }
 }
 
@@ -652,7 +653,7 @@ void TMainForm::Sofortwechseln1Click()
         // Kept at once, so a crash or restart still knows it.
         SpeichereSofort();
         SofortansageGeaendert();
-        SchaltenJetzt();
+        WechselnJetzt();
     }
 }
 
@@ -661,7 +662,7 @@ void TMainForm::Planmaessig1Click()
     Sofort.Beenden();
     SpeichereSofort();
     SofortansageGeaendert();
-    SchaltenJetzt();
+    WechselnJetzt();
 }
 
 void TMainForm::SofortansageGeaendert()

@@ -115,7 +115,7 @@ public:
     void ZeigeStatus(const TPlanSicht& plan);
     // One switching step at once, after a change of the plan or the target;
     // the minute tick keeps its state.
-    void SchaltenJetzt();
+    void WechselnJetzt();
     // The reference format from the target's files and the key: at start
     // the key when there is one, after a target change what is read anew
     // (zielNeu: the old target's format goes with it).

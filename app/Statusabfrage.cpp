@@ -147,8 +147,8 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
         TIniEditor ini;
         ini.SetFileLocation(TIniEditor::PathInFileName);
         ini.SetFileName(kopie.fileName());
-        const QString profil = ini.ReadStr(System, QStringLiteral("AktProfil"), QString());
-        const QString ziel = ini.ReadStr(System, QStringLiteral("Ziel"), QString());
+        const QString profil = ini.ReadStr(System, AktProfilKey, QString());
+        const QString ziel = ini.ReadStr(System, ZielKey, QString());
         if (ziel.isEmpty()) {
             aus << QStringLiteral("Keine Zieldatei gewählt") << '\n';
             return 2;

@@ -6,6 +6,10 @@
 // The section of the program's own keys.
 inline const QString System = QStringLiteral("System");
 
+// The current profile and the target file, read at every start.
+inline const QString AktProfilKey = QStringLiteral("AktProfil");
+inline const QString ZielKey = QStringLiteral("Ziel");
+
 // 1 once the first start has happened.
 inline const QString FirstKey = QStringLiteral("First");
 

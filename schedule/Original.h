@@ -1,7 +1,8 @@
 #pragma once
 // The answering machine's own announcement: when a target is confirmed, the
-// file there is moved aside to the target's path plus this ending (the
-// extension kept), and a new entry proposes it.
+// file there is copied to the target's path plus this ending (the extension
+// kept; a copy already there is never written over) and stays in place, and
+// a new entry proposes the copy.
 #include <QString>
 #include <QStringView>
 

@@ -71,7 +71,7 @@ void TTickSteuerung::Tick(const std::function<bool()>& schritt)
     Lauf(schritt, TTickAnlass::Tick);
 }
 
-void TTickSteuerung::SchaltenJetzt(const std::function<bool()>& schritt)
+void TTickSteuerung::WechselnJetzt(const std::function<bool()>& schritt)
 {
     m_hinweisBleibt = FormatHinweis;
     Lauf(schritt, TTickAnlass::Stand);

@@ -4,6 +4,9 @@
 // window's timer only follows it.
 #include <functional>
 
+// The main window's timer looks at the plan once a minute (milliseconds).
+constexpr int TickIntervall = 60000;
+
 // What happened before the timer's state is decided again.
 enum class TTickAnlass
 {
@@ -13,7 +16,7 @@ enum class TTickAnlass
     Tick,      // the minute tick ended: on, also with nothing to switch
     Pause,     // the guided tour begins: off, the state before is kept
     PauseEnde, // the tour ends: the state before, or on when they need it (the
-               // tour may have moved the answering machine's announcement aside)
+               // tour may have chosen a target, whose announcement is copied aside)
     Schluss,   // the window closes: off for good
 };
 
@@ -39,10 +42,10 @@ public:
     // A step at once, after a change of the plan or the target: a paused
     // tick (empty plan, guided tour) stays paused, and the notes of the
     // status line stay until the next real tick.
-    void SchaltenJetzt(const std::function<bool()>& schritt);
+    void WechselnJetzt(const std::function<bool()>& schritt);
 
     // Called by each pass once it has switched: a tick ends the note.
-    void Geschaltet() { FormatHinweis = m_hinweisBleibt; }
+    void Gewechselt() { FormatHinweis = m_hinweisBleibt; }
     // The status line says until the next tick that formats are not checked.
     bool FormatHinweis = false;
 
@@ -56,5 +59,5 @@ private:
     bool m_vorPause = false;
     bool m_schluss = false;
     int m_tiefe = 0;              // steps running (one may open a modal loop)
-    bool m_hinweisBleibt = false; // a step of SchaltenJetzt is no tick
+    bool m_hinweisBleibt = false; // a step of WechselnJetzt is no tick
 };

@@ -130,19 +130,19 @@ private slots:
     // step throws), a step done at once as it was.
     void schritt_data()
     {
-        QTest::addColumn<bool>("takt");
+        QTest::addColumn<bool>("tick");
         QTest::addColumn<bool>("eintraege");
         QTest::addColumn<bool>("wirft");
-        for (bool takt : {true, false})
+        for (bool tick : {true, false})
             for (bool eintraege : {true, false})
                 for (bool wirft : {false, true})
-                    QTest::addRow("%s, %s%s", takt ? "Takt" : "SchaltenJetzt",
+                    QTest::addRow("%s, %s%s", tick ? "Tick" : "WechselnJetzt",
                                   eintraege ? "Einträge" : "leer", wirft ? ", Uhr wirft" : "")
-                        << takt << eintraege << wirft;
+                        << tick << eintraege << wirft;
     }
     void schritt()
     {
-        QFETCH(bool, takt);
+        QFETCH(bool, tick);
         QFETCH(bool, eintraege);
         QFETCH(bool, wirft);
         SchreibeIni(Ini(QString(), eintraege ? Eintrag() : QStringLiteral("Lines=-1\n")));
@@ -158,10 +158,10 @@ private slots:
         });
         bool geworfen = false;
         try {
-            if (takt)
+            if (tick)
                 f.TimerTimer();
             else
-                f.SchaltenJetzt();
+                f.WechselnJetzt();
         } catch (const ERangeError&) {
             geworfen = true;
         }
@@ -169,12 +169,12 @@ private slots:
         QCOMPARE(geworfen, wirft);
         QVERIFY(!waehrend.isEmpty());
         QVERIFY(!waehrend.contains(true));
-        QCOMPARE(f.Timer->Enabled(), takt || eintraege);
+        QCOMPARE(f.Timer->Enabled(), tick || eintraege);
     }
 
     // A step started from a modal loop inside a tick does not let the timer
     // run before the tick is over.
-    void schrittImTakt()
+    void schrittImTick()
     {
         SchreibeIni(Ini(QString(), Eintrag()));
         TScriptedMessages msgs;
@@ -184,7 +184,7 @@ private slots:
         SetClock([&] {
             if (!innen) {
                 innen = true;
-                f.SchaltenJetzt();
+                f.WechselnJetzt();
             }
             waehrend << f.Timer->Enabled();
             return SampleOf(QDateTime(QDate(2026, 12, 9), QTime(12, 0)));
@@ -200,13 +200,13 @@ private slots:
     // the same step, with the timer held off throughout and running after.
     void sofortEndetImSchritt_data()
     {
-        QTest::addColumn<bool>("takt");
-        QTest::newRow("Takt") << true;
-        QTest::newRow("SchaltenJetzt") << false;
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("Tick") << true;
+        QTest::newRow("WechselnJetzt") << false;
     }
     void sofortEndetImSchritt()
     {
-        QFETCH(bool, takt);
+        QFETCH(bool, tick);
         QVERIFY(SchreibeDatei(Pfad("ziel.wav"), "ORIGINAL"));
         QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));
         QVERIFY(SchreibeDatei(Pfad("urlaub.wav"), "URLAUB"));
@@ -232,10 +232,10 @@ private slots:
         QCOMPARE(LiesDatei(Pfad("ziel.wav")), QByteArray("URLAUB"));
         jetzt = QDateTime(QDate(2026, 12, 7), QTime(12, 30));
         form = &f;
-        if (takt)
+        if (tick)
             f.TimerTimer();
         else
-            f.SchaltenJetzt();
+            f.WechselnJetzt();
         form = nullptr;
         QVERIFY(!f.Sofort.Aktiv());
         QCOMPARE(Wert("System", "SofortAnsage"), QStringLiteral("<fehlt>"));

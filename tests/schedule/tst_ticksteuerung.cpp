@@ -110,13 +110,13 @@ private slots:
         QVERIFY(f.Timer);
 
         laeufe = 0;
-        f.Tick.SchaltenJetzt(schritt);
+        f.Tick.WechselnJetzt(schritt);
         QCOMPARE(laeufe, 3);
         QVERIFY(f.Timer);
 
         f.Tick.Stimmen(TTickAnlass::Pause);
         laeufe = 2;
-        f.Tick.SchaltenJetzt(schritt);
+        f.Tick.WechselnJetzt(schritt);
         QVERIFY(!f.Timer);
         f.Tick.Stimmen(TTickAnlass::PauseEnde);
         QVERIFY(f.Timer);
@@ -139,7 +139,7 @@ private slots:
         f.Tick.Stimmen(TTickAnlass::Tick);
         bool innen = true;
         f.Tick.Tick([&] {
-            f.Tick.SchaltenJetzt([] { return false; });
+            f.Tick.WechselnJetzt([] { return false; });
             f.Tick.Stimmen(TTickAnlass::Aenderung);
             innen = f.Timer;
             return false;
@@ -155,15 +155,15 @@ private slots:
         TFixture f;
         f.Tick.FormatHinweis = true;
         const auto schritt = [&] {
-            f.Tick.Geschaltet();
+            f.Tick.Gewechselt();
             return false;
         };
-        f.Tick.SchaltenJetzt(schritt);
+        f.Tick.WechselnJetzt(schritt);
         QVERIFY(f.Tick.FormatHinweis);
         f.Tick.Tick(schritt);
         QVERIFY(!f.Tick.FormatHinweis);
         // A step at once after the tick keeps no note of its own.
-        f.Tick.SchaltenJetzt(schritt);
+        f.Tick.WechselnJetzt(schritt);
         QVERIFY(!f.Tick.FormatHinweis);
     }
 };
