@@ -2,6 +2,7 @@
 
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/CheckedInt.h"
+#include "platform/core/PrivateProfile.h"
 #include "schedule/Einstellungen.h"
 
 #include <QRegularExpression>
@@ -10,14 +11,24 @@ namespace {
 
 const QString& Anzahl = AusnahmenAnzahl;
 
-QDate LiesDatum(const TIniEditor& ini, const QString& section, const QString& key,
-                TBefunde& befunde)
+// An exception's keys, in the order of the layout.
+enum TFeld
 {
-    const QString text = ini.ReadStr(section, key, QString());
+    Von,
+    Bis,
+    Ansage,
+    Name,
+    Jaehrlich,
+    VonZeit,
+    BisZeit
+};
+
+QDate LiesDatum(const QString& text, const QString& ort, TBefunde& befunde)
+{
     bool ok = false;
     const QDate d = DatumAusText(text, ok);
     if (!ok)
-        befunde.append({TBefundArt::Datumsformat, ImProfil(section), text});
+        befunde.append({TBefundArt::Datumsformat, ort, text});
     return d;
 }
 
@@ -28,17 +39,15 @@ QString UhrzeitAlsText(const QTime& t)
 }
 
 // An unreadable time is reported and counts as the whole day.
-QTime LiesUhrzeit(const TIniEditor& ini, const QString& section, const QString& key,
-                  TBefunde& befunde)
+QTime LiesUhrzeit(const QString& text, const QString& ort, TBefunde& befunde)
 {
-    const QString text = ini.ReadStr(section, key, QString());
     if (text.isEmpty())
         return QTime();
     static const QRegularExpression form(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
     const QRegularExpressionMatch m = form.match(text.trimmed());
     const QTime t = m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt()) : QTime();
     if (!t.isValid())
-        befunde.append({TBefundArt::Zeitformat, ImProfil(section), text});
+        befunde.append({TBefundArt::Zeitformat, ort, text});
     return t;
 }
 
@@ -74,33 +83,66 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
     }
 }
 
-TBefunde LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name)
+TAusnahmenLeser::TAusnahmenLeser()
+    : m_anzahlKey(Anzahl.toCaseFolded()), m_schluessel({u"AVon", u"ABis", u"AAnsage", u"AName",
+                                                        u"AJaehrlich", u"AVonZeit", u"ABisZeit"},
+                                                       size_t(INT16_MAX))
+{
+}
+
+bool TAusnahmenLeser::Nimm(QStringView Schluessel, QByteArrayView Bytes)
+{
+    if (Schluessel == m_anzahlKey) {
+        if (!m_anzahlDa)
+            m_anzahl = ProfileText(Bytes);
+        m_anzahlDa = true;
+        return true;
+    }
+    const auto treffer = m_schluessel.Finde(Schluessel);
+    if (!treffer)
+        return false;
+    if (size_t(treffer.Nummer) >= m_werte.size())
+        m_werte.resize(size_t(treffer.Nummer) + 1);
+    m_werte[size_t(treffer.Nummer)][size_t(treffer.Name)] = ProfileText(Bytes);
+    return true;
+}
+
+TBefunde TAusnahmenLeser::Fertig(TAusnahmeListe& Ausnahmen, const QString& Profil) const
 {
     TBefunde befunde;
     Ausnahmen.clear();
-    const QString anzahl = Ini.ReadStr(Name, Anzahl, QString());
-    if (anzahl.isEmpty())
+    if (m_anzahl.isEmpty())
         return befunde;
-    const int n = Ini.ReadInt(Name, Anzahl, -1);
+    const QString ort = ImProfil(Profil);
+    const int n = TIniEditor::IntFromText(m_anzahl, -1);
     if (n < 0 || n > INT16_MAX) {
-        befunde.append({TBefundArt::AnzahlAusnahmen, ImProfil(Name), anzahl});
+        befunde.append({TBefundArt::AnzahlAusnahmen, ort, m_anzahl});
         return befunde;
     }
     Ausnahmen.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const QString nr = QString::number(i);
+    // A missing key reads as the empty text.
+    static const std::array<QString, 7> ohne;
+    for (size_t i = 0; i < size_t(n); ++i) {
+        const auto& w = i < m_werte.size() ? m_werte[i] : ohne;
         TAusnahme a;
-        a.Von = LiesDatum(Ini, Name, QStringLiteral("AVon") + nr, befunde);
-        a.Bis = LiesDatum(Ini, Name, QStringLiteral("ABis") + nr, befunde);
-        a.Ansage = Ini.ReadStr(Name, QStringLiteral("AAnsage") + nr, QString());
-        a.Name = Ini.ReadStr(Name, QStringLiteral("AName") + nr, QString());
-        a.Jaehrlich =
-            Ini.ReadStr(Name, QStringLiteral("AJaehrlich") + nr, QString()) == QStringLiteral("1");
-        a.VonZeit = LiesUhrzeit(Ini, Name, QStringLiteral("AVonZeit") + nr, befunde);
-        a.BisZeit = LiesUhrzeit(Ini, Name, QStringLiteral("ABisZeit") + nr, befunde);
+        a.Von = LiesDatum(w[Von], ort, befunde);
+        a.Bis = LiesDatum(w[Bis], ort, befunde);
+        a.Ansage = w[Ansage];
+        a.Name = w[Name];
+        a.Jaehrlich = w[Jaehrlich] == QStringLiteral("1");
+        a.VonZeit = LiesUhrzeit(w[VonZeit], ort, befunde);
+        a.BisZeit = LiesUhrzeit(w[BisZeit], ort, befunde);
         Ausnahmen.push_back(std::move(a));
     }
     return befunde;
+}
+
+TBefunde LadeAusnahmen(TAusnahmeListe& Ausnahmen, const TIniEditor& Ini, const QString& Name)
+{
+    TAusnahmenLeser leser;
+    Ini.ReadSectionBytes(Name,
+                         [&](QStringView key, QByteArrayView bytes) { leser.Nimm(key, bytes); });
+    return leser.Fertig(Ausnahmen, Name);
 }
 
 void SpeichereSofortansage(const TSofortansage& Sofort, TIniEditor& Ini)

@@ -13,8 +13,13 @@
 // ("TT.MM.JJJJ hh:mm"; no SofortBis: until the plan's next change).
 #include "schedule/Ausnahme.h"
 #include "schedule/Fehlerbericht.h"
+#include "schedule/NummernSchluessel.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <array>
+#include <vector>
 
 class TIniEditor;
 
@@ -23,6 +28,27 @@ inline const QString AusnahmenAnzahl = QStringLiteral("Ausnahmen");
 
 // More than 32767 exceptions raise ERangeError, as entries do.
 void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const QString& Name);
+// The exceptions' keys as one pass over a section meets them (the count
+// and the keys of each exception, as the read of each key would find them);
+// the list is made when the pass is over.
+class TAusnahmenLeser
+{
+public:
+    TAusnahmenLeser();
+    // Takes the value of a key of the exceptions (the key case-folded);
+    // false for any other key.
+    bool Nimm(QStringView Schluessel, QByteArrayView Bytes);
+    // Replaces the list by the exceptions of section Name, as LadeAusnahmen.
+    TBefunde Fertig(TAusnahmeListe& Ausnahmen, const QString& Name) const;
+
+private:
+    QString m_anzahlKey; // folded
+    QString m_anzahl;
+    bool m_anzahlDa = false;
+    TNummernSchluessel m_schluessel;
+    std::vector<std::array<QString, 7>> m_werte; // by number, in the order of the layout
+};
+
 // Replaces the list by the exceptions of section Name and returns what it
 // found. An unreadable date ("Fehler im Datumsformat: ...") becomes null,
 // which keeps the exception visible but inert; an unreadable count reads as

@@ -1,5 +1,7 @@
 #include "schedule/NummernSchluessel.h"
 
+#include <algorithm>
+
 namespace {
 
 // The i < anzahl that QString::number(i) spells as `ziffern`; else -1.
@@ -19,7 +21,7 @@ int Nummer(QStringView ziffern, size_t anzahl)
 } // namespace
 
 TNummernSchluessel::TNummernSchluessel(std::initializer_list<QStringView> Namen, size_t Anzahl)
-    : m_anzahl(Anzahl), m_gesehen(Namen.size() * Anzahl)
+    : m_anzahl(Anzahl)
 {
     m_namen.reserve(Namen.size());
     for (QStringView n : Namen)
@@ -38,6 +40,9 @@ TNummernSchluessel::TTreffer TNummernSchluessel::Finde(QStringView Schluessel)
         if (i < 0)
             continue;
         const size_t k = size_t(i) * m_namen.size() + j;
+        // Grows with the numbers met: a bound far above them costs nothing.
+        if (k >= m_gesehen.size())
+            m_gesehen.resize(std::max(k + 1, 2 * m_gesehen.size()));
         if (m_gesehen[k])
             return {};
         m_gesehen[k] = true;

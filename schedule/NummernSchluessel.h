@@ -12,6 +12,7 @@
 class TNummernSchluessel
 {
 public:
+    // Anzahl bounds the numbers taken.
     TNummernSchluessel(std::initializer_list<QStringView> Namen, size_t Anzahl);
 
     struct TTreffer

@@ -111,32 +111,24 @@ TBefunde LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QStri
     };
     std::vector<TRoh> roh(size_t(std::max<int16_t>(n, 0)));
     TSchreibweisen schreibweisen;
-    TBefunde ausnahmenBefunde;
+    // The exceptions' keys in the same pass.
+    TAusnahmenLeser ausnahmen;
     {
         TProfileBatch batch;
         TNummernSchluessel schluessel({u"Tag", u"Start", u"Ende", u"Ansage"}, roh.size());
-        // Without the key that counts them a profile has no exceptions: the
-        // search for it in a large section is saved.
-        const QString ausnahmenKey = AusnahmenAnzahl.toCaseFolded();
-        bool ausnahmenDa = false;
         Ini.ReadSectionBytes(Name, [&](QStringView key, QByteArrayView bytes) {
-            if (key == ausnahmenKey) {
-                ausnahmenDa = true;
+            const auto treffer = schluessel.Finde(key);
+            if (!treffer) {
+                if (Ausnahmen)
+                    ausnahmen.Nimm(key, bytes);
                 return;
             }
-            const auto treffer = schluessel.Finde(key);
-            if (!treffer)
-                return;
             TRoh& r = roh[size_t(treffer.Nummer)];
             if (treffer.Name == Ansage)
                 r.Ansage = ProfileText(bytes);
             else
                 r.Feld[size_t(treffer.Name)] = schreibweisen.Nummer(TFeld(treffer.Name), bytes);
         });
-        if (Ausnahmen && ausnahmenDa)
-            ausnahmenBefunde = LadeAusnahmen(*Ausnahmen, Ini, Name);
-        else if (Ausnahmen)
-            Ausnahmen->clear();
         batch.End();
     }
 
@@ -168,7 +160,8 @@ TBefunde LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QStri
         Eintraege.push_back(std::move(e));
     }
     // The entries' findings first, as the plan comes before its exceptions.
-    befunde += ausnahmenBefunde;
+    if (Ausnahmen)
+        befunde += ausnahmen.Fertig(*Ausnahmen, Name);
     return befunde;
 }
 

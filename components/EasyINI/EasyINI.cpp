@@ -119,7 +119,16 @@ void TIniEditor::WriteInt(const QString& section, const QString& key, int value)
 
 int TIniEditor::ReadInt(const QString& section, const QString& key, int def) const
 {
-    const long double r = std::trunc(ReadReal(section, key, def));
+    return IntFromText(
+        ReadStr(section, key, FloatToStrGeneral(def, FormatSettings().DecimalSeparator)), def);
+}
+
+int TIniEditor::IntFromText(const QString& text, int def)
+{
+    long double value = 0;
+    if (!TextToFloat(text, value, FormatSettings().DecimalSeparator))
+        return def;
+    const long double r = std::trunc(value);
     if (!(r >= -2147483648.0L && r <= 2147483647.0L))
         return def;
     return int(r);

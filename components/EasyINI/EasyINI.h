@@ -52,6 +52,8 @@ public:
     // Reads a real and truncates it toward zero; the default when that fails
     // or the whole part does not fit into 32 bits.
     int ReadInt(const QString& section, const QString& key, int def) const;
+    // What ReadInt gives for a key of this value.
+    static int IntFromText(const QString& text, int def);
     long double ReadReal(const QString& section, const QString& key, long double def) const;
     // The empty text for an empty section, key or FileName (not the default).
     QString ReadStr(const QString& section, const QString& key, const QString& def) const;

@@ -432,6 +432,13 @@ private slots:
                            "24.12.2026-24.12.2026 /x.wav X"}
             << QStringList{"Fehler im Zeitformat: 24:00",
                            "Außerdem im Profil <P>: 1 Zeitformatfehler"};
+        // As the read of each key finds it: another spelling of the number
+        // is another key, the first of duplicates counts, the count too.
+        QTest::newRow("other spellings and duplicates")
+            << QByteArray("Ausnahmen=1\nAVon00=01.01.2027\nAVON0=24.12.2026\nABis+0=01.01.2027\n"
+                          "abis0=26.12.2026\navon0=25.12.2026\nAAnsage0=/x.wav\nAName0=X\n"
+                          "AVonZeit0=08:00\nAVonZeit0=09:00\nAusnahmen=2\nAVon1=24.12.2026\n")
+            << QStringList{"24.12.2026-26.12.2026 /x.wav X ab 08:00"} << QStringList();
         QTest::newRow("count as a real, by hand")
             << QByteArray("ausnahmen = 2,7\navon0 = "
                           "24.12.2026\nABIS0='26.12.2026'\nAAnsage0=/x.wav\nAName0=X\n"
