@@ -100,9 +100,10 @@ TTraySymbol::TTraySymbol(QObject* owner, TBefehle befehle)
     };
     eintrag(QStringLiteral("Fenster &zeigen"), "TrayZeigen", &m_befehle.Zeigen);
     m_menue->addSeparator();
-    eintrag(QStringLiteral("Ansage &sofort wechseln..."), "TraySofortwechseln",
+    // The main menu's texts and letters.
+    eintrag(QStringLiteral("Ansage sofort &wechseln..."), "TraySofortwechseln",
             &m_befehle.Sofortwechseln);
-    m_sofortBeenden = eintrag(QStringLiteral("Sofortansage &beenden"), "TraySofortbeenden",
+    m_sofortBeenden = eintrag(QStringLiteral("S&ofortansage beenden"), "TraySofortbeenden",
                               &m_befehle.Sofortbeenden);
     m_sofortBeenden->setEnabled(false);
     m_menue->addSeparator();

@@ -1,7 +1,9 @@
 #include "dialogs/AusnahmeForm.h"
 
 #include "dialogs/DateiWahl.h"
+#include "dialogs/Datumseingabe.h"
 #include "dialogs/Formatpruefung.h"
+#include "platform/core/HandlerGuard.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Fonts.h"
@@ -28,6 +30,20 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
         de->setLocale(deutsch);
         de->setDate(Heute);
     }
+    // "bis" follows "von" past it once "von" is settled: not while its
+    // sections are typed one by one, which passes through other dates.
+    auto* vonTippen = new TDatumseingabe(ui->DEVon);
+    new TDatumseingabe(ui->DEBis);
+    auto folgen = [this] {
+        if (ui->DEVon->date() > ui->DEBis->date())
+            ui->DEBis->setDate(ui->DEVon->date());
+    };
+    vonTippen->OnGetippt = folgen;
+    connect(ui->DEVon, &QDateEdit::editingFinished, this, [folgen] { Guarded(folgen); });
+    connect(ui->DEVon, &QDateEdit::dateChanged, this, [this, folgen] {
+        if (!ui->DEVon->hasFocus())
+            Guarded(folgen);
+    });
     ui->EName->setMaxLength(MaxLaenge);
     // A time that is not ticked is not used: the whole first or last day.
     ui->TEVon->setTime(QTime(12, 0));

@@ -49,6 +49,11 @@ void TProfilForm::SetNameSichtbar(bool sichtbar)
 {
     ui->ENeu->setVisible(sichtbar);
     ui->LNeu->setVisible(sichtbar);
+    // Saving under a name starts at the name; loading at the list.
+    if (sichtbar)
+        ui->ENeu->setFocus();
+    else
+        ui->LBProfile->setFocus();
 }
 
 QString TProfilForm::ENeu() const

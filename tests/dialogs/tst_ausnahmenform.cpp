@@ -109,6 +109,82 @@ private slots:
         QVERIFY(ui->CBJaehrlich->toolTip().contains(QStringLiteral("28. Februar")));
     }
 
+    // A whole date typed at once into "von" or "bis" is taken as typed; "bis"
+    // follows "von" once "von" has passed it, and only then.
+    void datumTippen_data()
+    {
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<QDate>("bisVorher");
+        QTest::addColumn<QDate>("von");
+        QTest::addColumn<QDate>("bis");
+        const QDate j(2027, 12, 24);
+        QTest::newRow("dots") << "DEVon"
+                              << "24.12.2027" << Heute << j << j;
+        QTest::newRow("one digit day and month")
+            << "DEVon"
+            << "5.1.2027" << Heute << QDate(2027, 1, 5) << QDate(2027, 1, 5);
+        QTest::newRow("digits only") << "DEVon"
+                                     << "24122027" << Heute << j << j;
+        QTest::newRow("before bis: bis stays")
+            << "DEVon"
+            << "23.12.2026" << QDate(2026, 12, 31) << QDate(2026, 12, 23) << QDate(2026, 12, 31);
+        QTest::newRow("past bis in passing only")
+            << "DEVon"
+            << "13.01.2027" << QDate(2027, 1, 20) << QDate(2027, 1, 13) << QDate(2027, 1, 20);
+        QTest::newRow("bis") << "DEBis"
+                             << "6.1.2027" << Heute << Heute << QDate(2027, 1, 6);
+    }
+    void datumTippen()
+    {
+        QFETCH(QString, feld);
+        QFETCH(QString, getippt);
+        QFETCH(QDate, bisVorher);
+        QFETCH(QDate, von);
+        QFETCH(QDate, bis);
+        TAusnahmeForm f(nullptr, Heute, m_letzte);
+        Ui::AusnahmeForm* ui = f.Controls();
+        ui->DEBis->setDate(bisVorher);
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto* de = f.findChild<QDateEdit*>(feld);
+        // Into the field by its letter, as a user would.
+        ui->EName->setFocus();
+        QTest::keyClick(&f, feld == u"DEVon" ? Qt::Key_V : Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), de);
+        QTest::keyClicks(de, getippt);
+        // Leaving it settles it.
+        ui->EName->setFocus();
+        QCOMPARE(ui->DEVon->date(), von);
+        QCOMPARE(ui->DEBis->date(), bis);
+    }
+
+    // Every control with a label has its own letter; "von" and "bis" lead
+    // to their date fields.
+    void buchstaben()
+    {
+        TAusnahmeForm f(nullptr, Heute, m_letzte);
+        Ui::AusnahmeForm* ui = f.Controls();
+        QCOMPARE(ui->Label1->buddy(), ui->DEVon);
+        QCOMPARE(ui->Label2->buddy(), ui->DEBis);
+        QList<QKeySequence> buchstaben;
+        QStringList texte;
+        for (QLabel* l : f.findChildren<QLabel*>())
+            texte << l->text();
+        for (QAbstractButton* b : f.findChildren<QAbstractButton*>())
+            texte << b->text();
+        for (const QString& t : texte) {
+            const QKeySequence b = QKeySequence::mnemonic(t);
+            if (b.isEmpty())
+                continue;
+            QVERIFY2(!buchstaben.contains(b), qPrintable(t));
+            buchstaben << b;
+        }
+        QVERIFY(buchstaben.contains(QKeySequence::mnemonic(QStringLiteral("&von"))));
+        QVERIFY(buchstaben.contains(QKeySequence::mnemonic(QStringLiteral("bi&s"))));
+    }
+
     // OK through the real loop: refusals keep the dialog open, as the entry
     // dialog's do; all faults are told, the focus goes to the last.
     void okPruefungen_data()

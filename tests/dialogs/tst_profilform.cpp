@@ -128,6 +128,35 @@ private slots:
         }
     }
 
+    // Saving under a name opens at the name field, which has a mnemonic and
+    // comes first in the tab order; loading opens at the list.
+    void fokusAufDemNamen_data()
+    {
+        QTest::addColumn<bool>("name");
+        QTest::addColumn<QString>("fokus");
+        QTest::newRow("save under") << true << "ENeu";
+        QTest::newRow("load") << false << "LBProfile";
+    }
+    void fokusAufDemNamen()
+    {
+        QFETCH(bool, name);
+        QFETCH(QString, fokus);
+        TProfilForm f(nullptr, m_ini);
+        f.SetNameSichtbar(name);
+        QString anfang, nachTab;
+        WhenModal([&] {
+            anfang = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
+            nachTab = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            f.Controls()->BitBtn2->click();
+        });
+        f.ShowModal();
+        QCOMPARE(anfang, fokus);
+        QCOMPARE(nachTab, name ? QStringLiteral("LBProfile") : QStringLiteral("BitBtn1"));
+        QCOMPARE(f.Controls()->LNeu->text(), QStringLiteral("&Neuer Name"));
+        QCOMPARE(f.Controls()->LNeu->buddy(), f.Controls()->ENeu);
+    }
+
     void escapeTutNichts()
     {
         TProfilForm f(nullptr, m_ini);

@@ -59,10 +59,11 @@ FEHL="Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute"
 wait_for tooltip_is "$FEHL" || fail "tooltip: '$(svc tooltip)'"
 FEHL_AB=$(date +%s%3N)
 ICON_FEHL=$(svc icon)
+# The main menu's texts and letters, each letter once.
 menu=$(svc menu)
 [ "$menu" = "Fenster _zeigen
-Ansage _sofort wechseln...
-Sofortansage _beenden (aus)
+Ansage sofort _wechseln...
+S_ofortansage beenden (aus)
 _Beenden" ] || fail "menu: $menu"
 echo "tray: tooltip, menu"
 
