@@ -4,6 +4,7 @@
 #include "schedule/Eintrag.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 
 class TEintragModell : public QAbstractTableModel
 {
@@ -24,7 +25,17 @@ public:
     void Geaendert(int i);
     void Entfernt(int i);
 
+    // The marks of the announcement column: the row that plays now (-1:
+    // none) and why a row's announcement would not play (empty: it would),
+    // asked only for the rows shown. Each mark is an icon with its words in
+    // the tooltip and the accessible description.
+    void SetzeMarken(int jetzt, std::function<QString(const QString& ansage)> problem);
+    // The row's mark in words: "Spielt jetzt" and the problem; empty: none.
+    QString Marke(int row) const;
+
 private:
     const TEintragListe& m_eintraege;
     int m_zeilen = 1;
+    int m_jetzt = -1;
+    std::function<QString(const QString&)> m_problem;
 };

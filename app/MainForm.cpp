@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QToolTip>
 #include <iterator>
 
 namespace {
@@ -123,6 +124,13 @@ TMainForm::TMainForm(QWidget* parent)
     // whole for the tooltip and the screen reader.
     ui->StatusText->installEventFilter(this);
     ui->StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Shown before the line while it starts with a problem; the words come
+    // first in the line, the picture only points at them.
+    ui->StatusSymbol->setPixmap(TraySymbolBild(TTrayZustand::Fehler).pixmap(QSize(14, 14)));
+    // The marks of the row reached by keyboard, as the mouse's tooltip
+    // would show them.
+    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) { Guarded([&] { ZeigeMarke(i.row()); }); });
     connect(g, &QTableView::clicked, this, [this] { Guarded([this] { GridClick(); }); });
 
     auto menu = [this](QAction* a, void (TMainForm::*handler)()) {
@@ -359,6 +367,22 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     ui->StatusText->setText(m_hinweis.isEmpty() ? s.Text : m_hinweis);
     ui->StatusText->setToolTip(m_hinweis.isEmpty() ? s.Tooltip
                                                    : m_hinweis + QLatin1Char('\n') + s.Tooltip);
+    const bool problem = m_hinweis.isEmpty() && !s.Problem.isEmpty();
+    if (problem) {
+        const TTrayZustand art =
+            m_fehlkopie.isEmpty() ? TTrayZustand::Format : TTrayZustand::Fehler;
+        ui->StatusSymbol->setPixmap(TraySymbolBild(art).pixmap(QSize(14, 14)));
+        ui->StatusSymbol->setToolTip(s.Problem);
+        ui->StatusSymbol->setAccessibleDescription(s.Problem);
+    }
+    ui->StatusSymbol->setVisible(problem);
+    // The grid marks the row that plays now and announcements that would
+    // not play, by the same judges as the line.
+    const int w = lage.Jetzt.Gewinner;
+    const bool spielt = lage.Jetzt.Grund == TGrund::Eintrag && w >= 0 && w < plan.Anzahl() &&
+                        !stand.Haelt.isEmpty() && plan.Ansage(w) == stand.Haelt;
+    m_modell->SetzeMarken(spielt ? w : -1,
+                          [this](const QString& ansage) { return AnsageProblem(ansage); });
     const TTrayZustand zustand = TrayZustand({!m_fehlkopie.isEmpty(), haeltFalsch, Sofort.Aktiv(),
                                               Ziel.isEmpty() || stand.Haelt.isEmpty()});
     m_tray->Zeige(s.Text, zustand, Sofort.Aktiv());
@@ -366,6 +390,30 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
         m_woche->SetZielFormat(ZielFormat);
         m_woche->Zeige(plan, jetzt);
     }
+}
+
+QString TMainForm::AnsageProblem(const QString& ansage) const
+{
+    if (ansage.isEmpty())
+        return QString();
+    if (ansage == m_fehlkopie)
+        return QStringLiteral("Kopie fehlgeschlagen – neuer Versuch jede Minute");
+    const TFormatBefund b = PruefeAnsage(ansage, ZielFormat);
+    if (b.Falsch())
+        return QStringLiteral("falsches Format: ") + b.Grund;
+    if (b.Fehlt)
+        return QStringLiteral("Datei nicht vorhanden");
+    return QString();
+}
+
+void TMainForm::ZeigeMarke(int zeile)
+{
+    QTableView* g = ui->Grid;
+    const QString marke = m_modell->Marke(zeile);
+    if (marke.isEmpty() || !g->hasFocus())
+        return;
+    const QRect r = g->visualRect(m_modell->index(zeile, 2));
+    QToolTip::showText(g->viewport()->mapToGlobal(r.bottomLeft()), marke, g);
 }
 
 void TMainForm::ZeigeHinweis(const QString& text)

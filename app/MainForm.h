@@ -113,6 +113,12 @@ public:
     // the clock, after every tick, change of the plan and of the target.
     void ZeigeStatus();
     void ZeigeStatus(const TPlanSicht& plan);
+    // Why an announcement of the plan would not play (a failed copy, its
+    // format, no file); empty: it would.
+    QString AnsageProblem(const QString& ansage) const;
+    // The marks of the grid's row zeile as a tooltip, when the grid has the
+    // focus (reached by keyboard).
+    void ZeigeMarke(int zeile);
     // One switching step at once, after a change of the plan or the target;
     // the minute tick keeps its state.
     void WechselnJetzt();

@@ -111,6 +111,7 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
         s.Text = QStringLiteral("Kopie von %1 fehlgeschlagen – neuer Versuch jede Minute")
                      .arg(Name(l.Fehlkopie));
         s.Tooltip = QStringLiteral("Kopie von %1 fehlgeschlagen\n").arg(l.Fehlkopie) + zielTipp;
+        s.Problem = s.Text;
         return s;
     }
     // Another program's content stays until the next tick puts the plan's
@@ -200,6 +201,20 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
     return s;
 }
 
+namespace {
+
+// Problems come first, in the order they were found; the rest follows.
+void ProblemVorn(TStatus& s, const QString& problem)
+{
+    const QString rest = s.Text.mid(s.Problem.size());
+    s.Problem = s.Problem.isEmpty() ? problem : s.Problem + QStringLiteral(" · ") + problem;
+    s.Text = s.Problem + (rest.isEmpty() || rest.startsWith(QStringLiteral(" · "))
+                              ? rest
+                              : QStringLiteral(" · ") + rest);
+}
+
+} // namespace
+
 bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
                      const TTonformat& Referenz, bool Hinweis)
 {
@@ -240,9 +255,10 @@ bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage&
             merke(klangNamen, a, k.Grund());
     }
     if (!namen.isEmpty())
-        Status.Text += QStringLiteral(" · falsches Format: ") + namen.join(QStringLiteral(", "));
+        ProblemVorn(Status, QStringLiteral("falsches Format: ") + namen.join(QStringLiteral(", ")));
     if (!klangNamen.isEmpty())
-        Status.Text += QStringLiteral(" · Klangproblem: ") + klangNamen.join(QStringLiteral(", "));
+        ProblemVorn(Status,
+                    QStringLiteral("Klangproblem: ") + klangNamen.join(QStringLiteral(", ")));
     if (!gruende.isEmpty())
         Status.Tooltip += u'\n' + gruende.join(u'\n');
     return haeltFalsch;

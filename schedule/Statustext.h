@@ -10,6 +10,9 @@ struct TStatus
 {
     QString Text;    // the line itself, file names only
     QString Tooltip; // the same with full paths
+    // What goes wrong (a failed copy, announcements that would not play),
+    // which the line starts with so that it is never cut off; empty: none.
+    QString Problem;
 };
 
 // Everything the line says, decided elsewhere: the state after the last
@@ -38,12 +41,13 @@ TStatusLage StatusLage(const TPlanSicht& plan, const TZielStand& stand, const TC
 QString MomentAlsText(const TMoment& m);
 
 // The line's marks: the announcements it speaks of (held now, due now,
-// next) that would not play get " · falsches Format: name", those that
-// callers would not hear well " · Klangproblem: name", and their reasons in
-// the tooltip. Without a reference the tooltip says that nothing
-// is checked, and with Hinweis the line itself too (once, until the next
-// tick); the sound is checked all the same. Returns whether the held
-// announcement is one of them, so that a caller need not read its file
+// next) that would not play get "falsches Format: name", those that callers
+// would not hear well "Klangproblem: name", in front of the line after the
+// problems before them, and their reasons in the tooltip. Without a
+// reference the tooltip says that nothing is checked, and with Hinweis the
+// line itself too (once, until the next tick); the sound is checked all the
+// same. Returns whether the held announcement is one of them, so that a
+// caller need not read its file
 // again.
 bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
                      const TTonformat& Referenz, bool Hinweis);

@@ -219,9 +219,10 @@ private slots:
             QTest::keyClick(g, k);
         QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(g->horizontalHeader()->offset(), 0);
-        // The path is cut in the middle; its tooltip holds it whole.
+        // The path is cut in the middle; its tooltip holds it whole, and
+        // its marks after it.
         const QModelIndex pfad = g->model()->index(0, 2);
-        QVERIFY(pfad.data(Qt::ToolTipRole).toString().endsWith("montag0.wav"));
+        QVERIFY(pfad.data(Qt::ToolTipRole).toString().section(u'\n', 0, 0).endsWith("montag0.wav"));
     }
 
     void schliessenSchreibt()

@@ -7,6 +7,7 @@
 #include "support/Tondatei.h"
 
 #include <QLabel>
+#include <QTableView>
 #include <QtTest>
 
 // The main window finds the answering machine's format at start, keeps it
@@ -51,9 +52,25 @@ private slots:
             QCOMPARE(LiesDatei(m_ordner->Ini()),
                      Ini(QStringLiteral("ZielFormat=WAV PCM_16 8000 1\n")));
             f.TimerTimer();
+            // The problem first, marked by a picture that only points at
+            // the words.
             QCOMPARE(Status(f)->text(),
-                     QStringLiteral("Jetzt: gross.wav (Mo-So 00:00-23:59) · falsches Format: "
-                                    "gross.wav"));
+                     QStringLiteral("falsches Format: gross.wav · Jetzt: gross.wav (Mo-So "
+                                    "00:00-23:59)"));
+            auto* symbol = f.findChild<QLabel*>("StatusSymbol");
+            QVERIFY(symbol->isVisibleTo(&f) && !symbol->pixmap().isNull());
+            QCOMPARE(symbol->toolTip(), QStringLiteral("falsches Format: gross.wav"));
+            QCOMPARE(symbol->accessibleName(), QStringLiteral("Problem"));
+            // The grid marks the row: a picture, the words in its tooltip
+            // and for a screen reader.
+            const QModelIndex zelle = f.Grid()->model()->index(0, 2);
+            const QString marke =
+                QStringLiteral("Spielt jetzt\nfalsches Format: Die Ansage hat 44100 Hz, Stereo, "
+                               "16 Bit PCM; der Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit "
+                               "PCM.");
+            QCOMPARE(zelle.data(Qt::AccessibleDescriptionRole).toString(), marke);
+            QCOMPARE(zelle.data(Qt::ToolTipRole).toString(), Pfad("gross.wav") + u'\n' + marke);
+            QVERIFY(!zelle.data(Qt::DecorationRole).value<QIcon>().isNull());
             QVERIFY(Status(f)->toolTip().contains(
                 Pfad("gross.wav") + QStringLiteral(": Die Ansage hat 44100 Hz, Stereo, 16 Bit "
                                                    "PCM; der Anrufbeantworter spielt 8000 Hz, "
@@ -64,7 +81,7 @@ private slots:
         QVERIFY(QFile::remove(Pfad("ziel.wav.Original")));
         TMainForm f;
         QCOMPARE(f.ZielFormat.Schluessel(), QStringLiteral("WAV PCM_16 8000 1"));
-        QVERIFY(Status(f)->text().endsWith(QStringLiteral(" · falsches Format: gross.wav")));
+        QVERIFY(Status(f)->text().startsWith(QStringLiteral("falsches Format: gross.wav · ")));
         QVERIFY(msgs.Shown.isEmpty());
     }
 
@@ -98,7 +115,7 @@ private slots:
         TMainForm f;
         f.TimerTimer();
         QCOMPARE(Status(f)->text(),
-                 QStringLiteral("Jetzt: gross.wav (Mo-So 00:00-23:59) · Klangproblem: gross.wav"));
+                 QStringLiteral("Klangproblem: gross.wav · Jetzt: gross.wav (Mo-So 00:00-23:59)"));
         QVERIFY(Status(f)->toolTip().contains(
             Pfad("gross.wav") + QStringLiteral(": Die Ansage ist still (unter −60 LUFS).")));
         QVERIFY(msgs.Shown.isEmpty());

@@ -4,11 +4,14 @@
   atspi_read.py [--app NAME] [--timeout S] [--expect TEXT] window
   atspi_read.py [...] status
   atspi_read.py [...] checked ITEM
+  atspi_read.py [...] mark ROW
 
 window:  the caption of the application's main window (its frame's name)
 status:  the text of the label in the panel named "Statuszeile": its text
          interface when it has one, else its accessible name (what Orca says)
 checked: "1" or "0", the check mark of the menu item named ITEM (without '&')
+mark:    the description of the grid's announcement cell in row ROW (from 0):
+         the words of its marks, which a screen reader reads out
 
 Waits up to --timeout seconds for the application, the object and (with
 --expect) that text; prints the value read last. Exit status 0 when read (and
@@ -84,6 +87,12 @@ def read(args):
         panel = find(win, lambda a: a.name == "Statuszeile")
         label = panel and find(panel, lambda a: a.getRole() == pyatspi.ROLE_LABEL)
         return text_of(label) if label else None
+    if args.what == "mark":
+        table = find(win, lambda a: a.getRole() == pyatspi.ROLE_TABLE)
+        if not table:
+            return None
+        cell = table.queryTable().getAccessibleAt(int(args.item), 2)
+        return fresh(cell).description if cell else None
     item = find(app, lambda a: a.getRole() in (pyatspi.ROLE_MENU_ITEM,
                                                 pyatspi.ROLE_CHECK_MENU_ITEM)
                 and a.name == args.item)
@@ -97,11 +106,11 @@ def main():
     p.add_argument("--app", default="Sagotron")
     p.add_argument("--timeout", type=float, default=60)
     p.add_argument("--expect")
-    p.add_argument("what", choices=["window", "status", "checked"])
+    p.add_argument("what", choices=["window", "status", "checked", "mark"])
     p.add_argument("item", nargs="?")
     args = p.parse_args()
-    if (args.what == "checked") != (args.item is not None):
-        p.error("checked needs ITEM, and only checked takes one")
+    if (args.what in ("checked", "mark")) != (args.item is not None):
+        p.error("checked and mark need ITEM (ROW), and only they take one")
     sys.stdout.reconfigure(encoding="utf-8")
 
     deadline = time.monotonic() + args.timeout

@@ -130,7 +130,7 @@ a11y_python() {
 }
 
 # Prints what a screen reader reads of the running program (see
-# atspi_read.py: window | status | checked ITEM), waiting up to $WAIT_MAX
+# atspi_read.py: window | status | checked ITEM | mark ROW), waiting up to $WAIT_MAX
 # seconds (default 60); with A11Y_EXPECT set, waits for that text.
 atspi_read() {
     "$(a11y_python)" "$(dirname "${BASH_SOURCE[0]}")/atspi_read.py" \

@@ -1,4 +1,5 @@
 #include "schedule/Statustext.h"
+#include "support/Tondatei.h"
 
 #include <QtTest>
 
@@ -365,6 +366,73 @@ private slots:
                                 "buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav"));
         QVERIFY(s.Tooltip.startsWith(
             QStringLiteral("Zieldatei war von einem anderen Programm geändert\nZieldatei: ")));
+    }
+
+    // Problems come first, so that the width of the window never cuts them
+    // off: an announcement that would not play, under a switch-now and
+    // under an entry, and a failed copy before it; a line without one has
+    // none.
+    void problemeZuerst_data()
+    {
+        QTest::addColumn<QStringList>("plan");
+        QTest::addColumn<QString>("um");
+        QTest::addColumn<QString>("haelt");
+        QTest::addColumn<QString>("fehl");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("text");
+        const QStringList woche = {"0111110 08:00 17:59 neu_aufgenommen_44k_stereo",
+                                   "0111110 18:00 23:59 abend"};
+        QTest::newRow("wrong format playing")
+            << woche << "Mi 14:00"
+            << "neu_aufgenommen_44k_stereo"
+            << ""
+            << "falsches Format: neu_aufgenommen_44k_stereo.wav"
+            << "falsches Format: neu_aufgenommen_44k_stereo.wav · Jetzt: "
+               "neu_aufgenommen_44k_stereo.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav";
+        QTest::newRow("switch-now in the wrong format")
+            << (QStringList{"0111110 08:00 17:59 abend"}
+                << "S neu_aufgenommen_44k_stereo 23.12.2026 09:00 23.12.2026 16:00")
+            << "Mi 23.12.2026 12:00"
+            << "neu_aufgenommen_44k_stereo"
+            << ""
+            << "falsches Format: neu_aufgenommen_44k_stereo.wav"
+            << "falsches Format: neu_aufgenommen_44k_stereo.wav · Sofortansage "
+               "neu_aufgenommen_44k_stereo.wav bis Mi 16:00 Uhr · ab Mi 16:00 Uhr: abend.wav";
+        QTest::newRow("failed copy first")
+            << woche << "Mi 14:00"
+            << "abend"
+            << "neu_aufgenommen_44k_stereo"
+            << "Kopie von neu_aufgenommen_44k_stereo.wav fehlgeschlagen – neuer Versuch jede "
+               "Minute · falsches Format: neu_aufgenommen_44k_stereo.wav"
+            << "Kopie von neu_aufgenommen_44k_stereo.wav fehlgeschlagen – neuer Versuch jede "
+               "Minute · falsches Format: neu_aufgenommen_44k_stereo.wav";
+        QTest::newRow("no problem") << QStringList{"0111110 08:00 17:59 abend"} << "Mi 12:00"
+                                    << "abend"
+                                    << ""
+                                    << ""
+                                    << "Jetzt: abend.wav (Mo-Fr 08:00-17:59)";
+    }
+    void problemeZuerst()
+    {
+        QFETCH(QStringList, plan);
+        QFETCH(QString, um);
+        QFETCH(QString, haelt);
+        QFETCH(QString, fehl);
+        QFETCH(QString, problem);
+        QFETCH(QString, text);
+        QVERIFY(SchreibeTon(Pfad("neu_aufgenommen_44k_stereo"), SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                            44100, 2, 0.1));
+        QVERIFY(SchreibeTon(Pfad("abend"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1));
+        const TTonformat referenz = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
+        QVERIFY(referenz.Bekannt());
+        const TEintragListe l = Plan(plan);
+        const TPlanSicht sicht(l, Pfad("ziel"), &m_ausnahmen, &m_sofort);
+        const TZielStand stand{Pfad(haelt), Pfad(haelt)};
+        const TStatusLage lage = StatusLage(sicht, stand, Um(um), Pfad(fehl));
+        TStatus s = Statustext(sicht, lage);
+        MarkiereFormate(s, sicht, lage, referenz, false);
+        QCOMPARE(s.Problem, problem);
+        QCOMPARE(s.Text, text);
     }
 
     void tooltipMitPfaden()
