@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<QString>("bAb");
         QTest::addColumn<TTrayZustand>("beimStart");
         QTest::addColumn<TTrayZustand>("nachDemTick");
-        QTest::addColumn<QString>("falschImText"); // " · falsches Format: ..." after the tick
+        QTest::addColumn<QString>("falschImText"); // "falsches Format: ... · " after the tick
         using Z = TTrayZustand;
         QTest::newRow("copy fails, the last good copy stays")
             << "passt"
@@ -120,7 +120,8 @@ private slots:
         if (falschImText.isEmpty())
             QVERIFY2(!text.contains(QStringLiteral("falsches Format")), qPrintable(text));
         else
-            QVERIFY2(text.endsWith(QStringLiteral(" · falsches Format: ") + falschImText),
+            QVERIFY2(text.startsWith(QStringLiteral("falsches Format: ") + falschImText +
+                                     QStringLiteral(" · ")),
                      qPrintable(text));
         if (a == "passt" && nachDemTick == TTrayZustand::Fehler)
             QCOMPARE(LiesDatei(ordner.Pfad("ziel.wav")), LiesDatei(ordner.Pfad("a.wav")));

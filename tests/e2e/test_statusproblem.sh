@@ -16,7 +16,7 @@ command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
-# A tone of 0.2 s: rate, channels, file.
+# A tone of 1 s that callers would hear well: rate, channels, file.
 tone() {
     python3 - "$@" <<'PY'
 import math, struct, sys, wave
@@ -26,8 +26,8 @@ with wave.open(path, "wb") as w:
     w.setsampwidth(2)
     w.setframerate(rate)
     frames = bytearray()
-    for i in range(rate // 5):
-        v = int(12000 * math.sin(2 * math.pi * 697 * i / rate))
+    for i in range(rate):
+        v = int(3000 * math.sin(2 * math.pi * 697 * i / rate))
         frames += struct.pack("<h", v) * channels
     w.writeframes(bytes(frames))
 PY

@@ -80,7 +80,9 @@ echo "one notification in an hour of failing copies"
 w = wave.open(sys.argv[1], "wb"); w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
 w.writeframes(bytes(4 * 4410)); w.close()' "$WORK/neu.wav"
 mv "$WORK/neu.wav" "$WORK/buero.wav"
-wait_for tooltip_starts "Jetzt: buero.wav (Mo-Fr 08:00-17:59)" || fail "after the copy: '$(svc tooltip)'"
+# Its problems first, then what plays.
+wait_for tooltip_is "falsches Format: buero.wav · Klangproblem: buero.wav · Jetzt: buero.wav (Mo-Fr 08:00-17:59)" ||
+    fail "after the copy: '$(svc tooltip)'"
 wait_for grep -qxF "notify Kopie von buero.wav wieder gelungen" "$WORK/bus.log" ||
     fail "no notification of the recovery"
 wait_for grep -q "^notify buero.wav passt nicht zum Anrufbeantworter: " "$WORK/bus.log" ||

@@ -420,9 +420,11 @@ private slots:
         QFETCH(QString, fehl);
         QFETCH(QString, problem);
         QFETCH(QString, text);
+        // A second of tone each, which callers would hear well.
         QVERIFY(SchreibeTon(Pfad("neu_aufgenommen_44k_stereo"), SF_FORMAT_WAV | SF_FORMAT_PCM_16,
-                            44100, 2, 0.1));
-        QVERIFY(SchreibeTon(Pfad("abend"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1));
+                            44100, 2, 1.0, 697.0, {0.1}));
+        QVERIFY(SchreibeTon(Pfad("abend"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0, 697.0,
+                            {0.1}));
         const TTonformat referenz = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
         QVERIFY(referenz.Bekannt());
         const TEintragListe l = Plan(plan);
