@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 
 // The main window finds the answering machine's format at start, keeps it
@@ -71,6 +72,16 @@ private slots:
             QCOMPARE(zelle.data(Qt::AccessibleDescriptionRole).toString(), marke);
             QCOMPARE(zelle.data(Qt::ToolTipRole).toString(), Pfad("gross.wav") + u'\n' + marke);
             QVERIFY(!zelle.data(Qt::DecorationRole).value<QIcon>().isNull());
+            // Reached by keyboard, the row shows the same words.
+            f.show();
+            f.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QTableView* g = f.Grid();
+            g->setFocus();
+            g->setCurrentIndex(QModelIndex());
+            QTest::keyClick(g, Qt::Key_Down);
+            QCOMPARE(g->currentIndex().row(), 0);
+            QTRY_COMPARE(QToolTip::text(), marke);
             QVERIFY(Status(f)->toolTip().contains(
                 Pfad("gross.wav") + QStringLiteral(": Die Ansage hat 44100 Hz, Stereo, 16 Bit "
                                                    "PCM; der Anrufbeantworter spielt 8000 Hz, "
