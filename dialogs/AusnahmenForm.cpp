@@ -7,6 +7,7 @@
 #include "dialogs/KalenderForm.h"
 #include "platform/core/HandlerGuard.h"
 #include "platform/core/Messages.h"
+#include "platform/core/PrivateProfile.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/Fonts.h"
 #include "schedule/Feiertage.h"
@@ -80,6 +81,8 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
     SetCancelButton(ui->BitBtn2);
     SetDefaultButton(ui->BitBtn1);
     ZeigeAusnahmen();
+    m_vorgabe = size();
+    m_vorgabeSpalten = SpaltenBreiten();
 }
 
 TAusnahmenForm::~TAusnahmenForm() = default;
@@ -102,20 +105,30 @@ void TAusnahmenForm::LageIn(TIniEditor& Ini)
     SpaltenPassen();
 }
 
+QString TAusnahmenForm::SpaltenBreiten() const
+{
+    QStringList breiten;
+    for (int c : Gesetzt)
+        breiten << QString::number(ui->Grid->columnWidth(c));
+    return breiten.join(u',');
+}
+
 void TAusnahmenForm::SpeichereLage()
 {
     if (!m_ini)
         return;
-    QStringList breiten;
-    for (int c : Gesetzt)
-        breiten << QString::number(ui->Grid->columnWidth(c));
-    // Written only when they changed: the file stays as it is otherwise.
-    if (m_ini->ReadInt(System, Breite, 0) != width())
+    // Written only when they differ from what is kept (or, when nothing is,
+    // from the form's own): a file stays as it is otherwise, and changes in
+    // one replacement when they do.
+    TProfileBatch batch;
+    if (m_ini->ReadInt(System, Breite, m_vorgabe.width()) != width())
         m_ini->WriteInt(System, Breite, width());
-    if (m_ini->ReadInt(System, Hoehe, 0) != height())
+    if (m_ini->ReadInt(System, Hoehe, m_vorgabe.height()) != height())
         m_ini->WriteInt(System, Hoehe, height());
-    if (m_ini->ReadStr(System, Spalten, QString()) != breiten.join(u','))
-        m_ini->WriteStr(System, Spalten, breiten.join(u','));
+    const QString breiten = SpaltenBreiten();
+    if (m_ini->ReadStr(System, Spalten, m_vorgabeSpalten) != breiten)
+        m_ini->WriteStr(System, Spalten, breiten);
+    batch.End();
 }
 
 void TAusnahmenForm::hideEvent(QHideEvent* e)

@@ -57,11 +57,14 @@ protected:
 
 private:
     void SpaltenPassen();
+    QString SpaltenBreiten() const;
     void SpeichereLage();
 
     std::unique_ptr<Ui::AusnahmenForm> ui;
     std::vector<int> m_zeilen; // the exception each row shows
     TIniEditor* m_ini = nullptr;
+    QSize m_vorgabe; // the form's own size and column widths
+    QString m_vorgabeSpalten;
     QDate m_heute;
     QString& m_letzteDatei;
     TTonformat m_zielFormat;

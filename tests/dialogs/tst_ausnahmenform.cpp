@@ -546,6 +546,14 @@ private slots:
         ini.SetFileLocation(TIniEditor::PathInFileName);
         ini.SetFileName(dir.filePath(QStringLiteral("Sagotron.INI")));
         const TAusnahmeListe l = {A("Sommer", QDate(2026, 8, 1), QDate(2026, 8, 14))};
+        // Opened and closed as it came, it writes nothing.
+        {
+            TAusnahmenForm f(nullptr, l, Heute, m_letzte);
+            f.LageIn(ini);
+            QTimer::singleShot(0, &f, [&] { f.Controls()->BitBtn2->click(); });
+            f.ShowModal();
+        }
+        QVERIFY(!QFile::exists(ini.FileName()));
         {
             TAusnahmenForm f(nullptr, l, Heute, m_letzte);
             f.LageIn(ini);
