@@ -41,7 +41,9 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -180,6 +182,14 @@ TMainForm::TMainForm(QWidget* parent)
             [this] { Guarded([this] { ZeigeAutostart(); }); });
     ZeigeAutostart();
 
+    // Edits of a named profile reach the file without a close; a burst of
+    // them is written once, when it is over.
+    m_planSchreiben = new QTimer(this);
+    m_planSchreiben->setSingleShot(true);
+    m_planSchreiben->setInterval(PlanSchreibVerzug);
+    connect(m_planSchreiben, &QTimer::timeout, this,
+            [this] { Guarded([this] { AenderungenSchreiben(); }); });
+
     m_melder = new TBenachrichtigung(this);
     m_tray = new TTraySymbol(this, {[this] { FensterZeigen(); }, [this] { Sofortwechseln1Click(); },
                                     [this] { Planmaessig1Click(); }, [this] { Beenden1Click(); }});
@@ -259,6 +269,8 @@ void TMainForm::FormClose()
 {
     // No tick may run on a list that is being saved or freed.
     m_tick.Stimmen(TTickAnlass::Schluss);
+    // What it would write, the close writes.
+    m_planSchreiben->stop();
     // Before the steps below write the file.
     const bool planGleich = PlanWieGespeichert();
     Guarded([this] {
@@ -296,9 +308,14 @@ void TMainForm::ZeigeProfilTitel()
 void TMainForm::LadeProfil(const QString& Name)
 {
     m_gespeichert.Vergessen();
-    ZeigeBefunde(::LadeProfil(Eintraege, *IniEditor, Name, &Ausnahmen));
+    m_planSchreiben->stop();
+    const TBefunde befunde = ::LadeProfil(Eintraege, *IniEditor, Name, &Ausnahmen);
+    ZeigeBefunde(befunde);
     m_tick.Stimmen(TTickAnlass::Geladen);
-    PlanGespeichertMerken();
+    // A bad value stays unsaved, so the close writes what was loaded in its
+    // place and its box does not come back at every start.
+    if (std::none_of(befunde.begin(), befunde.end(), [](const TBefund& b) { return b.Fehler(); }))
+        PlanGespeichertMerken();
 }
 
 void TMainForm::SpeichereProfil(const QString& Name, bool index)
@@ -349,6 +366,16 @@ void TMainForm::NachEintragAenderung()
 {
     m_tick.Stimmen(TTickAnlass::Aenderung);
     WechselnJetzt();
+    // A plan without a name waits for the close, which asks for one.
+    if (!AktProfil.isEmpty() && !m_geschlossen)
+        m_planSchreiben->start();
+}
+
+void TMainForm::AenderungenSchreiben()
+{
+    m_planSchreiben->stop();
+    if (!m_geschlossen && !AktProfil.isEmpty() && !PlanWieGespeichert())
+        SpeichereProfil(AktProfil);
 }
 
 void TMainForm::ZeigeStatus()

@@ -20,6 +20,7 @@ class TTimer;
 class TWochenForm;
 class QTableView;
 class TEintragModell;
+class QTimer;
 namespace Ui {
 class MainForm;
 }
@@ -119,6 +120,12 @@ public:
     // The marks of the grid's row zeile as a tooltip, when the grid has the
     // focus (reached by keyboard).
     void ZeigeMarke(int zeile);
+    // How long after an edit of a named profile it is written, unless
+    // another follows: a burst is written once.
+    static constexpr int PlanSchreibVerzug = 1000;
+    // Writes the edits waiting for that (as the close would); nothing when
+    // none wait.
+    void AenderungenSchreiben();
     // One switching step at once, after a change of the plan or the target;
     // the minute tick keeps its state.
     void WechselnJetzt();
@@ -148,6 +155,7 @@ private:
     // After one entry was added, changed or removed: the timer's rule of
     // ZeigeEintraege, then one step for target and status line.
     void NachEintragAenderung();
+    QTimer* m_planSchreiben = nullptr;
     // One pass of a switching step; true when it ended a switch-now, which
     // hands the target back to the plan in the next pass.
     bool Wechseln();

@@ -1,7 +1,8 @@
 // The main window with a plan of 32767 entries: one edit (new, change,
 // delete), timed from the press of "OK" until the command is done, next to
 // the same command left with "Abbruch" (the dialog's own closing), a close with nothing changed and
-// the start to the first paint next to a minimal window in the same process. Prints milliseconds
+// the start to the first paint next to a minimal window in the same process, and the write of
+// edits without a close (one edit at 1000 entries, a burst at 32767). Prints milliseconds
 // (medians), the reference, the ratio and the goal, at two fixed moments: one where no entry
 // applies and one where all do. The announcements are real files, so a copy succeeds as it would
 // for a user.
@@ -10,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Messages.h"
+#include "platform/core/PrivateProfile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +37,9 @@ constexpr int N = 32767;
 
 // Started when a dialog's button is pressed.
 QElapsedTimer gedrueckt;
+
+// Replacements of the settings file.
+int ersetzt = 0;
 
 double Median(std::vector<double> v)
 {
@@ -200,6 +205,61 @@ int main(int argc, char** argv)
         Zeile("construct to first paint", Median(start), Median(startRef), "minimal window",
               "process ratio < 2, bench/startup.sh");
     }
+    // Edits of a named profile are written without a close: one delete's
+    // write at 1000 entries (timed alone, next to the close's write of the
+    // same plan), and at N entries how often a burst of edits, each less
+    // than the delay after the one before, is written.
+    SetClock([] { return SampleOf(QDateTime(QDate(2026, 12, 27), QTime(12, 0))); });
+    SetProfileReplaceHook([](TReplaceStep s) { ersetzt += s == TReplaceStep::Replaced; });
+    for (const int n : {1000, N}) {
+        QByteArray klein = ini;
+        if (n < N) {
+            const qsizetype ab = klein.indexOf("Tag" + QByteArray::number(n) + "=");
+            klein.truncate(ab);
+            klein.replace("Lines=" + QByteArray::number(N), "Lines=" + QByteArray::number(n));
+        }
+        std::vector<double> schreiben, schliessen;
+        std::vector<int> schuebe;
+        for (int r = 0; r < runden; ++r) {
+            QFile::remove(dir.filePath("Sagotron.INI"));
+            QFile g(dir.filePath("Sagotron.INI"));
+            if (!g.open(QIODevice::WriteOnly) || g.write(klein) != klein.size())
+                return 1;
+            g.close();
+            auto* w = new TMainForm;
+            Zeige(*w);
+            w->Grid()->setCurrentIndex(w->Grid()->model()->index(n / 2, 0));
+            w->Loeschen1Click();
+            schreiben.push_back(Ms([&] { w->AenderungenSchreiben(); }));
+            // Five more, a fifth of the delay apart.
+            ersetzt = 0;
+            for (int i = 0; i < 5; ++i) {
+                w->Loeschen1Click();
+                QElapsedTimer t;
+                t.start();
+                while (t.elapsed() < TMainForm::PlanSchreibVerzug / 5)
+                    QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 2 * TMainForm::PlanSchreibVerzug)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            schuebe.push_back(ersetzt);
+            w->Loeschen1Click();
+            schliessen.push_back(Ms([&] { w->close(); }));
+            delete w;
+        }
+        std::printf("main window, %d entries, edits written without a close, medians of %d "
+                    "rounds\n",
+                    n, runden);
+        if (n < N)
+            Zeile("one edit's write", Median(schreiben), Median(schliessen), "close after an edit",
+                  "< 10 ms");
+        std::sort(schuebe.begin(), schuebe.end());
+        std::printf("%-34s %9d      (most in a round %d)                         goal 1\n",
+                    "writes per burst of 5 edits", schuebe[schuebe.size() / 2], schuebe.back());
+    }
+    SetProfileReplaceHook(nullptr);
     SetClock({});
     return 0;
 }

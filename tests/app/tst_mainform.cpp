@@ -181,6 +181,62 @@ private slots:
         QVERIFY(msgs.Shown.isEmpty());
     }
 
+    // Edits of a named profile reach the file without a close, a burst of
+    // them in one replacement when it is over; a plan without a name waits
+    // for the close, which asks for one.
+    void aenderungenOhneSchliessen_data()
+    {
+        QTest::addColumn<bool>("benannt");
+        QTest::newRow("named profile") << true;
+        QTest::newRow("no name") << false;
+    }
+    void aenderungenOhneSchliessen()
+    {
+        QFETCH(bool, benannt);
+        SchreibeIni(Werktag());
+        TScriptedMessages msgs;
+        TMainForm f;
+        if (!benannt)
+            f.AktProfil.clear();
+        static int ersetzt;
+        ersetzt = 0;
+        SetProfileReplaceHook([](TReplaceStep s) { ersetzt += s == TReplaceStep::Replaced; });
+        SetzeZeile(f.Grid(), 0);
+        f.Loeschen1Click();
+        f.Loeschen1Click();
+        if (benannt)
+            QTRY_COMPARE(Wert("Werktag", "Lines"), QStringLiteral("0"));
+        QTest::qWait(TMainForm::PlanSchreibVerzug + 500);
+        SetProfileReplaceHook(nullptr);
+        QCOMPARE(ersetzt, benannt ? 1 : 0);
+        QCOMPARE(Wert("Werktag", "Lines"), QString::fromLatin1(benannt ? "0" : "2"));
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // A bad value that the load reported is saved by the close (as loaded,
+    // 00:00), so its box does not greet every start; a plan loaded without
+    // one is not written.
+    void schliessenNachFehlerhaftemWert()
+    {
+        SchreibeIni(QString(Werktag()).replace("Start0=\"08:00\"", "Start0=\"25:00\""));
+        TScriptedMessages msgs;
+        {
+            TMainForm f;
+            QCOMPARE(msgs.Texts(), QStringList{"Fehler im Zeitformat: 25:00"});
+            f.close();
+        }
+        QCOMPARE(Wert("Werktag", "Start0"), QStringLiteral("00:00"));
+        msgs.Shown.clear();
+        QFileInfo vorher(Ini());
+        const QDateTime geaendert = vorher.lastModified();
+        {
+            TMainForm f;
+            f.close();
+        }
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(QFileInfo(Ini()).lastModified(), geaendert);
+    }
+
     // The last column fills the width beside the vertical scroll bar, also
     // after a column was dragged, so keys never scroll sideways.
     void spalteFuellt_data()

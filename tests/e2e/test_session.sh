@@ -3,7 +3,8 @@
 # the program itself save like a close (the plan edited since the start
 # included) and end it with status 0, also while a dialog is open; a second
 # program on the same settings file says so and leaves the file alone; the
-# lock of a killed program is taken over.
+# lock of a killed program is taken over. An edit is written without a
+# close; a bad value that a start reported is saved by the close.
 set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -70,6 +71,45 @@ end_by TERM
 [ "$(ini_get "$INI" Werktag Lines)" = 1 ] || fail "dialog open: plan not saved"
 [ ! -e "$INI.lock" ] || fail "dialog open: lock left behind"
 echo "SIGTERM with a dialog open saved and ended with 0"
+
+# An edit of a named profile is in the file before any close: a program
+# killed afterwards (a crash, a power cut) has lost nothing.
+lines_are() { [ "$(ini_get "$INI" Werktag Lines)" = "$1" ]; }
+write_ini
+start_app
+menu e l
+WAIT_MAX=20 wait_for lines_are 1 || fail "edit not written without a close"
+[ "$(ini_get "$INI" Werktag Ansage0)" = "\"$WORK/wochenende.wav\"" ] || fail "edit: Ansage0"
+kill -KILL "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=
+lines_are 1 || fail "edit lost with the kill"
+echo "an edit is in the file at once"
+
+# A bad value that the start reported is written as loaded (00:00) by the
+# close, so its box does not come back at the next start.
+write_plan_ini "$INI" "$WORK/ziel.wav" Werktag 0111110 25:00 17:59 "$WORK/buero.wav"
+box_of_app() { xdotool search --all --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
+answer() {
+    local box
+    box=$(box_of_app "$1")
+    [ -n "$box" ] || return 1
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    sleep 0.3
+    [ -z "$(box_of_app "$1")" ]
+}
+"$WORK/sagotron" >>"$WORK/out.log" 2>&1 &
+APP_PID=$!
+WAIT_MAX=60 wait_for answer Fehler || fail "bad value: no box at the first start"
+find_window "$TITLE" --all --pid "$APP_PID" || fail "bad value: window not shown"
+end_by TERM
+[ "$(ini_get "$INI" Werktag Start0)" = '"00:00"' ] || fail "bad value: Start0 not written"
+start_app
+sleep 1
+[ -z "$(box_of_app Fehler)" ] || fail "bad value: the box came back"
+end_by TERM
+echo "a bad value is saved by the close and not reported again"
 
 # A second start on the same settings file.
 write_ini
