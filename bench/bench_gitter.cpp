@@ -106,8 +106,12 @@ int main(int argc, char** argv)
     SetApplicationDirectory(dir.path() + u'/');
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
     FormatSettings().TimeSeparator = u':';
+    // The announcements are a few samples of silence: the question whether
+    // to use one all the same is answered yes, every other one no.
     SetMessageResponder([](const TMessageBox& b) {
-        return b.Kind == TMessageBox::Confirmation ? int(mrNo) : int(mrOk);
+        if (b.Kind != TMessageBox::Confirmation)
+            return int(mrOk);
+        return b.Text.endsWith(QStringLiteral("Trotzdem verwenden?")) ? int(mrYes) : int(mrNo);
     });
     // A short sound in the answering machine's format.
     QByteArray wav("RIFF\x34\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0"
