@@ -107,8 +107,8 @@ void TOptionsForm::BitBtn2Click()
         }
     }
     const QString name = ExtractFileName(ziel);
-    MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" wird zur Sicherheit in ") +
-                   OriginalPfad(name) + QStringLiteral(" umbenannt!"),
+    MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" wird zur Sicherheit nach ") +
+                   OriginalPfad(name) + QStringLiteral(" kopiert!"),
                TMsgDlgType::Information);
     if (ziel.isEmpty())
         return;
@@ -127,8 +127,8 @@ void TOptionsForm::BitBtn2Click()
         return;
     // Otherwise the first switch would overwrite the only copy of the
     // answering machine's own announcement.
-    MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" konnte nicht in ") +
-                   OriginalPfad(name) + QStringLiteral(" umbenannt werden!"),
+    MessageDlg(QStringLiteral("Die Datei ") + name + QStringLiteral(" konnte nicht nach ") +
+                   OriginalPfad(name) + QStringLiteral(" kopiert werden!"),
                TMsgDlgType::Error);
     CancelClose();
 }

@@ -151,7 +151,7 @@ private slots:
         QVERIFY(!f.Timer->Enabled());
         f.FormShow();
         QStringList erwartet = Rundgang;
-        erwartet << "Die Datei ansage.wav wird zur Sicherheit in ansage.wav.Original umbenannt!";
+        erwartet << "Die Datei ansage.wav wird zur Sicherheit nach ansage.wav.Original kopiert!";
         erwartet.move(erwartet.size() - 1, 3);
         erwartet << Mehr << Mehr << Speichern << Fertig;
         QCOMPARE(msgs.Texts(), erwartet);

@@ -41,8 +41,8 @@ private slots:
         TOptionsForm f(nullptr, ziel, m_letzte);
         QCOMPARE(f.windowTitle(), QStringLiteral("Sagotron - Einstellungen"));
         QCOMPARE(Bestaetige(f, true), int(mrOk));
-        QCOMPARE(msgs.Texts(), QStringList{"Die Datei ansage.wav wird zur Sicherheit in "
-                                           "ansage.wav.Original umbenannt!"});
+        QCOMPARE(msgs.Texts(), QStringList{"Die Datei ansage.wav wird zur Sicherheit nach "
+                                           "ansage.wav.Original kopiert!"});
         QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));
         QCOMPARE(LiesDatei(ziel + ".Original"), QByteArray("EIGENE ANSAGE"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
@@ -76,8 +76,8 @@ private slots:
         TOptionsForm f(nullptr, link, m_letzte);
         QCOMPARE(Bestaetige(f, true), int(mrOk));
         QCOMPARE(f.EZiel(), QFileInfo(echt).canonicalFilePath());
-        QCOMPARE(msgs.Texts(), QStringList{"Die Datei ansage.wav wird zur Sicherheit in "
-                                           "ansage.wav.Original umbenannt!"});
+        QCOMPARE(msgs.Texts(), QStringList{"Die Datei ansage.wav wird zur Sicherheit nach "
+                                           "ansage.wav.Original kopiert!"});
         QCOMPARE(LiesDatei(echt + ".Original"), QByteArray("EIGENE ANSAGE"));
         QVERIFY(QFileInfo(link).isSymLink());
     }
@@ -88,7 +88,7 @@ private slots:
         TOptionsForm f(nullptr, QString(), m_letzte);
         QCOMPARE(Bestaetige(f, true), int(mrOk));
         QCOMPARE(msgs.Texts(),
-                 QStringList{"Die Datei  wird zur Sicherheit in .Original umbenannt!"});
+                 QStringList{"Die Datei  wird zur Sicherheit nach .Original kopiert!"});
         QVERIFY(f.EZiel().isEmpty());
     }
 
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(Bestaetige(f, true), int(mrOk));
         QCOMPARE(
             msgs.Texts(),
-            QStringList{"Die Datei neu.wav wird zur Sicherheit in neu.wav.Original umbenannt!"});
+            QStringList{"Die Datei neu.wav wird zur Sicherheit nach neu.wav.Original kopiert!"});
         QVERIFY(!QFile::exists(ziel + ".Original"));
     }
 
@@ -123,8 +123,8 @@ private slots:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(offen);
         QCOMPARE(msgs.Texts().last(),
-                 QStringLiteral("Die Datei ansage.wav konnte nicht in ansage.wav.Original "
-                                "umbenannt werden!"));
+                 QStringLiteral("Die Datei ansage.wav konnte nicht nach ansage.wav.Original "
+                                "kopiert werden!"));
         QCOMPARE(LiesDatei(ziel), QByteArray("EIGENE ANSAGE"));
     }
 
