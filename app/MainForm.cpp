@@ -15,6 +15,7 @@
 #include "dialogs/SofortForm.h"
 #include "dialogs/WochenForm.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Application.h"
 #include "platform/core/Autostart.h"
 #include "platform/core/CheckedInt.h"
 #include "platform/core/Clock.h"
@@ -297,7 +298,13 @@ void TMainForm::FormClose()
         IniEditor->WriteStr(System, ZielKey, Ziel);
         batch.End();
     });
-    Guarded([this] { Eintraege.clear(); });
+    Guarded([this] {
+        // The process ends right after: its entries go with it at once.
+        if (!FreigabeVorDemEnde)
+            for (auto& e : Eintraege)
+                (void)e.release();
+        Eintraege.clear();
+    });
 }
 
 void TMainForm::ZeigeProfilTitel()

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
     }
 
     QPointer<TMainForm> form = new TMainForm;
-    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (FreigabeVorDemEnde)
+        form->setAttribute(Qt::WA_DeleteOnClose);
     OnSessionEnd([&] {
         if (form)
             form->Sitzungsende();
@@ -67,6 +69,17 @@ int main(int argc, char** argv)
                 .arg(lock.LockFile));
     form->show();
     const int rc = app.exec();
+    // The close sequence has saved the plan and the settings: with the lock
+    // released the process ends at once, leaving the plan's and the
+    // windows' memory to the system.
+    if (!FreigabeVorDemEnde) {
+        if (lock.Lock)
+            lock.Lock->unlock();
+        aus.flush();
+        fehler.flush();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     delete form;
     return rc;
 }
