@@ -1,21 +1,29 @@
 // Converting a 60-second 44.1 kHz stereo announcement into 8 kHz mono 16-bit
-// PCM, next to sox doing the same conversion in the same run. Prints
-// milliseconds (medians of five runs) and the ratio; the goal is not to be
-// slower than sox.
+// PCM, next to sox doing the same conversion in the same run. Both run the
+// same way: as a process of their own (this program started again with
+// --wandle), timed from the start to the parent's wait, in interleaved
+// pairs, each with its whole life's peak resident memory. Prints medians of
+// five pairs and the ratios; the goal is not to be slower than sox. The
+// conversion inside this process, without a start, is shown beside them.
 #include "platform/core/Umwandlung.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -52,58 +60,129 @@ bool Quelle(const QString& pfad)
     return sf_close(f) == 0;
 }
 
+const TTonformat Ziel = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
+
+struct TLauf
+{
+    double Ms = 0;
+    long PeakKb = 0;
+    bool Ok = false;
+};
+
+// Runs a program to its end, its output to /dev/null. The peak comes from
+// GNU time when it is there: a child of this process would count this
+// process's memory too (the kernel keeps the largest resident size seen,
+// also before the exec), one of time's starts from time's few pages.
+TLauf Lauf(const QString& programm, const QStringList& argumente, const QString& peakDatei)
+{
+    const QString zeit = QStringLiteral("/usr/bin/time");
+    const bool mitZeit = QFile::exists(zeit);
+    std::vector<QByteArray> teile;
+    if (mitZeit)
+        teile = {QFile::encodeName(zeit), "-f", "%M", "-o", QFile::encodeName(peakDatei)};
+    teile.push_back(QFile::encodeName(programm));
+    for (const QString& a : argumente)
+        teile.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& t : teile)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    TLauf l;
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int e = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (e != 0)
+        return l;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return l;
+    l.Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    l.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (mitZeit) {
+        QFile f(peakDatei);
+        if (f.open(QIODevice::ReadOnly))
+            l.PeakKb = f.readAll().trimmed().split('\n').last().toLong();
+    }
+    return l;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--wandle") == 0)
+        return WandleUm(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), Ziel) ? 0 : 1;
     QTemporaryDir dir;
     const QString ein = dir.filePath(QStringLiteral("ein.wav"));
     if (!Quelle(ein)) {
         std::printf("cannot write the source file\n");
         return 1;
     }
-    const TTonformat ziel = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
     constexpr int Runden = 5;
 
-    std::vector<double> wir;
+    std::vector<double> drinnen;
     for (int i = 0; i < Runden; ++i) {
-        const QString aus = dir.filePath(QStringLiteral("wir%1.wav").arg(i));
+        const QString aus = dir.filePath(QStringLiteral("drinnen%1.wav").arg(i));
         QElapsedTimer t;
         t.start();
         QString fehler;
-        if (!WandleUm(ein, aus, ziel, &fehler)) {
+        if (!WandleUm(ein, aus, Ziel, &fehler)) {
             std::printf("conversion failed: %s\n", qPrintable(fehler));
             return 1;
         }
-        wir.push_back(double(t.nsecsElapsed()) / 1e6);
+        drinnen.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("60 s 44.1 kHz stereo -> 8 kHz mono PCM 16 (median of %d)\n", Runden);
-    std::printf("  sagotron (libsoxr HQ, mix-down first, dither): %8.1f ms\n", Median(wir));
+    std::printf("60 s 44.1 kHz stereo -> 8 kHz mono PCM 16 (medians of %d interleaved pairs)\n",
+                Runden);
 
     const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
     if (sox.isEmpty()) {
-        std::printf("  sox: not installed (apt-get install sox), no comparison\n");
+        std::printf("  in this process: %.1f ms\n  sox: not installed (apt-get install sox), no "
+                    "comparison\n",
+                    Median(drinnen));
         return 0;
     }
-    std::vector<double> sie;
+    const QString selbst = QCoreApplication::applicationFilePath();
+    std::vector<double> wir, sie, wirKb, sieKb;
     for (int i = 0; i < Runden; ++i) {
-        const QString aus = dir.filePath(QStringLiteral("sox%1.wav").arg(i));
-        QProcess p;
-        QElapsedTimer t;
-        t.start();
+        const QString peak = dir.filePath(QStringLiteral("peak.txt"));
+        const TLauf a = Lauf(
+            selbst,
+            {QStringLiteral("--wandle"), ein, dir.filePath(QStringLiteral("wir%1.wav").arg(i))},
+            peak);
         // sox's own defaults: high-quality rate, channels averaged, dither.
-        p.start(sox, {ein, QStringLiteral("-r"), QStringLiteral("8000"), QStringLiteral("-c"),
-                      QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), aus});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            std::printf("  sox failed: %s\n", p.readAllStandardError().constData());
+        const TLauf b =
+            Lauf(sox,
+                 {ein, QStringLiteral("-r"), QStringLiteral("8000"), QStringLiteral("-c"),
+                  QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
+                  dir.filePath(QStringLiteral("sox%1.wav").arg(i))},
+                 peak);
+        if (!a.Ok || !b.Ok) {
+            std::printf("  a conversion failed (%s)\n", a.Ok ? "sox" : "sagotron");
             return 1;
         }
-        sie.push_back(double(t.nsecsElapsed()) / 1e6);
+        wir.push_back(a.Ms);
+        sie.push_back(b.Ms);
+        wirKb.push_back(double(a.PeakKb));
+        sieKb.push_back(double(b.PeakKb));
     }
     const double a = Median(wir), b = Median(sie);
-    std::printf("  sox %-42s %8.1f ms\n", "(same conversion, process included):", b);
-    std::printf("  ratio sagotron / sox: %.2f (goal: <= 1.00) %s\n", a / b,
+    std::printf("  %-52s sox %8.1f ms   sagotron %8.1f ms   ratio %.2f (goal: <= 1.00) %s\n",
+                "process start to end (libsoxr HQ, mix-down, dither):", b, a, a / b,
                 a <= b ? "met" : "NOT met");
+    if (Median(sieKb) > 0)
+        std::printf("  %-52s sox %8.0f kB   sagotron %8.0f kB   ratio %.2f\n",
+                    "peak resident memory, whole life (GNU time):", Median(sieKb), Median(wirKb),
+                    Median(wirKb) / Median(sieKb));
+    else
+        std::printf("  peak memory: needs /usr/bin/time (apt-get install time)\n");
+    std::printf("  %-52s %8.1f ms\n",
+                "the conversion alone, inside this process:", Median(drinnen));
     return 0;
 }

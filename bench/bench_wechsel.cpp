@@ -1,12 +1,17 @@
 // The minute tick against the bare walk over the plan, and the in-place copy
 // against cp and dd conv=notrunc. Medians of interleaved pairs; each line
-// gives the reference, the figure and their ratio.
+// gives the reference, the figure and their ratio. The whole tick is the
+// main window's own (step, notices, status line, tray, and the paint of what
+// changed), on the platform the environment names (offscreen when none).
+#include "app/MainForm.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Messages.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
-#include "schedule/Statustext.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -79,27 +85,47 @@ TEintragListe ZufallsPlan(int n, const QStringList& ansagen)
     return liste;
 }
 
-// The whole minute tick of the main window: the step and the status line
-// on one plan view.
+// The main window on a plan written to its settings file: its tick, and
+// the paint that the tick's changes ask for.
 struct TFenster
 {
-    TFenster(const TEintragListe& eintraege, const QString& ziel) : Eintraege(eintraege), Ziel(ziel)
+    TFenster(const QTemporaryDir& dir, const TEintragListe& eintraege, const QString& ziel,
+             const QString& sofort = QString(), const QDateTime& seit = QDateTime())
     {
+        QByteArray ini =
+            "[System]\nFirst=1\nAktProfil=Plan\nZiel=" + QFile::encodeName(ziel) + "\n";
+        if (!sofort.isEmpty())
+            ini += "SofortAnsage=\"" + QFile::encodeName(sofort) + "\"\nSofortSeit=" +
+                   seit.toString(QStringLiteral("dd.MM.yyyy hh:mm")).toLatin1() + "\n";
+        ini += "\n[Plan]\nLines=" + QByteArray::number(qint64(eintraege.size())) + "\n";
+        for (size_t i = 0; i < eintraege.size(); ++i) {
+            const TEintrag& e = *eintraege[i];
+            const QByteArray n = QByteArray::number(qint64(i));
+            ini += "Tag" + n + "=\"" + TageAlsZiffern(e.Tage).toLatin1() + "\"\nStart" + n + "=\"" +
+                   ZeitAlsText(e.Start).toLatin1() + "\"\nEnde" + n + "=\"" +
+                   ZeitAlsText(e.Ende).toLatin1() + "\"\nAnsage" + n + "=\"" +
+                   QFile::encodeName(e.Ansage) + "\"\n";
+        }
+        QFile f(dir.filePath(QStringLiteral("Sagotron.INI")));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(ini);
+        f.close();
+        Form = std::make_unique<TMainForm>();
+        if (Form->Eintraege.size() != eintraege.size()) {
+            std::printf("the window did not load the plan\n");
+            std::exit(1);
+        }
+        Form->show();
+        while (!Form->isVisible())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
     }
-    const TEintragListe& Eintraege;
-    QString Ziel;
-    TAusnahmeListe Ausnahmen;
-    TSofortansage Sofort;
-    QString AktAnsage;
-    TZielInhalt Inhalt;
-    QString Text;
+    std::unique_ptr<TMainForm> Form;
 
     void Tick()
     {
-        const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
-        const TWechselErgebnis s = WechselSchritt(plan, AktAnsage, Inhalt, &Sofort);
-        const TZielStand stand = ZielStand(AktAnsage, Inhalt, Ziel);
-        Text = Statustext(plan, StatusLage(plan, stand, ClockNow(), s.Fehlgeschlagen)).Text;
+        Form->TimerTimer();
+        QApplication::processEvents();
     }
 };
 
@@ -107,8 +133,18 @@ struct TFenster
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No notification reaches the desktop of whoever runs it.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/sagotron-bench");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
+    SetApplicationDirectory(dir.path() + u'/');
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    FormatSettings().TimeSeparator = u':';
+    SetMessageResponder([](const TMessageBox& b) {
+        return b.Kind == TMessageBox::Confirmation ? int(mrNo) : int(mrOk);
+    });
     const QString ziel = dir.filePath("ziel.wav");
     QStringList ansagen;
     for (int i = 0; i < 8; ++i) {
@@ -160,26 +196,27 @@ int main(int argc, char** argv)
             f.write(QByteArray(44, 'a'));
             liste.push_back(std::move(e));
         }
-        TFenster fenster(liste, ziel);
+        TFenster fenster(dir, liste, ziel);
         fenster.Tick();
         const auto [ref, wert] = Paare(
             15, 10, [&] { BlosserGang(liste, jetzt, QString()); }, [&] { fenster.Tick(); });
-        Zeile("whole tick with the status line, 32767 entries, all apply", ref, wert, "< 1000 us");
+        Zeile("whole tick of the window, 32767 entries, all apply", ref, wert, "< 1000 us");
     }
 
     for (const int n : {20, 32767}) {
         const TEintragListe liste = ZufallsPlan(n, ansagen);
-        TFenster fenster(liste, ziel);
-        fenster.Tick();
-        const auto [ref, wert] = Paare(
-            15, n > 1000 ? 10 : 200, [&] { BlosserGang(liste, jetzt, QString()); },
-            [&] { fenster.Tick(); });
         char was[100];
-        std::snprintf(was, sizeof was, "whole tick with the status line, %d entries", n);
-        Zeile(was, ref, wert, n > 1000 ? "< 1000 us" : "< 50 us");
+        {
+            TFenster fenster(dir, liste, ziel);
+            fenster.Tick();
+            const auto [ref, wert] = Paare(
+                15, n > 1000 ? 10 : 200, [&] { BlosserGang(liste, jetzt, QString()); },
+                [&] { fenster.Tick(); });
+            std::snprintf(was, sizeof was, "whole tick of the window, %d entries", n);
+            Zeile(was, ref, wert, n > 1000 ? "< 1000 us" : "< 50 us");
+        }
         // A switch-now until the plan changes adds its end to the line.
-        fenster.Sofort.Ansage = ansagen[7];
-        fenster.Sofort.Seit = DateTimeOf(jetzt).addSecs(-600);
+        TFenster fenster(dir, liste, ziel, ansagen[7], DateTimeOf(jetzt).addSecs(-600));
         fenster.Tick();
         const auto [refS, wertS] = Paare(
             15, n > 1000 ? 10 : 200, [&] { BlosserGang(liste, jetzt, QString()); },

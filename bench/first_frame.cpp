@@ -1,8 +1,13 @@
-// Starts a program and prints the milliseconds until its window named TITLE
-// shows its first painted frame: the window is viewable and its pixels are
-// no longer one colour (the X server was started with a black root, so an
-// unpainted window reads as one colour). Then prints the program's id and
-// leaves it running.
+// Starts a program, times it to the first painted frame of its window named
+// TITLE (viewable, and its pixels no longer one colour: the X server was
+// started with a black root, so an unpainted window reads as one colour),
+// lets it settle for a second, closes it with Alt+D, B and times the close
+// from the moment the server has the key "B" until the process has ended
+// (its parent's wait returns: no polling, no tool's own start in it). The
+// keys are sent to the window itself, as events of the X server, by this
+// program, so both programs compared are closed the same way. Prints
+// "START_MS CLOSE_US PEAK_KB", the last the whole life's peak resident
+// memory as the kernel counted it.
 //   first_frame TITLE PROGRAM [ARGS...]
 #include <xcb/xcb.h>
 
@@ -13,9 +18,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+volatile pid_t kind = 0;
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
@@ -79,6 +88,41 @@ bool Gemalt(xcb_connection_t* c, xcb_window_t w)
     return zwei;
 }
 
+xcb_keycode_t Taste(xcb_connection_t* c, xcb_keysym_t sym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int anzahl = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(anzahl)), nullptr);
+    if (!r)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+    xcb_keycode_t code = 0;
+    for (int k = 0; k < anzahl && !code; ++k)
+        for (int j = 0; j < r->keysyms_per_keycode && !code; ++j)
+            if (syms[k * r->keysyms_per_keycode + j] == sym)
+                code = xcb_keycode_t(setup->min_keycode + k);
+    free(r);
+    return code;
+}
+
+// One key event sent to window w; returns once the server has handled it.
+void Sende(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, bool druck, xcb_keycode_t k,
+           uint16_t zustand)
+{
+    xcb_key_press_event_t e{};
+    e.response_type = druck ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    e.detail = k;
+    e.time = XCB_CURRENT_TIME;
+    e.root = root;
+    e.event = w;
+    e.state = zustand;
+    e.same_screen = 1;
+    xcb_send_event(c, 0, w, druck ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                   reinterpret_cast<const char*>(&e));
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,10 +136,12 @@ int main(int argc, char** argv)
         return 2;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t netName = Atom(c, "_NET_WM_NAME"), utf8 = Atom(c, "UTF8_STRING");
+    const xcb_keycode_t alt = Taste(c, 0xffe9), d = Taste(c, 'd'), b = Taste(c, 'b');
+    if (!alt || !d || !b)
+        return 2;
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        // Not our output: a caller reading it would wait for the program's end.
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -117,7 +163,38 @@ int main(int argc, char** argv)
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%.1f %d\n", ms, int(pid));
+
+    // No window manager: the window gets the focus by hand, as a click would
+    // give it; Alt+D opens the menu "Datei".
+    sleep(1);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+    usleep(100000);
+    constexpr uint16_t Mod1 = XCB_MOD_MASK_1;
+    Sende(c, root, w, true, alt, 0);
+    Sende(c, root, w, true, d, Mod1);
+    Sende(c, root, w, false, d, Mod1);
+    Sende(c, root, w, false, alt, Mod1);
+    usleep(300000);
+    const auto t1 = std::chrono::steady_clock::now();
+    Sende(c, root, w, true, b, 0);
+    // Gone from the window system's view the moment the process ends.
+    int status = 0;
+    struct rusage ru
+    {
+    };
+    // A close that does not come ends the program after 30 s, and the run.
+    kind = pid;
+    std::signal(SIGALRM, [](int) { kill(kind, SIGKILL); });
+    alarm(30);
+    const pid_t ende = wait4(pid, &status, 0, &ru);
+    const auto t2 = std::chrono::steady_clock::now();
+    alarm(0);
+    if (ende != pid || WIFSIGNALED(status)) {
+        std::fprintf(stderr, "first_frame: the program did not close\n");
+        return 1;
+    }
+    const double us = std::chrono::duration<double, std::micro>(t2 - t1).count();
+    std::printf("%.1f %.0f %ld\n", ms, us, ru.ru_maxrss);
     xcb_disconnect(c);
     return 0;
 }
