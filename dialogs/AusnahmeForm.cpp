@@ -10,6 +10,8 @@
 #include "platform/widgets/MediaPlayer.h"
 #include "ui_AusnahmeForm.h"
 
+#include <QAction>
+
 namespace {
 
 // The settings file stores the name between quotes.
@@ -56,6 +58,9 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     m_format = new TAnsageFormat(ui->EAnsage);
+    connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
+        Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
+    });
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });

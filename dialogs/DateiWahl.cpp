@@ -3,10 +3,13 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Umwandlung.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/MediaPlayer.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -56,8 +59,12 @@ bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& 
 
 TAnsageWahl::TAnsageWahl(QWidget* Dialog, QLineEdit* Feld, QPushButton* Knopf, QString& LetzteDatei)
     : QObject(Dialog), m_dialog(Dialog), m_feld(Feld), m_knopf(Knopf), m_letzteDatei(LetzteDatei),
-      m_player(new TMediaPlayer(Dialog))
+      m_player(new TMediaPlayer(Dialog)),
+      m_telefon(new QAction(QStringLiteral("Wie am &Telefon anhören"), Knopf))
 {
+    m_telefon->setObjectName(QStringLiteral("Telefon"));
+    Knopf->addAction(m_telefon);
+    Knopf->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TAnsageWahl::Waehlen()
@@ -80,11 +87,56 @@ void TAnsageWahl::Anhoeren()
         m_player->Stop();
         return;
     }
+    Spiele(QByteArray());
+}
+
+void TAnsageWahl::AmTelefonAnhoeren(const TTonformat& Referenz, const TAngleichung& Angleichung)
+{
+    if (m_player->Mode() == mpPlaying) {
+        Anhoeren();
+        return;
+    }
     const QString datei = m_feld->text();
     if (datei.isEmpty() || !FileExists(datei))
         return;
-    TBeschriftung zurueck{m_knopf};
+    const TTonLesung l = LiesTonformat(datei);
+    if (!Referenz.Bekannt() || !l.Ok || l.Format == Referenz) {
+        Spiele(QByteArray());
+        return;
+    }
+    TUmwandlung u;
+    TUmwandlung::TStand stand = TUmwandlung::Fehler;
+    if (u.Beginne(datei, QString(), Referenz, Angleichung))
+        do
+            stand = u.WandleBlock();
+        while (stand == TUmwandlung::Weiter);
+    if (stand != TUmwandlung::Fertig) {
+        MessageDlg(QStringLiteral("Die Ansage %1 kann nicht umgewandelt werden:\n%2")
+                       .arg(QDir::toNativeSeparators(datei), u.Fehlertext()),
+                   TMsgDlgType::Error);
+        return;
+    }
+    Spiele(u.Speicher());
+}
+
+void TAnsageWahl::Spiele(const QByteArray& Inhalt)
+{
+    struct TBeschriftung
+    {
+        QPushButton* b;
+        TMediaPlayer* p;
+        ~TBeschriftung()
+        {
+            b->setText(QStringLiteral("&Anhören"));
+            p->SetInhalt(QByteArray());
+        }
+    };
+    const QString datei = m_feld->text();
+    if (datei.isEmpty() || !FileExists(datei))
+        return;
+    TBeschriftung zurueck{m_knopf, m_player};
     m_player->SetFileName(datei);
+    m_player->SetInhalt(Inhalt);
     m_knopf->setText(QStringLiteral("Stop"));
     m_player->Open();
     m_player->SetNotify(true);

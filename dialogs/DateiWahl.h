@@ -3,15 +3,18 @@
 // starting in the folder of the field's path or else of the file chosen
 // last. And the "Anhören" button of the dialogs that choose an announcement.
 #include "platform/core/Text.h"
+#include "platform/core/Tonformat.h"
 #include "schedule/Original.h"
 
 #include <QObject>
 #include <QString>
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 class TMediaPlayer;
+struct TAngleichung;
 
 // Longest paths that read back from the settings file as written: an
 // announcement is stored between double quotes, and the target's own
@@ -53,6 +56,13 @@ public:
     // afterwards, also when the player raised an error (which goes on to the
     // caller).
     void Anhoeren();
+    // "Wie am &Telefon anhören", in the context menu of "&Anhören" (Shift+F10
+    // or the menu key): plays the field's file as the answering machine
+    // will, converted in memory into Referenz (with Angleichung's loudness)
+    // when it is in another format; a file in it, or an unknown reference,
+    // plays as it is. Stops a preview that plays, as "&Anhören" does.
+    QAction* Telefon() const { return m_telefon; }
+    void AmTelefonAnhoeren(const TTonformat& Referenz, const TAngleichung& Angleichung);
     // The preview has ended or was stopped: frees the audio device.
     void Fertig();
 
@@ -62,4 +72,8 @@ private:
     QPushButton* m_knopf;
     QString& m_letzteDatei;
     TMediaPlayer* m_player;
+    QAction* m_telefon;
+
+    // Plays the field's file, or Inhalt (that file converted) when given.
+    void Spiele(const QByteArray& Inhalt);
 };

@@ -9,6 +9,8 @@
 #include "schedule/Feiertage.h"
 #include "ui_FeiertageForm.h"
 
+#include <QAction>
+
 #include <QHeaderView>
 
 TFeiertageForm::TFeiertageForm(QWidget* parent, const QDate& Heute, QString& LetzteDatei,
@@ -27,6 +29,9 @@ TFeiertageForm::TFeiertageForm(QWidget* parent, const QDate& Heute, QString& Let
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     m_format = new TAnsageFormat(ui->EAnsage);
+    connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
+        Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
+    });
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });

@@ -20,6 +20,7 @@ public:
 
     // The format the answering machine plays; unknown: nothing is checked.
     void SetZielFormat(const TTonformat& Referenz);
+    const TTonformat& ZielFormat() const { return m_referenz; }
 
     // For OK. A file in the reference format, a missing one or no reference:
     // true. Not readable as sound: an error box, false. Another format: the

@@ -8,7 +8,9 @@
 #include "platform/widgets/MediaPlayer.h"
 #include "schedule/Kalender.h"
 #include "ui_KalenderForm.h"
+
 #include "ui_KalenderLesenForm.h"
+#include <QAction>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -144,6 +146,9 @@ void TKalenderForm::Aufbauen(const QDate& Heute, QString& LetzteDatei)
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     m_format = new TAnsageFormat(ui->EAnsage);
+    connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
+        Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
+    });
     // Queued: the expansion may run a dialog of its own.
     for (QSpinBox* s : {ui->SEVon, ui->SEBis})
         connect(

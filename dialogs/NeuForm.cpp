@@ -2,6 +2,7 @@
 
 #include "dialogs/DateiWahl.h"
 #include "dialogs/Formatpruefung.h"
+#include "platform/core/HandlerGuard.h"
 #include "platform/core/Messages.h"
 #include "platform/core/PrivateProfile.h"
 #include "platform/core/Text.h"
@@ -9,6 +10,8 @@
 #include "platform/widgets/MediaPlayer.h"
 #include "schedule/Original.h"
 #include "ui_NeuForm.h"
+
+#include <QAction>
 
 namespace {
 
@@ -43,6 +46,9 @@ TNeuForm::TNeuForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     m_format = new TAnsageFormat(ui->EAnsage);
+    connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
+        Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
+    });
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });

@@ -3,11 +3,14 @@
 #include "dialogs/DateiWahl.h"
 #include "dialogs/Formatpruefung.h"
 #include "platform/core/Clock.h"
+#include "platform/core/HandlerGuard.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/MediaPlayer.h"
 #include "ui_SofortForm.h"
+
+#include <QAction>
 
 TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& LetzteDatei)
     : TForm(parent), ui(new Ui::SofortForm)
@@ -25,6 +28,9 @@ TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& Letzt
     MediaPlayer = m_ansage->Player();
     MediaPlayer->OnNotify = [this] { MediaPlayerNotify(); };
     m_format = new TAnsageFormat(ui->EAnsage);
+    connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
+        Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
+    });
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sndfile.h>
 #include <soxr.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -151,6 +152,10 @@ struct TUmwandlung::TDaten
     QByteArray TempPfad;
     int TempFd = -1;
     QString ZielName;
+    // Without a Ziel the result goes into memory (an anonymous file that no
+    // folder shows) and ends up in Speicher.
+    bool ImSpeicher = false;
+    QByteArray Speicher;
     TTonformat Format;
     int KanaeleEin = 0;
     double QuellRate = 1;
@@ -386,18 +391,28 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
         return false;
     }
 
-    // Written under a temporary name in the target's folder, renamed into
-    // place only when complete.
-    const QString ordner = ExtractFilePath(Ziel);
-    QByteArray muster = (ordner.isEmpty() ? QByteArray("./") : ExistingPathBytes(ordner)) +
-                        QByteArray(".sagotron-umwandlung-XXXXXX");
-    d->TempFd = ::mkostemp(muster.data(), O_CLOEXEC);
-    if (d->TempFd < 0) {
-        d->Scheitern(QStringLiteral("Im Ordner %1 kann keine Datei angelegt werden.")
-                         .arg(QDir::toNativeSeparators(QFileInfo(Ziel).absolutePath())));
-        return false;
+    d->ImSpeicher = Ziel.isEmpty();
+    d->Speicher.clear();
+    if (d->ImSpeicher) {
+        d->TempFd = ::memfd_create("sagotron-umwandlung", MFD_CLOEXEC);
+        if (d->TempFd < 0) {
+            d->Scheitern(QStringLiteral("Für die umgewandelte Ansage ist kein Speicher frei."));
+            return false;
+        }
+    } else {
+        // Written under a temporary name in the target's folder, renamed
+        // into place only when complete.
+        const QString ordner = ExtractFilePath(Ziel);
+        QByteArray muster = (ordner.isEmpty() ? QByteArray("./") : ExistingPathBytes(ordner)) +
+                            QByteArray(".sagotron-umwandlung-XXXXXX");
+        d->TempFd = ::mkostemp(muster.data(), O_CLOEXEC);
+        if (d->TempFd < 0) {
+            d->Scheitern(QStringLiteral("Im Ordner %1 kann keine Datei angelegt werden.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(Ziel).absolutePath())));
+            return false;
+        }
+        d->TempPfad = muster;
     }
-    d->TempPfad = muster;
     d->Ziel = sf_open_fd(d->TempFd, SFM_WRITE, &aus, SF_FALSE);
     if (!d->Ziel) {
         d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht geschrieben werden."));
@@ -569,6 +584,24 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
     sf_write_sync(d->Ziel);
     const int schluss = sf_close(d->Ziel);
     d->Ziel = nullptr;
+    if (d->ImSpeicher) {
+        const off_t laenge = ::lseek(d->TempFd, 0, SEEK_END);
+        QByteArray b(qsizetype(std::max<off_t>(laenge, 0)), Qt::Uninitialized);
+        qsizetype gelesen = 0;
+        while (schluss == 0 && gelesen < b.size()) {
+            const ssize_t stueck =
+                ::pread(d->TempFd, b.data() + gelesen, size_t(b.size() - gelesen), off_t(gelesen));
+            if (stueck <= 0)
+                break;
+            gelesen += stueck;
+        }
+        if (schluss != 0 || laenge <= 0 || gelesen != b.size())
+            return d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht gelesen "
+                                               "werden."));
+        d->Speicher = std::move(b);
+        d->Schliesse();
+        return Fertig;
+    }
     if (schluss != 0 || ::fsync(d->TempFd) != 0)
         return d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht geschrieben "
                                            "werden (Datenträger voll?)."));
@@ -609,6 +642,11 @@ void TUmwandlung::Abbrechen()
 const QString& TUmwandlung::Fehlertext() const
 {
     return d->Fehler;
+}
+
+const QByteArray& TUmwandlung::Speicher() const
+{
+    return d->Speicher;
 }
 
 bool WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format, QString* Fehler,

@@ -8,6 +8,7 @@
 // that changes while it is read, or ends before its header says, fails.
 #include "platform/core/Tonformat.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -30,7 +31,8 @@ public:
     TUmwandlung(const TUmwandlung&) = delete;
     TUmwandlung& operator=(const TUmwandlung&) = delete;
 
-    // Opens Quelle and a temporary file in Ziel's folder. False (with
+    // Opens Quelle and a temporary file in Ziel's folder; an empty Ziel
+    // converts into memory (Speicher), writing no file. False (with
     // Fehler) when either cannot be opened or Format cannot be written. With
     // an equal loudness the source is read twice: measured, then written.
     bool Beginne(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
@@ -51,6 +53,8 @@ public:
     void Abbrechen();
     // Why it failed, in German.
     const QString& Fehlertext() const;
+    // The complete file of a conversion into memory.
+    const QByteArray& Speicher() const;
 
 private:
     struct TDaten;

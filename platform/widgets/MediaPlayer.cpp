@@ -8,7 +8,39 @@
 #include <QFileInfo>
 #include <SDL.h>
 #include <algorithm>
+#include <cstring>
 #include <sndfile.h>
+
+// libsndfile reading a file held in memory.
+struct TSpeicherLeser
+{
+    const QByteArray* Daten = nullptr;
+    sf_count_t Pos = 0;
+
+    static sf_count_t Laenge(void* self)
+    {
+        return static_cast<TSpeicherLeser*>(self)->Daten->size();
+    }
+    static sf_count_t Suche(sf_count_t offset, int whence, void* self)
+    {
+        auto* l = static_cast<TSpeicherLeser*>(self);
+        const sf_count_t basis = whence == SEEK_SET   ? 0
+                                 : whence == SEEK_CUR ? l->Pos
+                                                      : l->Daten->size();
+        l->Pos = std::clamp<sf_count_t>(basis + offset, 0, l->Daten->size());
+        return l->Pos;
+    }
+    static sf_count_t Lies(void* ziel, sf_count_t anzahl, void* self)
+    {
+        auto* l = static_cast<TSpeicherLeser*>(self);
+        const sf_count_t n = std::clamp<sf_count_t>(l->Daten->size() - l->Pos, 0, anzahl);
+        std::memcpy(ziel, l->Daten->constData() + l->Pos, size_t(n));
+        l->Pos += n;
+        return n;
+    }
+    static sf_count_t Schreib(const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t Wo(void* self) { return static_cast<TSpeicherLeser*>(self)->Pos; }
+};
 
 namespace {
 
@@ -42,10 +74,23 @@ EMCIDeviceError FileError(const QString& fileName)
     return EMCIDeviceError(QStringLiteral("Die Datei %1 ist keine lesbare WAV-Datei.").arg(name));
 }
 
-SNDFILE* OpenWave(const QString& fileName, SF_INFO& info)
+SNDFILE* OpenWave(const QString& fileName, SF_INFO& info, const QByteArray& inhalt,
+                  TSpeicherLeser& leser)
 {
     info = SF_INFO{};
-    SNDFILE* file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
+    SNDFILE* file = nullptr;
+    if (!inhalt.isEmpty()) {
+        static SF_VIRTUAL_IO io{&TSpeicherLeser::Laenge, &TSpeicherLeser::Suche,
+                                &TSpeicherLeser::Lies, &TSpeicherLeser::Schreib,
+                                &TSpeicherLeser::Wo};
+        leser = TSpeicherLeser{&inhalt, 0};
+        file = sf_open_virtual(&io, SFM_READ, &info, &leser);
+        if (!file)
+            throw EMCIDeviceError(
+                QStringLiteral("Die Datei %1 ist keine lesbare WAV-Datei.").arg(Shown(fileName)));
+    } else {
+        file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
+    }
     if (!file)
         throw FileError(fileName);
     const int container = info.format & SF_FORMAT_TYPEMASK;
@@ -102,7 +147,8 @@ Uint16 DeviceFrames(int rate)
 
 } // namespace
 
-TMediaPlayer::TMediaPlayer(QObject* owner) : QObject(owner)
+TMediaPlayer::TMediaPlayer(QObject* owner)
+    : QObject(owner), m_leser(std::make_unique<TSpeicherLeser>())
 {
     m_poll.setInterval(PollMs);
     connect(&m_poll, &QTimer::timeout, this, [this] { Guarded([this] { Poll(); }); });
@@ -121,7 +167,7 @@ void TMediaPlayer::Open()
         throw EMCIDeviceError(QStringLiteral("Es ist keine Datei angegeben."));
 
     SF_INFO info;
-    SNDFILE* file = OpenWave(m_fileName, info);
+    SNDFILE* file = OpenWave(m_fileName, info, m_inhalt, *m_leser);
 
     // SDL must not take SIGINT and SIGTERM from the program.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
@@ -277,7 +323,7 @@ void TMediaPlayer::Rewind()
         return;
     // Not every encoding seeks; reading it again from the start always works.
     SF_INFO info;
-    SNDFILE* file = OpenWave(m_fileName, info);
+    SNDFILE* file = OpenWave(m_fileName, info, m_inhalt, *m_leser);
     if (info.samplerate != m_rate || info.channels != m_channels ||
         WantsFloat(info.format) != m_float) {
         sf_close(file);

@@ -5,15 +5,18 @@
 // queue and watches for the end; when not playing nothing wakes up. A caller
 // that waits for the end runs processEvents(QEventLoop::WaitForMoreEvents)
 // until Mode() is no longer mpPlaying: the timer wakes it.
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sf_private_tag;
+struct TSpeicherLeser;
 
 enum TMPModes
 {
@@ -38,6 +41,9 @@ public:
 
     const QString& FileName() const { return m_fileName; }
     void SetFileName(const QString& name) { m_fileName = name; }
+    // A WAV file held in memory, played instead of FileName (which then
+    // only names it in messages); empty: FileName is read.
+    void SetInhalt(const QByteArray& inhalt) { m_inhalt = inhalt; }
 
     // When set, the end of the next playback (finished, stopped, closed or
     // failed) calls OnNotify once, through the event loop; Notify is then
@@ -74,6 +80,9 @@ private:
     void ReleaseFile();
 
     QString m_fileName;
+    QByteArray m_inhalt;
+    // Where libsndfile reads m_inhalt; it must outlive the open file.
+    std::unique_ptr<TSpeicherLeser> m_leser;
     bool m_notify = false;
     TMPNotifyValues m_notifyValue = nvSuccessful;
     TMPModes m_mode = mpNotReady;

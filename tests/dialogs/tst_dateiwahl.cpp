@@ -3,50 +3,60 @@
 #include "dialogs/KalenderForm.h"
 #include "dialogs/NeuForm.h"
 #include "dialogs/SofortForm.h"
+#include "platform/core/Tonformat.h"
 #include "platform/widgets/MediaPlayer.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/Tondatei.h"
 
+#include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
 // Every dialog with an announcement field: its "..." and "&Anhören"
-// buttons work on its own field, its caller's last file and its own player.
+// buttons work on its own field, its caller's last file and its own player,
+// and "&Anhören" also plays as the telephone will.
 class TstDateiWahl : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
 
-    std::unique_ptr<TForm> Dialog(const QString& name, QString& letzte, TMediaPlayer*& player)
+    std::unique_ptr<TForm> Dialog(const QString& name, QString& letzte, TMediaPlayer*& player,
+                                  const TTonformat& referenz = {})
     {
         const QDate heute(2026, 12, 24);
         if (name == u"Neu") {
             auto* f = new TNeuForm(nullptr, QStringLiteral("/ziel/ziel.wav"), letzte);
             player = f->MediaPlayer;
+            f->SetZielFormat(referenz);
             return std::unique_ptr<TForm>(f);
         }
         if (name == u"Ausnahme") {
             auto* f = new TAusnahmeForm(nullptr, heute, letzte);
             player = f->MediaPlayer;
+            f->SetZielFormat(referenz);
             return std::unique_ptr<TForm>(f);
         }
         if (name == u"Sofort") {
             auto* f = new TSofortForm(nullptr, QDateTime(heute, QTime(9, 0)), letzte);
             player = f->MediaPlayer;
+            f->SetZielFormat(referenz);
             return std::unique_ptr<TForm>(f);
         }
         if (name == u"Feiertage") {
             auto* f = new TFeiertageForm(nullptr, heute, letzte);
             player = f->MediaPlayer;
+            f->SetZielFormat(referenz);
             return std::unique_ptr<TForm>(f);
         }
         auto* f = new TKalenderForm(
             nullptr, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nEND:VCALENDAR\r\n",
             heute, letzte);
         player = f->MediaPlayer;
+        f->SetZielFormat(referenz);
         return std::unique_ptr<TForm>(f);
     }
 
@@ -92,6 +102,61 @@ private slots:
         QCOMPARE(play->text(), QStringLiteral("&Anhören"));
         QTRY_COMPARE(player->Mode(), mpNotReady);
         QVERIFY(msgs.Shown.isEmpty());
+    }
+
+    // "Wie am Telefon anhören" in the context menu of "&Anhören": the file
+    // plays converted into the machine's format, from memory: the device
+    // plays 8000 Hz mono and no file appears. A second trigger stops it.
+    void amTelefon_data() { waehlenUndAnhoeren_data(); }
+    void amTelefon()
+    {
+        QFETCH(QString, dialog);
+        QTemporaryDir dir;
+        const QString ton = dir.filePath(QStringLiteral("gross.wav"));
+        QVERIFY(SchreibeTon(ton, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 30.0, 697.0, {0.1}));
+        TScriptedMessages msgs;
+        QString letzte;
+        TMediaPlayer* player = nullptr;
+        const std::unique_ptr<TForm> f = Dialog(
+            dialog, letzte, player, TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1")));
+        f->findChild<QLineEdit*>(QStringLiteral("EAnsage"))->setText(ton);
+        auto* play = f->findChild<QPushButton*>(QStringLiteral("BPlay"));
+        auto* telefon = play->findChild<QAction*>(QStringLiteral("Telefon"));
+        QVERIFY(telefon);
+        QCOMPARE(telefon->text(), QStringLiteral("Wie am &Telefon anhören"));
+        QCOMPARE(play->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(play->actions().contains(telefon));
+
+        int rate = 0, kanaele = 0;
+        QString text;
+        QStringList dateien;
+        QTimer::singleShot(50, f.get(), [&] {
+            rate = player->SampleRate();
+            kanaele = player->Channels();
+            text = play->text();
+            dateien = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            telefon->trigger();
+        });
+        telefon->trigger();
+        QCOMPARE(rate, 8000);
+        QCOMPARE(kanaele, 1);
+        QCOMPARE(text, QStringLiteral("Stop"));
+        QCOMPARE(dateien, QStringList{"gross.wav"});
+        QCOMPARE(play->text(), QStringLiteral("&Anhören"));
+        QTRY_COMPARE(player->Mode(), mpNotReady);
+        QVERIFY(msgs.Shown.isEmpty());
+
+        // In the machine's format already, or without a reference: as it is.
+        const std::unique_ptr<TForm> ohne = Dialog(dialog, letzte, player);
+        ohne->findChild<QLineEdit*>(QStringLiteral("EAnsage"))->setText(ton);
+        auto* t2 = ohne->findChild<QPushButton*>(QStringLiteral("BPlay"))
+                       ->findChild<QAction*>(QStringLiteral("Telefon"));
+        QTimer::singleShot(50, ohne.get(), [&] {
+            rate = player->SampleRate();
+            t2->trigger();
+        });
+        t2->trigger();
+        QCOMPARE(rate, 44100);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "support/Tondatei.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,6 +103,35 @@ private slots:
         QVERIFY(std::is_sorted(anteile.begin(), anteile.end()));
         QVERIFY(anteile.size() > 4);
         QVERIFY(anteile.first() < 0.5 && anteile.last() > 0.5);
+    }
+
+    // Into memory, as the telephone preview plays it: a whole WAV file in
+    // the target format, and nothing in any folder.
+    void imSpeicher()
+    {
+        QTemporaryDir dir;
+        const QString ein = dir.filePath(QStringLiteral("ein.wav"));
+        QVERIFY(SchreibeTon(ein, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.0, 697.0, {0.01}));
+        TUmwandlung u;
+        TAngleichung a;
+        a.An = true;
+        QVERIFY(u.Beginne(ein, QString(),
+                          TTonformat::AusSchluessel(QStringLiteral("WAV ALAW 8000 1")), a));
+        TUmwandlung::TStand s = TUmwandlung::Weiter;
+        while (s == TUmwandlung::Weiter)
+            s = u.WandleBlock();
+        QCOMPARE(s, TUmwandlung::Fertig);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ein.wav"});
+        const QString zurueck = dir.filePath(QStringLiteral("zurueck.wav"));
+        QFile f(zurueck);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(u.Speicher());
+        f.close();
+        const TTonLesung l = LiesTonformat(zurueck);
+        QVERIFY(l.Ok);
+        QCOMPARE(l.Format.Schluessel(), QStringLiteral("WAV ALAW 8000 1"));
+        QCOMPARE(l.Frames, std::int64_t(8000));
+        QVERIFY(std::fabs(MissKlang(zurueck).Lautheit + 20.0) < 0.5);
     }
 };
 
