@@ -16,8 +16,10 @@ int Frage(const char* text)
 
 // What came after the first three boxes, one paragraph per feature.
 const char* const WeitereFunktionen[] = {
-    "Ausnahmen... (Menü Einträge): An einzelnen Tagen, z.B. an Feiertagen oder im\n"
-    "Betriebsurlaub, gilt statt des Wochenplans eine eigene Ansage.",
+    "Ausnahmen... (Menü Einträge): An einzelnen Tagen, z. B. an Feiertagen oder im\n"
+    "Betriebsurlaub, gilt statt des Wochenplans eine eigene Ansage.\n"
+    "Feiertage eintragen... trägt dort die gesetzlichen Feiertage eines Bundeslands\n"
+    "als Ausnahmen ein, Kalender importieren... die Termine einer Kalenderdatei (.ics).",
     "Wochenübersicht... (Menü Einträge): Zeigt Woche für Woche, wann welche Ansage\n"
     "in der Zieldatei steht; ein Doppelklick öffnet den Eintrag.",
     "Ansage sofort wechseln... (Menü Datei): Eine Ansage gilt ab sofort, bis zu einem\n"
@@ -25,6 +27,11 @@ const char* const WeitereFunktionen[] = {
     "Sofortansage beenden gibt die Zieldatei an den Plan zurück.",
     "Beim Anmelden starten (Menü Datei): Sagotron startet mit Ihrer Sitzung,\n"
     "damit die Ansagen ohne Ihr Zutun wechseln.",
+    "Symbol im Infobereich: Wo die Arbeitsfläche einen Infobereich hat, zeigt ein\n"
+    "Symbol den Stand der Ansage; ein Klick holt das Fenster nach vorn.",
+    "Formatprüfung und Umwandlung: Sagotron prüft jede gewählte Ansage gegen das\n"
+    "Format, das der Anrufbeantworter abspielt, und bietet an, eine abweichende\n"
+    "Datei in eine passende Kopie umzuwandeln.",
 };
 
 } // namespace

@@ -133,17 +133,19 @@ void TAusnahmeForm::BitBtn3Click()
         fokus = ui->EAnsage;
     }
     if (Ausnahme.Von > Ausnahme.Bis) {
-        MessageDlg(QStringLiteral("Das Startdatum liegt nach dem Enddatum!"), TMsgDlgType::Error);
+        MessageDlg(QStringLiteral("Das Startdatum darf nicht nach dem Enddatum liegen!"),
+                   TMsgDlgType::Error);
         fokus = ui->DEVon;
     }
     if (Ausnahme.Von == Ausnahme.Bis && Ausnahme.VonZeit.isValid() && Ausnahme.BisZeit.isValid() &&
         Ausnahme.VonZeit >= Ausnahme.BisZeit) {
-        MessageDlg(QStringLiteral("Endzeit muss nach der Startzeit liegen!"), TMsgDlgType::Error);
+        MessageDlg(QStringLiteral("Die Endzeit muss nach der Startzeit liegen!"),
+                   TMsgDlgType::Error);
         fokus = ui->TEBis;
     }
     if (Ausnahme.Jaehrlich && Ausnahme.Von <= Ausnahme.Bis &&
         Ausnahme.Bis >= Ausnahme.Von.addYears(1)) {
-        MessageDlg(QStringLiteral("Eine jährliche Ausnahme dauert weniger als ein Jahr!"),
+        MessageDlg(QStringLiteral("Eine jährliche Ausnahme muss kürzer als ein Jahr sein!"),
                    TMsgDlgType::Error);
         fokus = ui->DEBis;
     }

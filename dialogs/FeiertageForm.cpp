@@ -154,7 +154,8 @@ void TFeiertageForm::BitBtn3Click()
         fokus = ui->EAnsage;
     }
     if (VonJahr > BisJahr) {
-        MessageDlg(QStringLiteral("Startjahr größer als Endjahr!"), TMsgDlgType::Error);
+        MessageDlg(QStringLiteral("Das Startjahr darf nicht nach dem Endjahr liegen!"),
+                   TMsgDlgType::Error);
         fokus = ui->SEVon;
     }
     // Asked last, when nothing else keeps the dialog open: Ja may convert.

@@ -89,7 +89,7 @@ void TSofortForm::BitBtn3Click()
         fokus = ui->EAnsage;
     }
     if (Sofort.Bis.isValid() && Sofort.Bis <= jetzt) {
-        MessageDlg(QStringLiteral("Das Ende liegt nicht in der Zukunft!"), TMsgDlgType::Error);
+        MessageDlg(QStringLiteral("Das Ende muss in der Zukunft liegen!"), TMsgDlgType::Error);
         fokus = ui->DTEBis;
     }
     // Asked last, when nothing else keeps the dialog open: Ja may convert.

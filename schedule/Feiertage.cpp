@@ -96,7 +96,7 @@ QDate DatumIn(const TRegel& r, int jahr)
 const std::vector<TBundesland>& Bundeslaender()
 {
     static const std::vector<TBundesland> laender = {
-        {"", "nur bundesweite"},
+        {"", "nur bundesweite Feiertage"},
         {"BW", "Baden-Württemberg"},
         {"BY", "Bayern"},
         {"BE", "Berlin"},

@@ -21,7 +21,7 @@ struct TBundesland
     const char* Name;    // "Bayern"
 };
 
-// "nur bundesweite" first, then the 16 states in alphabetical order.
+// "nur bundesweite Feiertage" first, then the 16 states in alphabetical order.
 const std::vector<TBundesland>& Bundeslaender();
 
 // Easter Sunday of the Gregorian calendar (Gauss's rule in its complete

@@ -74,17 +74,17 @@ QString KodierungsWort(int kodierung)
     switch (kodierung) {
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
-        return QStringLiteral("8 Bit PCM");
+        return QStringLiteral("8-Bit-PCM");
     case SF_FORMAT_PCM_16:
-        return QStringLiteral("16 Bit PCM");
+        return QStringLiteral("16-Bit-PCM");
     case SF_FORMAT_PCM_24:
-        return QStringLiteral("24 Bit PCM");
+        return QStringLiteral("24-Bit-PCM");
     case SF_FORMAT_PCM_32:
-        return QStringLiteral("32 Bit PCM");
+        return QStringLiteral("32-Bit-PCM");
     case SF_FORMAT_FLOAT:
-        return QStringLiteral("32 Bit Gleitkomma");
+        return QStringLiteral("32-Bit-Gleitkomma");
     case SF_FORMAT_DOUBLE:
-        return QStringLiteral("64 Bit Gleitkomma");
+        return QStringLiteral("64-Bit-Gleitkomma");
     case SF_FORMAT_ULAW:
         return QStringLiteral("µ-law");
     case SF_FORMAT_ALAW:

@@ -29,10 +29,10 @@ struct TTonformat
     QString Schluessel() const;
     // Reads that text back; unknown (all zero) when it is not one.
     static TTonformat AusSchluessel(const QString& text);
-    // In plain German words: "44100 Hz, Stereo, 16 Bit PCM"; a container
-    // other than WAV goes first ("AIFF, 8000 Hz, Mono, 16 Bit PCM").
+    // In plain German words: "44100 Hz, Stereo, 16-Bit-PCM"; a container
+    // other than WAV goes first ("AIFF, 8000 Hz, Mono, 16-Bit-PCM").
     QString Klartext() const;
-    // The sample format alone: "16 Bit PCM", "A-law".
+    // The sample format alone: "16-Bit-PCM", "A-law".
     QString KodierungsText() const;
     // Bits per sample of a plain PCM or float coding, 0 for the others.
     int Bits() const;

@@ -91,6 +91,11 @@ private slots:
             text.remove(u'&');
             QVERIFY2(msgs.Shown[3].Text.contains(text), qPrintable(text));
         }
+        // ... and the exception dialog's holidays and calendar import, the
+        // tray symbol, the format check and the conversion.
+        for (const char* wort : {"Feiertage eintragen...", "Kalender importieren...", "Infobereich",
+                                 "Formatprüfung", "umzuwandeln", "z. B."})
+            QVERIFY2(msgs.Shown[3].Text.contains(QString::fromUtf8(wort)), wort);
     }
 
     void neinZumWillkommen_data()

@@ -67,7 +67,7 @@ private slots:
             const QModelIndex zelle = f.Grid()->model()->index(0, 2);
             const QString marke =
                 QStringLiteral("Spielt jetzt\nfalsches Format: Die Ansage hat 44100 Hz, Stereo, "
-                               "16 Bit PCM; der Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit "
+                               "16-Bit-PCM; der Anrufbeantworter spielt 8000 Hz, Mono, 16-Bit-"
                                "PCM.");
             QCOMPARE(zelle.data(Qt::AccessibleDescriptionRole).toString(), marke);
             QCOMPARE(zelle.data(Qt::ToolTipRole).toString(), Pfad("gross.wav") + u'\n' + marke);
@@ -83,9 +83,9 @@ private slots:
             QCOMPARE(g->currentIndex().row(), 0);
             QTRY_COMPARE(QToolTip::text(), marke);
             QVERIFY(Status(f)->toolTip().contains(
-                Pfad("gross.wav") + QStringLiteral(": Die Ansage hat 44100 Hz, Stereo, 16 Bit "
+                Pfad("gross.wav") + QStringLiteral(": Die Ansage hat 44100 Hz, Stereo, 16-Bit-"
                                                    "PCM; der Anrufbeantworter spielt 8000 Hz, "
-                                                   "Mono, 16 Bit PCM.")));
+                                                   "Mono, 16-Bit-PCM.")));
             f.close();
         }
         // The original gone, the key still knows.

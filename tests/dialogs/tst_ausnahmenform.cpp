@@ -202,18 +202,19 @@ private slots:
                                            << "/n.wav" << QStringList() << "";
         QTest::newRow("end before start")
             << "Weihnachten" << s << w << "/w.wav"
-            << QStringList{"Das Startdatum liegt nach dem Enddatum!"} << "DEVon";
+            << QStringList{"Das Startdatum darf nicht nach dem Enddatum liegen!"} << "DEVon";
         QTest::newRow("no file") << "Weihnachten" << w << s << ""
                                  << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
                                  << "EAnsage";
         QTest::newRow("blank name")
             << "  " << w << s << "/w.wav" << QStringList{"Geben Sie der Ausnahme einen Namen!"}
             << "EName";
-        QTest::newRow("everything") << "" << s << w << ""
-                                    << QStringList{"Geben Sie der Ausnahme einen Namen!",
-                                                   "Wählen Sie eine Datei zur Ansage aus!",
-                                                   "Das Startdatum liegt nach dem Enddatum!"}
-                                    << "DEVon";
+        QTest::newRow("everything")
+            << "" << s << w << ""
+            << QStringList{"Geben Sie der Ausnahme einen Namen!",
+                           "Wählen Sie eine Datei zur Ansage aus!",
+                           "Das Startdatum darf nicht nach dem Enddatum liegen!"}
+            << "DEVon";
     }
     void okPruefungen()
     {
@@ -287,12 +288,12 @@ private slots:
                                              << "14:00" << false << "";
         QTest::newRow("end not after start")
             << w << "14:00"
-            << "14:00" << false << "Endzeit muss nach der Startzeit liegen!";
+            << "14:00" << false << "Die Endzeit muss nach der Startzeit liegen!";
         QTest::newRow("two days, end earlier in the day") << w.addDays(1) << "14:00"
                                                           << "10:00" << false << "";
         QTest::newRow("yearly over a year")
             << w.addYears(1) << ""
-            << "" << true << "Eine jährliche Ausnahme dauert weniger als ein Jahr!";
+            << "" << true << "Eine jährliche Ausnahme muss kürzer als ein Jahr sein!";
     }
     void teiltagsUndJaehrlich()
     {
@@ -676,13 +677,13 @@ private slots:
         } << [&](QWidget* w) { klick(w, "BitBtn1"); };
         QCOMPARE(f.ShowModal(), int(mrOk));
         QVERIFY(driver.Actions.isEmpty());
-        QCOMPARE(vorschlag, QStringList({"nur bundesweite", "2026", "2027"}));
+        QCOMPARE(vorschlag, QStringList({"nur bundesweite Feiertage", "2026", "2027"}));
         QCOMPARE(driver.Titles.mid(1, 1), QStringList({"Sagotron - Feiertage eintragen"}));
-        QCOMPARE(
-            msgs.Texts(),
-            QStringList({"Wählen Sie eine Datei zur Ansage aus!", "Startjahr größer als Endjahr!",
-                         "21 Feiertage eingetragen.\n1 Feiertag war schon eingetragen.",
-                         "Keine neuen Feiertage: alle sind schon eingetragen."}));
+        QCOMPARE(msgs.Texts(),
+                 QStringList({"Wählen Sie eine Datei zur Ansage aus!",
+                              "Das Startjahr darf nicht nach dem Endjahr liegen!",
+                              "21 Feiertage eingetragen.\n1 Feiertag war schon eingetragen.",
+                              "Keine neuen Feiertage: alle sind schon eingetragen."}));
         // 11 a year in Sachsen, less the Neujahr already there.
         QCOMPARE(f.Ausnahmen.size(), size_t(22));
         QCOMPARE(f.Controls()->Grid->rowCount(), 22);
@@ -1041,23 +1042,23 @@ private slots:
         QTest::newRow("until Monday 08:00")
             << "/u.wav" << QDateTime(QDate(2026, 12, 28), QTime(8, 0)) << 0 << QStringList() << "";
         QTest::newRow("end now") << "/u.wav" << Jetzt << 0
-                                 << QStringList{"Das Ende liegt nicht in der Zukunft!"} << "DTEBis";
+                                 << QStringList{"Das Ende muss in der Zukunft liegen!"} << "DTEBis";
         QTest::newRow("end passed")
             << "/u.wav" << Jetzt.addDays(-1) << 0
-            << QStringList{"Das Ende liegt nicht in der Zukunft!"} << "DTEBis";
+            << QStringList{"Das Ende muss in der Zukunft liegen!"} << "DTEBis";
         QTest::newRow("no file") << "" << QDateTime() << 0
                                  << QStringList{"Wählen Sie eine Datei zur Ansage aus!"}
                                  << "EAnsage";
         QTest::newRow("both") << "" << Jetzt << 0
                               << QStringList{"Wählen Sie eine Datei zur Ansage aus!",
-                                             "Das Ende liegt nicht in der Zukunft!"}
+                                             "Das Ende muss in der Zukunft liegen!"}
                               << "DTEBis";
         // The switch happens when OK is pressed, not when the dialog opened.
         QTest::newRow("open for an hour: since OK")
             << "/u.wav" << QDateTime() << 60 << QStringList() << "";
         QTest::newRow("open for an hour: end passed meanwhile")
             << "/u.wav" << Jetzt.addSecs(30 * 60) << 60
-            << QStringList{"Das Ende liegt nicht in der Zukunft!"} << "DTEBis";
+            << QStringList{"Das Ende muss in der Zukunft liegen!"} << "DTEBis";
     }
     void sofort()
     {

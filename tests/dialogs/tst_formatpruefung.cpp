@@ -152,8 +152,8 @@ private slots:
             QCOMPARE(msgs.Shown.size(), 1);
             QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Confirmation);
             QCOMPARE(msgs.Shown[0].Text,
-                     QStringLiteral("Die Ansage hat 44100 Hz, Stereo, 16 Bit PCM; der "
-                                    "Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit PCM. Eine "
+                     QStringLiteral("Die Ansage hat 44100 Hz, Stereo, 16-Bit-PCM; der "
+                                    "Anrufbeantworter spielt 8000 Hz, Mono, 16-Bit-PCM. Eine "
                                     "umgewandelte Kopie anlegen?"));
             QCOMPARE(msgs.Shown[0].Buttons.size(), 3);
         } else {
@@ -256,14 +256,14 @@ private slots:
         TNeuForm f(nullptr, Pfad("ziel.wav"), m_letzte);
         auto* feld = f.findChild<QLineEdit*>("EAnsage");
         feld->setText(Pfad("gross.wav"));
-        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 44100 Hz, Stereo, 16 Bit PCM"));
+        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 44100 Hz, Stereo, 16-Bit-PCM"));
         f.SetZielFormat(m_ref);
-        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 44100 Hz, Stereo, 16 Bit PCM\nDer "
-                                                 "Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit "
+        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 44100 Hz, Stereo, 16-Bit-PCM\nDer "
+                                                 "Anrufbeantworter spielt 8000 Hz, Mono, 16-Bit-"
                                                  "PCM."));
         QCOMPARE(feld->accessibleDescription(), feld->toolTip());
         feld->setText(Pfad("passt.wav"));
-        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 8000 Hz, Mono, 16 Bit PCM"));
+        QCOMPARE(feld->toolTip(), QStringLiteral("Format: 8000 Hz, Mono, 16-Bit-PCM"));
         feld->setText(Pfad("kaputt.wav"));
         QCOMPARE(feld->toolTip(), QStringLiteral("Die Datei ist nicht als Ton lesbar: Das "
                                                  "Dateiformat wurde nicht erkannt."));
@@ -332,8 +332,8 @@ private slots:
                  (QStringList{"gross.wav|" + Pfad("gross.wav"), "passt.wav|" + Pfad("passt.wav")}));
         w.SetZielFormat(m_ref);
         QCOMPARE(texte(), (QStringList{"gross.wav – falsches Format|" + Pfad("gross.wav") +
-                                           "\nDie Ansage hat 44100 Hz, Stereo, 16 Bit PCM; der "
-                                           "Anrufbeantworter spielt 8000 Hz, Mono, 16 Bit PCM.",
+                                           "\nDie Ansage hat 44100 Hz, Stereo, 16-Bit-PCM; der "
+                                           "Anrufbeantworter spielt 8000 Hz, Mono, 16-Bit-PCM.",
                                        "passt.wav|" + Pfad("passt.wav")}));
     }
 

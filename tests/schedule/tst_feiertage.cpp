@@ -306,7 +306,7 @@ private slots:
     {
         const std::vector<TBundesland>& l = Bundeslaender();
         QCOMPARE(l.size(), size_t(17));
-        QCOMPARE(QString::fromUtf8(l[0].Name), QStringLiteral("nur bundesweite"));
+        QCOMPARE(QString::fromUtf8(l[0].Name), QStringLiteral("nur bundesweite Feiertage"));
         QVERIFY(QString::fromUtf8(l[0].Kuerzel).isEmpty());
     }
 

@@ -144,19 +144,19 @@ void TestZielformat::pruefung_data()
     const QString kaputt =
         QStringLiteral("Die Datei ist nicht als Ton lesbar: Das Dateiformat wurde nicht erkannt.");
     QTest::newRow("same format") << "8k" << true << int(TFormatBefund::Passt) << ""
-                                 << "Format: 8000 Hz, Mono, 16 Bit PCM";
+                                 << "Format: 8000 Hz, Mono, 16-Bit-PCM";
     QTest::newRow("other format")
         << "44k" << true << int(TFormatBefund::Abweichend)
-        << "Die Ansage hat 44100 Hz, Stereo, 16 Bit PCM; der Anrufbeantworter spielt 8000 Hz, "
-           "Mono, 16 Bit PCM."
-        << "Format: 44100 Hz, Stereo, 16 Bit PCM\nDer Anrufbeantworter spielt 8000 Hz, Mono, 16 "
-           "Bit PCM.";
+        << "Die Ansage hat 44100 Hz, Stereo, 16-Bit-PCM; der Anrufbeantworter spielt 8000 Hz, "
+           "Mono, 16-Bit-PCM."
+        << "Format: 44100 Hz, Stereo, 16-Bit-PCM\nDer Anrufbeantworter spielt 8000 Hz, Mono, 16-"
+           "Bit-PCM.";
     QTest::newRow("no sound") << "kaputt" << true << int(TFormatBefund::Unlesbar) << kaputt
                               << kaputt;
     QTest::newRow("missing file") << "-" << true << int(TFormatBefund::Ungeprueft) << ""
                                   << "";
     QTest::newRow("no reference") << "44k" << false << int(TFormatBefund::Ungeprueft) << ""
-                                  << "Format: 44100 Hz, Stereo, 16 Bit PCM";
+                                  << "Format: 44100 Hz, Stereo, 16-Bit-PCM";
     QTest::newRow("no sound, no reference")
         << "kaputt" << false << int(TFormatBefund::Ungeprueft) << "" << kaputt;
 }

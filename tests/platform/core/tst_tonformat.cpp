@@ -157,8 +157,8 @@ void TestTonformat::klartext()
     const TTonformat ansage = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 44100 2"));
     const TTonformat ref = TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1"));
     QCOMPARE(FormatUnterschied(ansage, ref),
-             QStringLiteral("Die Ansage hat 44100 Hz, Stereo, 16 Bit PCM; der Anrufbeantworter "
-                            "spielt 8000 Hz, Mono, 16 Bit PCM."));
+             QStringLiteral("Die Ansage hat 44100 Hz, Stereo, 16-Bit-PCM; der Anrufbeantworter "
+                            "spielt 8000 Hz, Mono, 16-Bit-PCM."));
     QCOMPARE(TTonformat::AusSchluessel(QStringLiteral("AIFF ALAW 8000 1")).Klartext(),
              QStringLiteral("AIFF, 8000 Hz, Mono, A-law"));
 }

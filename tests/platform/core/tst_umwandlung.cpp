@@ -318,12 +318,12 @@ void TestUmwandlung::unmoeglicheFormate()
     const QStringList vorher = Dateien(dir.path());
     QString fehler;
     QVERIFY(!WandleUm(einHertz, Pfad(dir, "aus.wav"), Pcm16, &fehler));
-    QCOMPARE(fehler, QStringLiteral("Die Ansage hat 1 Hz, Mono, 16 Bit PCM: 1 Hz ist keine "
+    QCOMPARE(fehler, QStringLiteral("Die Ansage hat 1 Hz, Mono, 16-Bit-PCM: 1 Hz ist keine "
                                     "Abtastrate eines Anrufbeantworters (4000 bis 192000 Hz)."));
     QVERIFY(!WandleUm(quelle, Pfad(dir, "aus.wav"),
                       TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 2147483647 1")),
                       &fehler));
-    QVERIFY2(fehler.startsWith(QStringLiteral("Das Zielformat 2147483647 Hz, Mono, 16 Bit PCM "
+    QVERIFY2(fehler.startsWith(QStringLiteral("Das Zielformat 2147483647 Hz, Mono, 16-Bit-PCM "
                                               "kann nicht stimmen: ")),
              qPrintable(fehler));
     QCOMPARE(Dateien(dir.path()), vorher);
