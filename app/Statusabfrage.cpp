@@ -127,6 +127,10 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
             << '\n';
         return 2;
     }
+    if (gelesen == TProfileFileRead::Missing) {
+        aus << QStringLiteral("Einstellungsdatei %1 nicht vorhanden").arg(datei) << '\n';
+        return 2;
+    }
     QTemporaryDir kopieOrdner;
     QFile kopie(kopieOrdner.filePath(SettingsIniName));
     if (gelesen != TProfileFileRead::Read || !kopieOrdner.isValid() ||
@@ -173,9 +177,14 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
         const TStatus text = Statustext(plan, StatusLage(plan, stand, jetzt, QString()));
         // Nothing of the plan due: the target may hold anything.
         const bool haelt = soll.isEmpty() || SameContent(soll, ziel);
+        // A target that is gone or cannot be read says so.
+        TBlockFile lesen;
+        const QString abweichung =
+            !FileExists(ziel)       ? QStringLiteral(" · Zieldatei nicht vorhanden")
+            : !lesen.OpenRead(ziel) ? QStringLiteral(" · Zieldatei nicht lesbar")
+                                    : QStringLiteral(" · Zieldatei weicht vom Plan ab");
         aus << text.Text
-            << (haelt ? QStringLiteral(" · Zieldatei stimmt mit dem Plan überein")
-                      : QStringLiteral(" · Zieldatei weicht vom Plan ab"))
+            << (haelt ? QStringLiteral(" · Zieldatei stimmt mit dem Plan überein") : abweichung)
             << '\n';
         return haelt ? 0 : 1;
     } catch (const Exception& e) {

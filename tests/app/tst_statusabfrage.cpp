@@ -96,7 +96,8 @@ private slots:
         if (optionen == QStringList{QStringLiteral("--status")} && code < 2)
             QVERIFY2(ausText.endsWith(
                          code == 0 ? QStringLiteral(" · Zieldatei stimmt mit dem Plan überein\n")
-                                   : QStringLiteral(" · Zieldatei weicht vom Plan ab\n")),
+                         : ziel.isEmpty() ? QStringLiteral(" · Zieldatei nicht vorhanden\n")
+                                          : QStringLiteral(" · Zieldatei weicht vom Plan ab\n")),
                      qPrintable(ausText));
         // The query only reads.
         QCOMPARE(LiesDatei(ordner.Ini()), vorher);

@@ -72,7 +72,7 @@ check "in the window, target holds it" 0 "$BUERO_JETZT$OK" "2026-12-23 12:00:00"
 ziel BUERX
 check "same size, other bytes" 1 "$BUERO_JETZT$AB" "2026-12-23 12:00:00"
 rm -f "$ZIEL"
-check "target file missing" 1 "$BUERO_JETZT$AB" "2026-12-23 12:00:00"
+check "target file missing" 1 "$BUERO_JETZT · Zieldatei nicht vorhanden" "2026-12-23 12:00:00"
 ziel BUERO
 check "a copy is due in this minute" 1 \
     "Jetzt: abend.wav (Mo-Fr 18:00-23:59) · ab Do 08:00 Uhr: buero.wav$AB" "2026-12-23 18:00:30"
@@ -101,7 +101,7 @@ err=$(cat "$WORK/err")
 write_plan_ini "$INI" "" Werktag 0111110 08:00 17:59 "$WORK/buero.wav"
 check "no target chosen" 2 "Keine Zieldatei gewählt" "2026-12-23 12:00:00"
 rm -f "$INI"
-check "no settings file" 2 "Einstellungsdatei $INI nicht lesbar" "2026-12-23 12:00:00"
+check "no settings file" 2 "Einstellungsdatei $INI nicht vorhanden" "2026-12-23 12:00:00"
 # Checked as the window checks it: a FIFO is not waited for, a device not read
 # without end, and a file over the limit says so.
 mkfifo "$INI"
