@@ -100,10 +100,18 @@ bool TAnsageFormat::PruefeBeiOk(QWidget* parent)
     case TFormatBefund::Abweichend:
         break;
     }
+    // Where the copy goes, and what "Nein" leaves the callers with.
+    const QString kopie = UmwandlungsZiel(pfad, m_referenz);
+    const QString frage =
+        b.Grund +
+        (kopie.isEmpty()
+             ? QStringLiteral(" Eine umgewandelte Kopie anlegen?")
+             : QStringLiteral(" Eine umgewandelte Kopie als %1 anlegen?").arg(Anzeige(kopie))) +
+        QStringLiteral("\nMit „Nein“ wird die Datei verwendet, wie sie ist; Anrufer hören dann "
+                       "womöglich nichts.");
     bool angleichen = Angleichung().An;
     const int antwort =
-        MessageDlgMitAbbruch(b.Grund + QStringLiteral(" Eine umgewandelte Kopie anlegen?"),
-                             QStringLiteral("auf gleiche &Lautheit bringen"), angleichen);
+        MessageDlgMitAbbruch(frage, QStringLiteral("auf gleiche &Lautheit bringen"), angleichen);
     if (antwort == mrNo)
         return PruefeKlangBeiOk();
     if (antwort != mrYes)

@@ -151,10 +151,14 @@ private slots:
         } else if (antwort != mrNone) {
             QCOMPARE(msgs.Shown.size(), 1);
             QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Confirmation);
+            // It names the copy and says what "Nein" does.
             QCOMPARE(msgs.Shown[0].Text,
                      QStringLiteral("Die Ansage hat 44100 Hz, Stereo, 16-Bit-PCM; der "
                                     "Anrufbeantworter spielt 8000 Hz, Mono, 16-Bit-PCM. Eine "
-                                    "umgewandelte Kopie anlegen?"));
+                                    "umgewandelte Kopie als %1 anlegen?\nMit „Nein“ wird die "
+                                    "Datei verwendet, wie sie ist; Anrufer hören dann womöglich "
+                                    "nichts.")
+                         .arg(Pfad("gross (8000 Hz Mono).wav")));
             QCOMPARE(msgs.Shown[0].Buttons.size(), 3);
         } else {
             QVERIFY(msgs.Shown.isEmpty());
