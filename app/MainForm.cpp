@@ -420,6 +420,32 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     const TTrayZustand zustand = TrayZustand({!m_fehlkopie.isEmpty(), haeltFalsch, Sofort.Aktiv(),
                                               Ziel.isEmpty() || stand.Haelt.isEmpty()});
     m_tray->Zeige(s.Text, zustand, Sofort.Aktiv());
+
+    TAussenstand aussen;
+    aussen.Status = s.Text;
+    aussen.ZielHaelt = stand.Haelt;
+    if (lage.Naechster.Minuten >= 0) {
+        const QDateTime minute = Jetzt();
+        const QDateTime bei(minute.date(), QTime(minute.time().hour(), minute.time().minute()));
+        aussen.NaechsterWechsel =
+            bei.addSecs(qint64(lage.Naechster.Minuten) * 60).toString(Qt::ISODate).left(16);
+        aussen.NaechsteAnsage = lage.Naechster.Ansage;
+    }
+    if (Ziel.isEmpty())
+        aussen.Probleme << QStringLiteral("Keine Zieldatei gewählt");
+    else if (stand.Fehlt)
+        aussen.Probleme << QStringLiteral("Zieldatei fehlt: %1").arg(Ziel);
+    if (!m_fehlkopie.isEmpty())
+        aussen.Probleme << QStringLiteral("Kopie fehlgeschlagen: %1").arg(m_fehlkopie);
+    if (haeltFalsch)
+        aussen.Probleme << QStringLiteral("Zieldatei hält eine Ansage in falschem Format "
+                                          "oder mit Klangproblem");
+    if (!m_hinweis.isEmpty())
+        aussen.Probleme << m_hinweis;
+    if (!(aussen == m_aussen)) {
+        m_aussen = aussen;
+        emit AussenstandGeaendert();
+    }
     if (m_woche && m_woche->isVisible()) {
         m_woche->SetZielFormat(ZielFormat);
         m_woche->Zeige(plan, jetzt);
@@ -730,13 +756,17 @@ void TMainForm::Sofortwechseln1Click()
         dlg.ZeigeSofortansage();
     }
     dlg.SetZielFormat(ZielFormat);
-    if (dlg.ShowModal() == mrOk) {
-        Sofort = dlg.Sofort;
-        // Kept at once, so a crash or restart still knows it.
-        SpeichereSofort();
-        SofortansageGeaendert();
-        WechselnJetzt();
-    }
+    if (dlg.ShowModal() == mrOk)
+        SofortSetzen(dlg.Sofort);
+}
+
+void TMainForm::SofortSetzen(const TSofortansage& s)
+{
+    Sofort = s;
+    // Kept at once, so a crash or restart still knows it.
+    SpeichereSofort();
+    SofortansageGeaendert();
+    WechselnJetzt();
 }
 
 void TMainForm::Planmaessig1Click()

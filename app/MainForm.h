@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 class TIniEditor;
@@ -24,6 +25,18 @@ class QTimer;
 namespace Ui {
 class MainForm;
 }
+
+// What the status line tells, for those who watch from outside (the
+// program's D-Bus interface).
+struct TAussenstand
+{
+    QString Status;           // the status line's text
+    QString ZielHaelt;        // the announcement the target holds, empty: unknown
+    QString NaechsterWechsel; // local time "yyyy-MM-ddThh:mm", empty: none
+    QString NaechsteAnsage;
+    QStringList Probleme;
+    bool operator==(const TAussenstand&) const = default;
+};
 
 class TMainForm : public QMainWindow
 {
@@ -79,6 +92,10 @@ public:
     void Loeschen1Click();
     void Ausnahmen1Click();
     void Sofortwechseln1Click();
+    // The one command that starts a switch-now, checked already, for the
+    // dialog and remote calls: saved, shown and switched at once.
+    void SofortSetzen(const TSofortansage& s);
+    // Hands the target back to the plan (menu, tray, remote calls).
     void Planmaessig1Click();
     void Wochenuebersicht1Click();
     void Funktion1Click();
@@ -140,6 +157,13 @@ public:
     // The window in front, also from a minimized state (the tray's click).
     void FensterZeigen();
 
+    const TAussenstand& Aussenstand() const { return m_aussen; }
+
+signals:
+    // After the status line showed something that Aussenstand tells
+    // differently.
+    void AussenstandGeaendert();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -186,4 +210,5 @@ private:
     TEintragModell* m_modell = nullptr;
     TTraySymbol* m_tray = nullptr;
     TBenachrichtigung* m_melder = nullptr;
+    TAussenstand m_aussen;
 };

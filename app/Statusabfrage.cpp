@@ -1,5 +1,6 @@
 #include "app/Statusabfrage.h"
 
+#include "app/Fernaufruf.h"
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Application.h"
@@ -23,7 +24,10 @@
 
 namespace {
 
-const char* const KonsolenOptionen[] = {"--status", "-h", "--help", "-?", "-v", "--version"};
+const char* const KonsolenOptionen[] = {"--status",    "-h",           "--help",
+                                        "-?",          "-v",           "--version",
+                                        "--sofort",    "--bis",        "--bis-zum-wechsel",
+                                        "--umwandeln", "--planmaessig"};
 
 struct TOptionen
 {
@@ -32,6 +36,24 @@ struct TOptionen
                                              "nächste vorsieht und ob die Zieldatei sie enthält; "
                                              "Rückgabewert 0: ja, 1: nein, 2: kein Ziel gewählt "
                                              "oder Einstellungsdatei nicht lesbar.")};
+    QCommandLineOption Sofort{QStringLiteral("sofort"),
+                              QStringLiteral("Lässt das laufende Sagotron sofort DATEI ansagen, "
+                                             "bis zum nächsten Wechsel des Plans oder bis --bis; "
+                                             "Rückgabewert 0: gewechselt, 1: abgelehnt (Grund "
+                                             "auf der Fehlerausgabe), 3: Sagotron läuft nicht."),
+                              QStringLiteral("DATEI")};
+    QCommandLineOption Bis{QStringLiteral("bis"),
+                           QStringLiteral("Mit --sofort: das Ende der Sofortansage."),
+                           QStringLiteral("TT.MM.JJJJ hh:mm")};
+    QCommandLineOption BisZumWechsel{QStringLiteral("bis-zum-wechsel"),
+                                     QStringLiteral("Mit --sofort: bis zum nächsten Wechsel des "
+                                                    "Plans (so auch ohne --bis).")};
+    QCommandLineOption Umwandeln{QStringLiteral("umwandeln"),
+                                 QStringLiteral("Mit --sofort: eine Datei in anderem Format "
+                                                "umgewandelt verwenden (wie „Ja“ im Dialog).")};
+    QCommandLineOption Planmaessig{QStringLiteral("planmaessig"),
+                                   QStringLiteral("Beendet die Sofortansage des laufenden "
+                                                  "Sagotron; Rückgabewerte wie bei --sofort.")};
     QCommandLineOption Hilfe{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
                              QStringLiteral("Zeigt diese Hilfe an.")};
     QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -43,6 +65,11 @@ struct TOptionen
             QStringLiteral("Wechselt die Ansage des Anrufbeantworters nach Wochentag und Uhrzeit. "
                            "Ohne Optionen öffnet sich das Hauptfenster."));
         p.addOption(Status);
+        p.addOption(Sofort);
+        p.addOption(Bis);
+        p.addOption(BisZumWechsel);
+        p.addOption(Umwandeln);
+        p.addOption(Planmaessig);
         p.addOption(Hilfe);
         p.addOption(Version);
     }
@@ -55,14 +82,43 @@ int Fehlaufruf(const QCommandLineParser& p, QTextStream& fehler)
     return 1;
 }
 
+// --sofort and --planmaessig: the exit code, -1 when neither is asked for.
+int Fernbefehl(const QCommandLineParser& p, const TOptionen& o, QTextStream& fehler)
+{
+    const bool sofort = p.isSet(o.Sofort);
+    const int befehle = int(sofort) + int(p.isSet(o.Planmaessig)) + int(p.isSet(o.Status));
+    if (befehle > 1) {
+        fehler << QStringLiteral("--status, --sofort und --planmaessig schließen einander aus.")
+               << '\n';
+        return 1;
+    }
+    if (!sofort && (p.isSet(o.Bis) || p.isSet(o.BisZumWechsel) || p.isSet(o.Umwandeln))) {
+        fehler << QStringLiteral("--bis, --bis-zum-wechsel und --umwandeln gelten nur mit "
+                                 "--sofort.")
+               << '\n';
+        return 1;
+    }
+    if (p.isSet(o.Planmaessig))
+        return FernPlanmaessig(fehler);
+    if (!sofort)
+        return -1;
+    if (p.isSet(o.Bis) && p.isSet(o.BisZumWechsel)) {
+        fehler << QStringLiteral("--bis und --bis-zum-wechsel schließen einander aus.") << '\n';
+        return 1;
+    }
+    return FernSofort(p.value(o.Sofort), p.value(o.Bis), p.isSet(o.Umwandeln), fehler);
+}
+
 } // namespace
 
 bool OhneFenster(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        for (const char* o : KonsolenOptionen)
-            if (std::strcmp(argv[i], o) == 0)
+        for (const char* o : KonsolenOptionen) {
+            const size_t n = std::strlen(o);
+            if (std::strncmp(argv[i], o, n) == 0 && (argv[i][n] == '\0' || argv[i][n] == '='))
                 return true;
+        }
     return false;
 }
 
@@ -87,6 +143,8 @@ int Kommandozeile(const QStringList& argumente, QTextStream& aus, QTextStream& f
                << '\n';
         return 1;
     }
+    if (const int rc = Fernbefehl(p, o, fehler); rc >= 0)
+        return rc;
     return Statusabfrage(aus, fehler);
 }
 

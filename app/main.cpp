@@ -1,3 +1,4 @@
+#include "app/Fernsteuerung.h"
 #include "app/MainForm.h"
 #include "app/Statusabfrage.h"
 #include "platform/core/AppPaths.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
             QStringLiteral("Keine Sperrdatei möglich: ein zweites Sagotron würde nicht "
                            "bemerkt (%1)")
                 .arg(lock.LockFile));
+    // Without a session bus, or with the name taken, the program runs as
+    // before, just not remote-controlled.
+    StarteFernsteuerung(form);
     form->show();
     const int rc = app.exec();
     // The close sequence has saved the plan and the settings: with the lock

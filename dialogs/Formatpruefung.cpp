@@ -64,6 +64,26 @@ QString Anzeige(const QString& pfad)
     return QDir::toNativeSeparators(pfad);
 }
 
+QString KeinOrdnerText()
+{
+    return QStringLiteral("Für die umgewandelte Ansage gibt es keinen Ordner, in den "
+                          "geschrieben werden kann.");
+}
+
+QString ZuLangText(const QString& ziel)
+{
+    return QStringLiteral("Der Pfad der umgewandelten Ansage wäre zu lang (höchstens %1 "
+                          "Zeichen):\n%2")
+        .arg(MaxAnsageLaenge)
+        .arg(Anzeige(ziel));
+}
+
+QString NichtUmwandelbarText(const QString& quelle, const QString& fehler)
+{
+    return QStringLiteral("Die Ansage %1 kann nicht umgewandelt werden:\n%2")
+        .arg(Anzeige(quelle), fehler);
+}
+
 } // namespace
 
 TAnsageFormat::TAnsageFormat(QLineEdit* Feld) : QObject(Feld), m_feld(Feld)
@@ -93,9 +113,7 @@ bool TAnsageFormat::PruefeBeiOk(QWidget* parent)
     case TFormatBefund::Passt:
         return PruefeKlangBeiOk();
     case TFormatBefund::Unlesbar:
-        MessageDlg(QStringLiteral("Die Datei %1 ist nicht als Ton lesbar:\n%2")
-                       .arg(Anzeige(pfad), b.Fehler),
-                   TMsgDlgType::Error);
+        MessageDlg(NichtLesbarText(pfad, b.Fehler), TMsgDlgType::Error);
         return false;
     case TFormatBefund::Abweichend:
         break;
@@ -165,17 +183,11 @@ QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat&
 {
     const QString ziel = UmwandlungsZiel(Quelle, Format);
     if (ziel.isEmpty()) {
-        MessageDlg(QStringLiteral("Für die umgewandelte Ansage gibt es keinen Ordner, in den "
-                                  "geschrieben werden kann."),
-                   TMsgDlgType::Error);
+        MessageDlg(KeinOrdnerText(), TMsgDlgType::Error);
         return QString();
     }
     if (!PasstIn(ziel, MaxAnsageLaenge)) {
-        MessageDlg(QStringLiteral("Der Pfad der umgewandelten Ansage wäre zu lang (höchstens %1 "
-                                  "Zeichen):\n%2")
-                       .arg(MaxAnsageLaenge)
-                       .arg(Anzeige(ziel)),
-                   TMsgDlgType::Error);
+        MessageDlg(ZuLangText(ziel), TMsgDlgType::Error);
         return QString();
     }
     TUmwandlung u;
@@ -198,9 +210,38 @@ QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat&
         }
     }
     if (stand != TUmwandlung::Fertig) {
-        MessageDlg(QStringLiteral("Die Ansage %1 kann nicht umgewandelt werden:\n%2")
-                       .arg(Anzeige(Quelle), u.Fehlertext()),
-                   TMsgDlgType::Error);
+        MessageDlg(NichtUmwandelbarText(Quelle, u.Fehlertext()), TMsgDlgType::Error);
+        return QString();
+    }
+    return ziel;
+}
+
+QString NichtLesbarText(const QString& Pfad, const QString& Fehler)
+{
+    return QStringLiteral("Die Datei %1 ist nicht als Ton lesbar:\n%2").arg(Anzeige(Pfad), Fehler);
+}
+
+QString WandleAnsageOhneFensterUm(const QString& Quelle, const TTonformat& Format,
+                                  const TAngleichung& Angleichung, QString& Fehler)
+{
+    const QString ziel = UmwandlungsZiel(Quelle, Format);
+    if (ziel.isEmpty()) {
+        Fehler = KeinOrdnerText();
+        return QString();
+    }
+    if (!PasstIn(ziel, MaxAnsageLaenge)) {
+        Fehler = ZuLangText(ziel);
+        return QString();
+    }
+    TUmwandlung u;
+    TUmwandlung::TStand stand = TUmwandlung::Fehler;
+    if (u.Beginne(Quelle, ziel, Format, Angleichung)) {
+        stand = TUmwandlung::Weiter;
+        while (stand == TUmwandlung::Weiter)
+            stand = u.WandleBlock();
+    }
+    if (stand != TUmwandlung::Fertig) {
+        Fehler = NichtUmwandelbarText(Quelle, u.Fehlertext());
         return QString();
     }
     return ziel;

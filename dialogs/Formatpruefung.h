@@ -53,3 +53,12 @@ const TAngleichung& Angleichung();
 // failure is shown in an error box) and then nothing is left behind.
 QString WandleAnsageUm(QWidget* parent, const QString& Quelle, const TTonformat& Format,
                        int SofortMs = 300, const TAngleichung& Angleichung = {});
+
+// The error box's text for a file that is not readable as sound.
+QString NichtLesbarText(const QString& Pfad, const QString& Fehler);
+
+// The same conversion without any window, for a caller that has no user to
+// ask (remote calls): the new file's path, or empty with Fehler set to what
+// the boxes would say, and then nothing is left behind.
+QString WandleAnsageOhneFensterUm(const QString& Quelle, const TTonformat& Format,
+                                  const TAngleichung& Angleichung, QString& Fehler);

@@ -85,11 +85,11 @@ void TSofortForm::BitBtn3Click()
     Sofort.EndeUnbestaetigt = false;
     QWidget* fokus = nullptr;
     if (Sofort.Ansage.isEmpty()) {
-        MessageDlg(QStringLiteral("Wählen Sie eine Datei zur Ansage aus!"), TMsgDlgType::Error);
+        MessageDlg(SofortOhneDateiText(), TMsgDlgType::Error);
         fokus = ui->EAnsage;
     }
     if (Sofort.Bis.isValid() && Sofort.Bis <= jetzt) {
-        MessageDlg(QStringLiteral("Das Ende muss in der Zukunft liegen!"), TMsgDlgType::Error);
+        MessageDlg(SofortEndeVorbeiText(), TMsgDlgType::Error);
         fokus = ui->DTEBis;
     }
     // Asked last, when nothing else keeps the dialog open: Ja may convert.
@@ -103,4 +103,14 @@ void TSofortForm::BitBtn3Click()
         CancelClose();
         fokus->setFocus();
     }
+}
+
+QString SofortOhneDateiText()
+{
+    return QStringLiteral("Wählen Sie eine Datei zur Ansage aus!");
+}
+
+QString SofortEndeVorbeiText()
+{
+    return QStringLiteral("Das Ende muss in der Zukunft liegen!");
 }

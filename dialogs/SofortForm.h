@@ -44,3 +44,7 @@ private:
     TAnsageWahl* m_ansage = nullptr;
     TAnsageFormat* m_format = nullptr;
 };
+
+// What OK refuses, for the dialog's boxes and for remote calls.
+QString SofortOhneDateiText();
+QString SofortEndeVorbeiText();

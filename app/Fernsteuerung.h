@@ -1,0 +1,16 @@
+#pragma once
+// The program on the session bus: switch-now and back to the plan from
+// outside (scripts, "sagotron --sofort"), and the status line as properties.
+
+class TMainForm;
+
+inline constexpr char FernDienst[] = "de.lumeno.Sagotron";
+inline constexpr char FernPfad[] = "/de/lumeno/Sagotron";
+inline constexpr char FernSchnittstelle[] = "de.lumeno.Sagotron.Steuerung1";
+// The error of a refused call; its message is the dialog's text.
+inline constexpr char FernAbgelehnt[] = "de.lumeno.Sagotron.Abgelehnt";
+
+// Puts the window's commands and status on the session bus under
+// FernDienst (the object lives as long as the window). False when there is
+// no session bus or the name is taken: the program runs on without it.
+bool StarteFernsteuerung(TMainForm* form);
