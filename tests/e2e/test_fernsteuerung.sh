@@ -146,6 +146,25 @@ rc=0
 "$WORK/sagotron" --help | grep -q -- '--planmaessig' || fail "--help does not list --planmaessig"
 echo "command line: exit 1 with the reason, --umwandeln, --bis, --planmaessig"
 
+# A second program (another settings file) finds the name taken and runs
+# as before; the first keeps answering.
+mkdir "$WORK/zwei"
+cp "$BIN" "$WORK/zwei/sagotron"
+write_plan_ini "$WORK/zwei/Sagotron.INI" "$WORK/zwei/ziel.wav" Werktag 1111111 00:00 23:59 \
+    "$WORK/feier.wav"
+LD_PRELOAD=$FAKELIB FAKETIME="@2026-12-23 12:00:00" "$WORK/zwei/sagotron" >>"$WORK/out.log" 2>&1 &
+ZWEI_PID=$!
+WORK_PIDS="APP_PID ZWEI_PID"
+wait_for cmp -s "$WORK/zwei/ziel.wav" "$WORK/feier.wav" || fail "the second program does not switch"
+sleep 1
+kill -0 "$ZWEI_PID" || fail "the second program ended"
+"$WORK/sagotron" --sofort "$WORK/feier.wav" || fail "the first program no longer answers"
+holds "$WORK/feier.wav" || fail "the first program did not switch"
+kill "$ZWEI_PID"
+wait "$ZWEI_PID" 2>/dev/null || true
+ZWEI_PID=
+echo "a second program runs without the name"
+
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=
