@@ -113,6 +113,8 @@ refused "Die Datei $WORK/fehlt.wav gibt es nicht." Sofort "$WORK/fehlt.wav" "" f
 refused "Die Ansage hat" Sofort "$WORK/anders.wav" "" false
 refused "Das Ende muss in der Zukunft liegen!" Sofort "$WORK/buero.wav" "23.12.2026 11:00" false
 refused "Wählen Sie eine Datei zur Ansage aus!" Sofort "" "" false
+refused "Das Ende „morgen“ ist kein Zeitpunkt der Form TT.MM.JJJJ hh:mm." Sofort \
+    "$WORK/buero.wav" morgen false
 cmp -s "$INI" "$WORK/vorher.ini" || fail "a refused call changed the settings file"
 holds "$WORK/feier.wav" || fail "a refused call changed the target"
 ls "$WORK" | grep -q '^anders.*\.wav$' && [ "$(ls "$WORK" | grep -c '^anders')" = 1 ] ||
