@@ -7,13 +7,16 @@
 #include "platform/core/BlockFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/PrivateProfile.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
+#include "schedule/Klangbefund.h"
 #include "schedule/ProfilStore.h"
 #include "schedule/Statustext.h"
 #include "schedule/Vorschau.h"
+#include "schedule/Zielformat.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,18 +27,22 @@
 
 namespace {
 
-const char* const KonsolenOptionen[] = {"--status",    "-h",           "--help",
-                                        "-?",          "-v",           "--version",
-                                        "--sofort",    "--bis",        "--bis-zum-wechsel",
-                                        "--umwandeln", "--planmaessig"};
+const char* const KonsolenOptionen[] = {
+    "--status",    "--zeitpunkt",  "-h",       "--help", "-?",
+    "-v",          "--version",    "--sofort", "--bis",  "--bis-zum-wechsel",
+    "--umwandeln", "--planmaessig"};
 
 struct TOptionen
 {
     QCommandLineOption Status{QStringLiteral("status"),
-                              QStringLiteral("Gibt aus, welche Ansage der Plan jetzt und als "
-                                             "nächste vorsieht und ob die Zieldatei sie enthält; "
-                                             "Rückgabewert 0: ja, 1: nein, 2: kein Ziel gewählt "
-                                             "oder Einstellungsdatei nicht lesbar.")};
+                              QStringLiteral("Prüft wie ein Überwachungs-Plugin, ob die "
+                                             "Zieldatei hält, was der Plan jetzt vorsieht; "
+                                             "Rückgabewert 0: OK, 1: WARNING, 2: CRITICAL, "
+                                             "3: UNKNOWN.")};
+    QCommandLineOption Zeitpunkt{QStringLiteral("zeitpunkt"),
+                                 QStringLiteral("Mit --status: was der Plan zu diesem Zeitpunkt "
+                                                "spielt, warum, und der nächste Wechsel danach."),
+                                 QStringLiteral("TT.MM.JJJJ hh:mm")};
     QCommandLineOption Sofort{QStringLiteral("sofort"),
                               QStringLiteral("Lässt das laufende Sagotron sofort DATEI ansagen, "
                                              "bis zum nächsten Wechsel des Plans oder bis --bis; "
@@ -65,6 +72,7 @@ struct TOptionen
             QStringLiteral("Wechselt die Ansage des Anrufbeantworters nach Wochentag und Uhrzeit. "
                            "Ohne Optionen öffnet sich das Hauptfenster."));
         p.addOption(Status);
+        p.addOption(Zeitpunkt);
         p.addOption(Sofort);
         p.addOption(Bis);
         p.addOption(BisZumWechsel);
@@ -143,8 +151,23 @@ int Kommandozeile(const QStringList& argumente, QTextStream& aus, QTextStream& f
                << '\n';
         return 1;
     }
+    if (p.isSet(o.Zeitpunkt) && !p.isSet(o.Status)) {
+        fehler << QStringLiteral("--zeitpunkt gilt nur mit --status.") << '\n';
+        return 1;
+    }
     if (const int rc = Fernbefehl(p, o, fehler); rc >= 0)
         return rc;
+    if (p.isSet(o.Zeitpunkt)) {
+        bool ok = false;
+        const QDateTime zeitpunkt = ZeitpunktAusText(p.value(o.Zeitpunkt), ok);
+        if (!ok) {
+            fehler << QStringLiteral("Zeitpunkt „%1“ ist nicht in der Form TT.MM.JJJJ hh:mm.")
+                          .arg(p.value(o.Zeitpunkt))
+                   << '\n';
+            return 1;
+        }
+        return Statusabfrage(aus, fehler, zeitpunkt);
+    }
     return Statusabfrage(aus, fehler);
 }
 
@@ -165,7 +188,37 @@ QString EinstellungsdateiZuGross(const QString& datei)
         .arg(datei);
 }
 
-int Statusabfrage(QTextStream& aus, QTextStream& fehler)
+namespace {
+
+const char* const Stufen[] = {"OK", "WARNING", "CRITICAL", "UNKNOWN"};
+
+// One line as monitoring plugins give it: state, text, and the performance
+// data after the bar (which the text may therefore not hold).
+int Zeile(QTextStream& aus, int stufe, QString text, const QString& leistung = QString())
+{
+    text.replace(u'|', u'/');
+    aus << QStringLiteral("SAGOTRON ") << Stufen[stufe] << QStringLiteral(" - ") << text;
+    if (!leistung.isEmpty())
+        aus << QStringLiteral(" | ") << leistung;
+    aus << '\n';
+    return stufe;
+}
+
+// What the target holds after the tick at the sample, once the program has
+// run, every copy succeeding.
+QString Soll(const TPlanSicht& plan, const TClockSample& s)
+{
+    const TMoment m = MomentAus(s);
+    QString soll;
+    for (const TStrecke& st : Woche(plan, m.Sekunde, s.Date))
+        if (st.Von <= m.Minute && m.Minute <= st.Bis)
+            soll = st.Ansage;
+    return soll;
+}
+
+} // namespace
+
+int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpunkt)
 {
     // A snapshot of the settings file: one consistent reading, and whatever
     // loading would write back (a switch-now that is over) goes into the copy,
@@ -175,27 +228,21 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
     const QString datei = SettingsFileName();
     QByteArray inhalt;
     const TProfileFileRead gelesen = ReadProfileFile(datei, inhalt);
-    if (gelesen == TProfileFileRead::TooLarge) {
-        aus << EinstellungsdateiZuGross(datei) << '\n';
-        return 2;
-    }
-    if (gelesen == TProfileFileRead::NotRegular) {
-        aus << QStringLiteral("Einstellungsdatei %1 nicht lesbar: keine gewöhnliche Datei")
-                   .arg(datei)
-            << '\n';
-        return 2;
-    }
-    if (gelesen == TProfileFileRead::Missing) {
-        aus << QStringLiteral("Einstellungsdatei %1 nicht vorhanden").arg(datei) << '\n';
-        return 2;
-    }
+    if (gelesen == TProfileFileRead::TooLarge)
+        return Zeile(aus, Unbekannt, EinstellungsdateiZuGross(datei));
+    if (gelesen == TProfileFileRead::NotRegular)
+        return Zeile(aus, Unbekannt,
+                     QStringLiteral("Einstellungsdatei %1 nicht lesbar: keine gewöhnliche Datei")
+                         .arg(datei));
+    if (gelesen == TProfileFileRead::Missing)
+        return Zeile(aus, Unbekannt,
+                     QStringLiteral("Einstellungsdatei %1 nicht vorhanden").arg(datei));
     QTemporaryDir kopieOrdner;
     QFile kopie(kopieOrdner.filePath(SettingsIniName));
     if (gelesen != TProfileFileRead::Read || !kopieOrdner.isValid() ||
-        !kopie.open(QIODevice::WriteOnly) || kopie.write(inhalt) < 0 || !kopie.flush()) {
-        aus << QStringLiteral("Einstellungsdatei %1 nicht lesbar").arg(datei) << '\n';
-        return 2;
-    }
+        !kopie.open(QIODevice::WriteOnly) || kopie.write(inhalt) < 0 || !kopie.flush())
+        return Zeile(aus, Unbekannt,
+                     QStringLiteral("Einstellungsdatei %1 nicht lesbar").arg(datei));
     kopie.close();
 
     // The bad values that the window would show in boxes go to the error
@@ -211,43 +258,95 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler)
         ini.SetFileName(kopie.fileName());
         const QString profil = ini.ReadStr(System, AktProfilKey, QString());
         const QString ziel = ini.ReadStr(System, ZielKey, QString());
-        if (ziel.isEmpty()) {
-            aus << QStringLiteral("Keine Zieldatei gewählt") << '\n';
-            return 2;
-        }
+        if (ziel.isEmpty())
+            return Zeile(aus, Unbekannt, QStringLiteral("Keine Zieldatei gewählt"));
         TEintragListe eintraege;
         TAusnahmeListe ausnahmen;
         melde(LadeProfil(eintraege, ini, profil, &ausnahmen));
-        const TClockSample jetzt = ClockNow();
+        const bool jetztGefragt = !zeitpunkt.isValid();
+        const TClockSample jetzt = jetztGefragt ? ClockNow() : SampleOf(zeitpunkt);
         TBefunde befunde;
         const TSofortansage sofort = LadeSofortansage(ini, DateTimeOf(jetzt), befunde);
         melde(befunde);
         const TPlanSicht plan(eintraege, ziel, &ausnahmen, &sofort);
 
-        // What the target holds after this minute's tick once the program
-        // has run, every copy succeeding.
-        const TMoment m = MomentAus(jetzt);
-        QString soll;
-        for (const TStrecke& s : Woche(plan, m.Sekunde, jetzt.Date))
-            if (s.Von <= m.Minute && m.Minute <= s.Bis)
-                soll = s.Ansage;
+        const QString soll = Soll(plan, jetzt);
         const TZielStand stand{soll, soll};
-        const TStatus text = Statustext(plan, StatusLage(plan, stand, jetzt, QString()));
-        // Nothing of the plan due: the target may hold anything.
-        const bool haelt = soll.isEmpty() || SameContent(soll, ziel);
-        // A target that is gone or cannot be read says so.
+        const TStatusLage lage = StatusLage(plan, stand, jetzt, QString());
+        TStatus text = Statustext(plan, lage);
+        TTonformat referenz = LadeZielFormat(ini);
+        if (!referenz.Bekannt())
+            referenz = LiesZielFormat(ziel, [&] {
+                QStringList a;
+                for (int i = 0; i < plan.Anzahl(); ++i)
+                    a << plan.Ansage(i);
+                return a;
+            });
+        const QString ohneMarken = text.Text;
+        MarkiereFormate(text, plan, lage, referenz, false);
+        // Marks of what plays then or next: they warn before callers hear it.
+        int stufe = text.Text != ohneMarken ? Warnung : Ok;
+
+        int sekunden = -1;
+        if (lage.Naechster.Minuten >= 0)
+            sekunden = int(DateTimeOf(jetzt).secsTo(DateTimeOf(Zeitpunkt(lage.Naechster.Wann))));
+        const QString leistung =
+            QStringLiteral("naechster_wechsel=%1 eintraege=%2 ausnahmen=%3")
+                .arg(sekunden < 0 ? QStringLiteral("U") : QString::number(sekunden) + u's')
+                .arg(eintraege.size())
+                .arg(ausnahmen.size());
+
+        if (!jetztGefragt) {
+            QString zeile = text.Text;
+            if (zeile.startsWith(QStringLiteral("Jetzt: ")))
+                zeile.remove(0, 7);
+            return Zeile(aus, stufe,
+                         MomentAlsText(MomentAus(jetzt)).section(u' ', 0, 0) + u' ' +
+                             zeitpunkt.toString(QStringLiteral("dd.MM.yyyy hh:mm")) +
+                             QStringLiteral(": ") + zeile,
+                         leistung);
+        }
+
+        QStringList befund;
+        const auto kritisch = [&](const QString& t) {
+            befund << t;
+            stufe = Kritisch;
+        };
+        if (!LockOwnerRuns(datei))
+            kritisch(QStringLiteral("Sagotron läuft nicht"));
         TBlockFile lesen;
-        const QString abweichung =
-            !FileExists(ziel)       ? QStringLiteral(" · Zieldatei nicht vorhanden")
-            : !lesen.OpenRead(ziel) ? QStringLiteral(" · Zieldatei nicht lesbar")
-                                    : QStringLiteral(" · Zieldatei weicht vom Plan ab");
-        aus << text.Text
-            << (haelt ? QStringLiteral(" · Zieldatei stimmt mit dem Plan überein") : abweichung)
-            << '\n';
-        return haelt ? 0 : 1;
+        if (!FileExists(ziel)) {
+            kritisch(QStringLiteral("Zieldatei nicht vorhanden"));
+        } else if (!lesen.OpenRead(ziel)) {
+            kritisch(QStringLiteral("Zieldatei nicht lesbar"));
+        } else {
+            // Nothing of the plan due: the target may hold anything.
+            const bool haelt = soll.isEmpty() || SameContent(soll, ziel);
+            if (haelt) {
+                befund << QStringLiteral("Zieldatei stimmt mit dem Plan überein");
+            } else {
+                // The change of this very minute may not be copied yet.
+                const TClockSample vorher = SampleOf(DateTimeOf(jetzt).addSecs(-60));
+                if (Soll(plan, vorher) != soll) {
+                    befund << QStringLiteral("Zieldatei weicht vom Plan ab, der Wechsel dieser "
+                                             "Minute steht noch aus");
+                    stufe = std::max(stufe, int(Warnung));
+                } else {
+                    kritisch(QStringLiteral("Zieldatei weicht vom Plan ab"));
+                }
+            }
+            const TFormatBefund format = PruefeAnsage(ziel, referenz);
+            if (format.Falsch())
+                kritisch(QStringLiteral("Zieldatei: ") + format.Grund);
+            else if (PruefeKlang(ziel).Still)
+                kritisch(QStringLiteral("Zieldatei ist still"));
+        }
+        return Zeile(aus, stufe,
+                     text.Text + QStringLiteral(" · ") + befund.join(QStringLiteral(" · ")),
+                     leistung);
     } catch (const Exception& e) {
-        aus << QStringLiteral("Einstellungsdatei %1 nicht lesbar: %2").arg(datei, e.Message())
-            << '\n';
-        return 2;
+        return Zeile(
+            aus, Unbekannt,
+            QStringLiteral("Einstellungsdatei %1 nicht lesbar: %2").arg(datei, e.Message()));
     }
 }

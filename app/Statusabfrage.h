@@ -1,6 +1,7 @@
 #pragma once
 // The command line: "--status" for scripts and monitoring, "--help" and
 // "--version". None of them opens a window or takes the instance lock.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,19 @@ int PruefeFensterAufruf(const QStringList& argumente, QTextStream& fehler);
 // The window's and the status's word for a settings file over the limit.
 QString EinstellungsdateiZuGross(const QString& datei);
 
+// The states of a check as monitoring plugins give them, and their exit codes.
+enum TPruefstufe
+{
+    Ok = 0,       // the target holds what the plan says, a program runs
+    Warnung = 1,  // the minute's copy is still due; what plays then or next is flawed
+    Kritisch = 2, // the target differs, is missing, unplayable or silent; no program runs
+    Unbekannt = 3 // no readable settings file, no target chosen
+};
+
 // What the plan of the settings file has the target hold now and next, and
-// whether the target holds it (its bytes): 0 it does, 1 it does not (a copy
-// is due), 2 no target chosen or the settings file cannot be read.
-int Statusabfrage(QTextStream& aus, QTextStream& fehler);
+// whether the target and the running program are as they should be: one
+// line "SAGOTRON <state> - <text> | <performance data>", the state as exit
+// code. With a valid `zeitpunkt`: what the plan has the target hold then,
+// why, and the next change after it (the target and the program are not
+// looked at).
+int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpunkt = {});

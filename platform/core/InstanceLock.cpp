@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <cerrno>
+#include <signal.h>
 
 namespace {
 
@@ -36,6 +38,24 @@ TOwner Owner(const QString& lockFile, QString& host)
 }
 
 } // namespace
+
+bool LockOwnerRuns(const QString& settingsFile)
+{
+    const QString lockFile = settingsFile + QStringLiteral(".lock");
+    QString host;
+    if (Owner(lockFile, host) != TOwner::Local)
+        return false;
+    QFile f(lockFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.read(4096).split('\n');
+    const qint64 pid = lines.value(0).trimmed().toLongLong();
+    // A process of the same number after a restart is another program.
+    const QByteArray boot = lines.value(4).trimmed();
+    if (!boot.isEmpty() && boot != QSysInfo::bootUniqueId())
+        return false;
+    return pid > 0 && pid <= qint64(INT32_MAX) && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
 
 QString LockHostName()
 {

@@ -23,5 +23,11 @@ struct TInstanceLock
 // (a program folder copied or restored from a backup).
 TInstanceLock LockSettingsFile(const QString& settingsFile);
 
+// Whether a program of this machine that still runs holds the lock of
+// settingsFile, read from the lock file alone: it is neither taken nor
+// removed. A lock of another machine, of a process that is gone or of an
+// earlier boot is held by no one.
+bool LockOwnerRuns(const QString& settingsFile);
+
 // The name this machine writes into its locks.
 QString LockHostName();
