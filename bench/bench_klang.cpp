@@ -137,7 +137,7 @@ int main(int argc, char** argv)
             a.An = an;
             QElapsedTimer t;
             t.start();
-            if (!WandleUm(minute, aus, ziel, nullptr, {}, a))
+            if (!WandleUm(minute, aus, ziel, {}, a))
                 return 1;
             zeiten.push_back(Ms(t));
             QFile::remove(aus);

@@ -131,9 +131,8 @@ int main(int argc, char** argv)
         const QString aus = dir.filePath(QStringLiteral("drinnen%1.wav").arg(i));
         QElapsedTimer t;
         t.start();
-        QString fehler;
-        if (!WandleUm(ein, aus, Ziel, &fehler)) {
-            std::printf("conversion failed: %s\n", qPrintable(fehler));
+        if (const TResult<> r = WandleUm(ein, aus, Ziel); !r) {
+            std::printf("conversion failed: %s\n", qPrintable(r.Failure().Text));
             return 1;
         }
         drinnen.push_back(double(t.nsecsElapsed()) / 1e6);

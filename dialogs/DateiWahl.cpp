@@ -99,8 +99,8 @@ void TAnsageWahl::AmTelefonAnhoeren(const TTonformat& Referenz, const TAngleichu
     const QString datei = m_feld->text();
     if (datei.isEmpty() || !FileExists(datei))
         return;
-    const TTonLesung l = LiesTonformat(datei);
-    if (!Referenz.Bekannt() || !l.Ok || l.Format == Referenz) {
+    const TResult<TTonLesung> l = LiesTonformat(datei);
+    if (!Referenz.Bekannt() || !l || l->Format == Referenz) {
         Spiele(QByteArray());
         return;
     }

@@ -113,7 +113,6 @@ void TOptionsForm::BitBtn2Click()
     if (ziel.isEmpty())
         return;
     const QString original = OriginalPfad(ziel);
-    int fehler = 0;
     if (!FileExists(ziel)) {
         // Moved aside earlier: the answering machine gets the original's
         // bytes back until an announcement applies.
@@ -123,7 +122,10 @@ void TOptionsForm::BitBtn2Click()
     }
     // Copied, not renamed: the target keeps playing. The first ".Original"
     // is never written over.
-    if (FileExists(original) || CopyFileNew(ziel, original, &fehler) || fehler == EEXIST)
+    if (FileExists(original))
+        return;
+    if (const TResult<> kopie = CopyFileNew(ziel, original);
+        kopie || kopie.Failure().Code == EEXIST)
         return;
     // Otherwise the first switch would overwrite the only copy of the
     // answering machine's own announcement.

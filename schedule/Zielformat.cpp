@@ -16,19 +16,15 @@ namespace {
 struct TGelesen
 {
     TFileState Stand;
-    TTonLesung Lesung;
+    TResult<TTonLesung> Lesung;
 };
 
 // Headers read, by path; a file changed on disk is read again. The status
 // line and the week view ask every minute about the same few files.
-const TTonLesung& Gelesen(const QString& pfad, bool& fehlt)
+const TResult<TTonLesung>& Gelesen(const QString& pfad, bool& fehlt)
 {
     static QHash<QString, TGelesen> cache;
-    static const TTonLesung keine = [] {
-        TTonLesung l;
-        l.Fehlt = true;
-        return l;
-    }();
+    static const TResult<TTonLesung> keine = TFailure{ENOENT, QString()};
     TFileState stand;
     fehlt = !FileState(pfad, stand);
     if (fehlt) {
@@ -51,18 +47,18 @@ TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()
         return {};
     const QString original = OriginalPfad(Ziel);
     if (FileExists(original)) {
-        const TTonLesung l = LiesTonformat(original);
-        return l.Ok && l.Format.Einwand().isEmpty() ? l.Format : TTonformat();
+        const TResult<TTonLesung> l = LiesTonformat(original);
+        return l && l->Format.Einwand().isEmpty() ? l->Format : TTonformat();
     }
     // A target that is no sound tells nothing whatever it holds: the plan's
     // files are compared only with one that is, each file once and only
     // when the sizes match.
-    const TTonLesung l = LiesTonformat(Ziel);
+    const TResult<TTonLesung> l = LiesTonformat(Ziel);
     TFileState ziel;
-    if (!l.Ok || !l.Format.Einwand().isEmpty())
+    if (!l || !l->Format.Einwand().isEmpty())
         return {};
     if (!FileState(Ziel, ziel))
-        return l.Format;
+        return l->Format;
     QSet<QString> gesehen;
     for (const QString& a : Ansagen()) {
         if (a.isEmpty() || gesehen.contains(a))
@@ -72,7 +68,7 @@ TTonformat LiesZielFormat(const QString& Ziel, const std::function<QStringList()
         if (FileState(a, stand) && stand.Size == ziel.Size && SameContent(a, Ziel))
             return {};
     }
-    return l.Format;
+    return l->Format;
 }
 
 TTonformat LadeZielFormat(const TIniEditor& Ini)
@@ -94,28 +90,28 @@ TFormatBefund PruefeAnsage(const QString& Ansage, const TTonformat& Referenz)
     if (Ansage.isEmpty())
         return b;
     bool fehlt = false;
-    const TTonLesung& l = Gelesen(Ansage, fehlt);
+    const TResult<TTonLesung>& l = Gelesen(Ansage, fehlt);
     if (fehlt)
         return b;
     b.Fehlt = false;
-    if (!l.Ok) {
-        b.Fehler = l.Fehler;
-        b.Beschreibung = QStringLiteral("Die Datei ist nicht als Ton lesbar: ") + l.Fehler;
+    if (!l) {
+        b.Fehler = l.Failure().Text;
+        b.Beschreibung = QStringLiteral("Die Datei ist nicht als Ton lesbar: ") + b.Fehler;
         if (Referenz.Bekannt()) {
             b.Art = TFormatBefund::Unlesbar;
             b.Grund = b.Beschreibung;
         }
         return b;
     }
-    b.Format = l.Format;
-    b.Beschreibung = QStringLiteral("Format: ") + l.Format.Klartext();
+    b.Format = l->Format;
+    b.Beschreibung = QStringLiteral("Format: ") + b.Format.Klartext();
     if (!Referenz.Bekannt())
         return b;
-    if (l.Format == Referenz) {
+    if (b.Format == Referenz) {
         b.Art = TFormatBefund::Passt;
     } else {
         b.Art = TFormatBefund::Abweichend;
-        b.Grund = FormatUnterschied(l.Format, Referenz);
+        b.Grund = FormatUnterschied(b.Format, Referenz);
         b.Beschreibung +=
             QStringLiteral("\nDer Anrufbeantworter spielt ") + Referenz.Klartext() + u'.';
     }

@@ -183,45 +183,45 @@ bool TBlockFile::Close()
     return r == 0;
 }
 
-static bool Fail(int* error, int e)
+static TFailure Fail(int e)
 {
-    if (error)
-        *error = e;
-    return false;
+    return TFailure{e, QString()};
 }
 
-bool RenameFile(const QString& from, const QString& to, int* error)
+TResult<> RenameFile(const QString& from, const QString& to)
 {
     if (from.isEmpty() || to.isEmpty())
-        return Fail(error, ENOENT);
+        return Fail(ENOENT);
     const QByteArray f = Native(from), t = Native(to);
     if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
-        return true;
+        return {};
     if (errno != EINVAL && errno != ENOSYS)
-        return Fail(error, errno);
+        return Fail(errno);
     // File systems without RENAME_NOREPLACE: a hard link refuses an
     // existing name as well.
     if (::link(f.constData(), t.constData()) != 0)
-        return Fail(error, errno);
-    return ::unlink(f.constData()) == 0 || Fail(error, errno);
+        return Fail(errno);
+    if (::unlink(f.constData()) != 0)
+        return Fail(errno);
+    return {};
 }
 
-bool CopyFileNew(const QString& from, const QString& to, int* error)
+TResult<> CopyFileNew(const QString& from, const QString& to)
 {
     if (from.isEmpty() || to.isEmpty())
-        return Fail(error, ENOENT);
+        return Fail(ENOENT);
     if (FileExists(to))
-        return Fail(error, EEXIST);
+        return Fail(EEXIST);
     TBlockFile in;
     if (!in.OpenRead(from))
-        return Fail(error, errno ? errno : ENOENT);
+        return Fail(errno ? errno : ENOENT);
     // Written beside the new name and renamed into place, so a failed copy
     // never leaves a partial file under it.
     const QString temp = to + QStringLiteral(".tmp") + QString::number(::getpid());
     const QByteArray t = Native(temp);
     TBlockFile out;
     if (!out.Create(temp))
-        return Fail(error, errno ? errno : EACCES);
+        return Fail(errno ? errno : EACCES);
     char buffer[65536];
     bool ok = true;
     for (;;) {
@@ -239,10 +239,14 @@ bool CopyFileNew(const QString& from, const QString& to, int* error)
         e = errno ? errno : EIO;
     }
     out.Close();
-    if (ok && RenameFile(temp, to, &e))
-        return true;
+    if (ok) {
+        const TResult<> renamed = RenameFile(temp, to);
+        if (renamed)
+            return renamed;
+        e = renamed.Failure().Code;
+    }
     ::unlink(t.constData());
-    return Fail(error, e);
+    return Fail(e);
 }
 
 bool SameFile(const QString& a, const QString& b)

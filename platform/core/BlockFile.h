@@ -1,5 +1,7 @@
 #pragma once
 // Untyped block files of the run time: results instead of exceptions.
+#include "platform/core/Result.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -64,13 +66,13 @@ private:
     int m_fd = -1;
 };
 
-// Renames a file; never replaces an existing one. On failure *error gets
-// the system's error number.
-bool RenameFile(const QString& from, const QString& to, int* error = nullptr);
-// Copies a file to a new name; never replaces an existing one, and the new
-// name appears only with the whole content. On failure *error gets the
+// Renames a file; never replaces an existing one. A failure has the
 // system's error number.
-bool CopyFileNew(const QString& from, const QString& to, int* error = nullptr);
+TResult<> RenameFile(const QString& from, const QString& to);
+// Copies a file to a new name; never replaces an existing one, and the new
+// name appears only with the whole content. A failure has the system's
+// error number.
+TResult<> CopyFileNew(const QString& from, const QString& to);
 // The same file on disk (device and inode, through symlinks). False when
 // either does not exist.
 bool SameFile(const QString& a, const QString& b);

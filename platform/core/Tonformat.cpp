@@ -242,40 +242,37 @@ QString TTonformat::Endung() const
     return QStringLiteral("wav");
 }
 
-TTonLesung LiesTonformat(const QString& path)
+TResult<TTonLesung> LiesTonformat(const QString& path)
 {
-    TTonLesung l;
+    auto fehler = [](QString text, int code = 0) { return TFailure{code, std::move(text)}; };
     // Opened without blocking and checked to be a regular file before
-    // libsndfile reads a byte: a FIFO must not freeze the window.
-    // The program's own path bytes, as the copy names the file.
+    // libsndfile reads a byte: a FIFO must not freeze the window. By the
+    // program's own path bytes, as the copy names the file.
     const int fd = ::open(ExistingPathBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
-        l.Fehlt = e == ENOENT;
-        l.Fehler = Grund(SF_ERR_SYSTEM, e);
-        return l;
+        return fehler(Grund(SF_ERR_SYSTEM, e), e);
     }
     struct stat st
     {
     };
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        l.Fehler = QStringLiteral("Das ist keine gewöhnliche Datei.");
-        return l;
+        return fehler(QStringLiteral("Das ist keine gewöhnliche Datei."));
     }
     if (st.st_size == 0) {
         ::close(fd);
-        l.Fehler = QStringLiteral("Die Datei ist leer.");
-        return l;
+        return fehler(QStringLiteral("Die Datei ist leer."));
     }
     SF_INFO info{};
     // The descriptor stays ours, whether the open succeeds or not.
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
     if (!file) {
-        l.Fehler = Grund(sf_error(nullptr), 0, sf_strerror(nullptr));
+        const QString grund = Grund(sf_error(nullptr), 0, sf_strerror(nullptr));
         ::close(fd);
-        return l;
+        return fehler(grund);
     }
+    TTonLesung l;
     l.Format.Container = info.format & SF_FORMAT_TYPEMASK;
     l.Format.Kodierung = info.format & SF_FORMAT_SUBMASK;
     l.Format.Rate = info.samplerate;
@@ -283,15 +280,10 @@ TTonLesung LiesTonformat(const QString& path)
     l.Frames = info.frames;
     sf_close(file);
     ::close(fd);
-    if (info.frames <= 0) {
-        l.Fehler = QStringLiteral("Die Datei enthält keine Tondaten.");
-        return l;
-    }
-    if (!l.Format.Bekannt()) {
-        l.Fehler = Grund(SF_ERR_MALFORMED_FILE, 0);
-        return l;
-    }
-    l.Ok = true;
+    if (info.frames <= 0)
+        return fehler(QStringLiteral("Die Datei enthält keine Tondaten."));
+    if (!l.Format.Bekannt())
+        return fehler(Grund(SF_ERR_MALFORMED_FILE, 0));
     return l;
 }
 

@@ -2,6 +2,8 @@
 // The audio format of a file as libsndfile reads it: container, sample
 // format, rate and channels. The answering machine plays one format only, so
 // announcements are compared against the one it had before we first wrote it.
+#include "platform/core/Result.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -40,23 +42,19 @@ struct TTonformat
     QString Endung() const;
 };
 
-// What reading a file's header gave.
+// What a file's header tells.
 struct TTonLesung
 {
-    bool Ok = false;
     TTonformat Format;
     std::int64_t Frames = 0;
-    // Why it is not readable as audio, in German; empty when Ok.
-    QString Fehler;
-    // The file does not exist at all (a missing file is the switching's
-    // business, not a format question).
-    bool Fehlt = false;
 };
 
 // Reads the header of the file at path. Never blocks on a FIFO or device:
 // anything but a regular file is refused. A file without sample frames is
-// not readable as audio.
-TTonLesung LiesTonformat(const QString& path);
+// not readable as audio. A failure says why in German, and is Missing()
+// when the file does not exist at all (a missing file is the switching's
+// business, not a format question).
+TResult<TTonLesung> LiesTonformat(const QString& path);
 
 // The German question's wording of both formats, for a file that is not in
 // the reference format: "Die Ansage hat ...; der Anrufbeantworter spielt ...".

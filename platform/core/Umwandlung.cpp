@@ -606,10 +606,10 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
         return d->Scheitern(QStringLiteral("Die umgewandelte Ansage kann nicht geschrieben "
                                            "werden (Datenträger voll?)."));
     ::fchmod(d->TempFd, 0644);
-    int e = 0;
-    if (!RenameFile(PathFromBytes(d->TempPfad), d->ZielName, &e))
-        return d->Scheitern(QStringLiteral("Die Datei %1 kann nicht angelegt werden (%2).")
-                                .arg(QDir::toNativeSeparators(d->ZielName), SystemFehler(e)));
+    if (const TResult<> r = RenameFile(PathFromBytes(d->TempPfad), d->ZielName); !r)
+        return d->Scheitern(
+            QStringLiteral("Die Datei %1 kann nicht angelegt werden (%2).")
+                .arg(QDir::toNativeSeparators(d->ZielName), SystemFehler(r.Failure().Code)));
     d->TempPfad.clear();
     d->Schliesse();
     return Fertig;
@@ -649,28 +649,21 @@ const QByteArray& TUmwandlung::Speicher() const
     return d->Speicher;
 }
 
-bool WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format, QString* Fehler,
-              std::function<bool(double)> Fortschritt, const TAngleichung& Angleichung)
+TResult<> WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
+                   std::function<bool(double)> Fortschritt, const TAngleichung& Angleichung)
 {
     TUmwandlung u;
-    auto gescheitert = [&] {
-        if (Fehler)
-            *Fehler = u.Fehlertext();
-        return false;
-    };
     if (!u.Beginne(Quelle, Ziel, Format, Angleichung))
-        return gescheitert();
+        return TFailure{0, u.Fehlertext()};
     for (;;) {
         const TUmwandlung::TStand s = u.WandleBlock();
         if (s == TUmwandlung::Fertig)
-            return true;
+            return {};
         if (s == TUmwandlung::Fehler)
-            return gescheitert();
+            return TFailure{0, u.Fehlertext()};
         if (Fortschritt && !Fortschritt(u.Anteil())) {
             u.Abbrechen();
-            if (Fehler)
-                Fehler->clear();
-            return false;
+            return TFailure{};
         }
     }
 }

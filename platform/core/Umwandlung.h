@@ -6,6 +6,7 @@
 // the file appears under its name only when it is complete, never over an
 // existing one, and an unfinished conversion leaves nothing behind. A source
 // that changes while it is read, or ends before its header says, fails.
+#include "platform/core/Result.h"
 #include "platform/core/Tonformat.h"
 
 #include <QByteArray>
@@ -62,11 +63,11 @@ private:
 };
 
 // The whole conversion at once. Fortschritt (when set) gets the share done
-// after every step and returns false to cancel. True when Ziel is complete;
-// otherwise *Fehler says why (empty when cancelled).
-bool WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
-              QString* Fehler = nullptr, std::function<bool(double)> Fortschritt = {},
-              const TAngleichung& Angleichung = {});
+// after every step and returns false to cancel. Ok when Ziel is complete; a
+// failure says why (nothing when cancelled).
+TResult<> WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
+                   std::function<bool(double)> Fortschritt = {},
+                   const TAngleichung& Angleichung = {});
 
 // Where the converted copy of Quelle goes: beside it when its folder is
 // writable, else in the per-user folder's "Ansagen" folder; named

@@ -171,9 +171,9 @@ private slots:
         QStringList erwartet{"gross.wav", "kaputt.wav", "passt.wav"};
         if (antwort == mrYes) {
             erwartet.insert(0, ansage);
-            const TTonLesung l = LiesTonformat(Pfad(ansage));
-            QVERIFY(l.Ok);
-            QCOMPARE(l.Format, m_ref);
+            const TResult<TTonLesung> l = LiesTonformat(Pfad(ansage));
+            QVERIFY(l);
+            QCOMPARE(l->Format, m_ref);
         }
         QCOMPARE(Dateien(), erwartet);
     }

@@ -59,9 +59,8 @@ private slots:
         TAngleichung a;
         a.An = true;
         a.Lufs = lufs;
-        QString fehler;
-        QVERIFY2(WandleUm(ein, aus, TTonformat::AusSchluessel(ziel), &fehler, {}, a),
-                 qPrintable(fehler));
+        const TResult<> r = WandleUm(ein, aus, TTonformat::AusSchluessel(ziel), {}, a);
+        QVERIFY2(r, qPrintable(r.Failure().Text));
         const TKlangMessung m = MissKlang(aus);
         QVERIFY(m.Ok);
         QVERIFY2(std::fabs(m.Lautheit - lufs) < 0.5, qPrintable(QString::number(m.Lautheit)));
@@ -79,7 +78,7 @@ private slots:
         TAngleichung a;
         a.An = true;
         QVERIFY(WandleUm(ein, aus, TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1")),
-                         nullptr, {}, a));
+                         {}, a));
         const TKlangMessung m = MissKlang(aus);
         QVERIFY(m.Ok);
         QVERIFY(std::isinf(m.Spitze));
@@ -94,7 +93,7 @@ private slots:
         a.An = true;
         QList<double> anteile;
         QVERIFY(WandleUm(
-            ein, aus, TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1")), nullptr,
+            ein, aus, TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 8000 1")),
             [&](double x) {
                 anteile << x;
                 return true;
@@ -127,10 +126,10 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(u.Speicher());
         f.close();
-        const TTonLesung l = LiesTonformat(zurueck);
-        QVERIFY(l.Ok);
-        QCOMPARE(l.Format.Schluessel(), QStringLiteral("WAV ALAW 8000 1"));
-        QCOMPARE(l.Frames, std::int64_t(8000));
+        const TResult<TTonLesung> l = LiesTonformat(zurueck);
+        QVERIFY(l);
+        QCOMPARE(l->Format.Schluessel(), QStringLiteral("WAV ALAW 8000 1"));
+        QCOMPARE(l->Frames, std::int64_t(8000));
         QVERIFY(std::fabs(MissKlang(zurueck).Lautheit + 20.0) < 0.5);
     }
 };

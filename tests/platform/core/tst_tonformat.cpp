@@ -70,11 +70,10 @@ void TestTonformat::liestFormat()
     QFETCH(QString, name);
     QFETCH(QString, schluessel);
     QVERIFY(SchreibeTon(Pfad(name), format, rate, kanaele, 0.5));
-    const TTonLesung l = LiesTonformat(Pfad(name));
-    QVERIFY2(l.Ok, qPrintable(l.Fehler));
-    QCOMPARE(l.Format.Schluessel(), schluessel);
-    QVERIFY(l.Frames > 0);
-    QVERIFY(l.Fehler.isEmpty());
+    const TResult<TTonLesung> l = LiesTonformat(Pfad(name));
+    QVERIFY2(l, qPrintable(l.Failure().Text));
+    QCOMPARE(l->Format.Schluessel(), schluessel);
+    QVERIFY(l->Frames > 0);
 }
 
 void TestTonformat::unlesbar_data()
@@ -102,11 +101,11 @@ void TestTonformat::unlesbar()
     QFETCH(QString, grund);
     const QString p = Pfad(QStringLiteral("kaputt.wav"));
     QVERIFY(SchreibeDatei(p, inhalt));
-    const TTonLesung l = LiesTonformat(p);
-    QVERIFY(!l.Ok);
-    QVERIFY(!l.Fehlt);
+    const TResult<TTonLesung> l = LiesTonformat(p);
+    QVERIFY(!l);
+    QVERIFY(!l.Failure().Missing());
     // libsndfile's own words for the damage may follow.
-    QVERIFY2(l.Fehler.startsWith(grund.chopped(1)), qPrintable(l.Fehler));
+    QVERIFY2(l.Failure().Text.startsWith(grund.chopped(1)), qPrintable(l.Failure().Text));
 }
 
 void TestTonformat::schluessel_data()
@@ -208,13 +207,13 @@ void TestTonformat::keineDatei()
 {
     // Not a file at all: missing (the switching's business) and a folder,
     // and a FIFO that must not block the reader.
-    const TTonLesung fehlt = LiesTonformat(Pfad("gibtsnicht.wav"));
-    QVERIFY(!fehlt.Ok && fehlt.Fehlt);
-    QVERIFY(!LiesTonformat(m_dir.path()).Ok);
+    const TResult<TTonLesung> fehlt = LiesTonformat(Pfad("gibtsnicht.wav"));
+    QVERIFY(!fehlt && fehlt.Failure().Missing());
+    QVERIFY(!LiesTonformat(m_dir.path()));
     const QString fifo = Pfad("fifo.wav");
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const TTonLesung f = LiesTonformat(fifo);
-    QVERIFY(!f.Ok && !f.Fehlt);
+    const TResult<TTonLesung> f = LiesTonformat(fifo);
+    QVERIFY(!f && !f.Failure().Missing());
 }
 
 void TestTonformat::achtBitName()
@@ -227,9 +226,9 @@ void TestTonformat::achtBitName()
     const auto weg = qScopeGuard([&] { ::unlink(bytes.constData()); });
     QVERIFY(::rename(QFile::encodeName(Pfad("utf8.wav")).constData(), bytes.constData()) == 0);
     for (const QString& p : {PathFromBytes(bytes), Pfad(QStringLiteral("B\u00fcro.wav"))}) {
-        const TTonLesung l = LiesTonformat(p);
-        QVERIFY2(l.Ok, qPrintable(l.Fehler));
-        QCOMPARE(l.Format.Schluessel(), QStringLiteral("WAV PCM_16 8000 1"));
+        const TResult<TTonLesung> l = LiesTonformat(p);
+        QVERIFY2(l, qPrintable(l.Failure().Text));
+        QCOMPARE(l->Format.Schluessel(), QStringLiteral("WAV PCM_16 8000 1"));
     }
 }
 

@@ -68,6 +68,16 @@ bool SchreibeUnmoeglich(const QString& pfad, int rate)
     return sf_close(f) == 0 && ok;
 }
 
+// The conversion's result as the tests read it: true, or false and why.
+bool Wandle(const QString& quelle, const QString& ziel, const TTonformat& format,
+            QString* fehler = nullptr, std::function<bool(double)> fortschritt = {})
+{
+    const TResult<> r = WandleUm(quelle, ziel, format, std::move(fortschritt));
+    if (fehler)
+        *fehler = r.Failure().Text;
+    return r.Ok();
+}
+
 QStringList Dateien(const QString& ordner)
 {
     QStringList l = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -148,7 +158,7 @@ void TestUmwandlung::ton()
     const double erwartetDb = 20.0 * std::log10((kanaele == 1 ? 0.6 : 0.5) / std::sqrt(2.0));
 
     QString fehler;
-    QVERIFY2(WandleUm(quelle, aus, z, &fehler), qPrintable(fehler));
+    QVERIFY2(Wandle(quelle, aus, z, &fehler), qPrintable(fehler));
 
     const TTonInhalt t = LiesTon(aus);
     QVERIFY(t.Ok);
@@ -172,7 +182,7 @@ void TestUmwandlung::gleichesFormatBleibtBitgenau()
     QTemporaryDir dir;
     const QString quelle = Pfad(dir, "quelle.wav"), aus = Pfad(dir, "aus.wav");
     QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0, Ton, {0.99}));
-    QVERIFY(WandleUm(quelle, aus, Pcm16));
+    QVERIFY(Wandle(quelle, aus, Pcm16));
     const QByteArray a = LiesDatei(quelle), b = LiesDatei(aus);
     QCOMPARE(b.size(), a.size());
     QCOMPARE(b.right(16000), a.right(16000));
@@ -198,7 +208,7 @@ void TestUmwandlung::unmoeglicheWerte()
     const QString quelle = Pfad(dir, "float.wav"), aus = Pfad(dir, "aus.wav");
     QVERIFY(SchreibeUnmoeglich(quelle, rate));
     QString fehler;
-    QVERIFY2(WandleUm(quelle, aus, TTonformat::AusSchluessel(ziel), &fehler), qPrintable(fehler));
+    QVERIFY2(Wandle(quelle, aus, TTonformat::AusSchluessel(ziel), &fehler), qPrintable(fehler));
     const TTonInhalt t = LiesTon(aus);
     QVERIFY(t.Ok);
     QVERIFY2(std::abs(int(t.Kanal0.size()) - Strecken * 2000) <= 8,
@@ -242,7 +252,7 @@ void TestUmwandlung::ditherNurBeimKuerzen()
     const QString quelle = Pfad(dir, "leise.wav"), aus = Pfad(dir, "aus.wav");
     const double a = 0.4 / 32768.0;
     QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 8000, 1, Sekunden, 500.0, {a}));
-    QVERIFY(WandleUm(quelle, aus, Pcm16));
+    QVERIFY(Wandle(quelle, aus, Pcm16));
     const TTonInhalt t = LiesTon(aus);
     QVERIFY(t.Ok);
     double projektion = 0;
@@ -266,7 +276,7 @@ void TestUmwandlung::nichtsHalbes()
     // Cancelled after the first step.
     QString fehler = QStringLiteral("x");
     int schritte = 0;
-    QVERIFY(!WandleUm(quelle, Pfad(dir, "abgebrochen.wav"), Pcm16, &fehler, [&](double anteil) {
+    QVERIFY(!Wandle(quelle, Pfad(dir, "abgebrochen.wav"), Pcm16, &fehler, [&](double anteil) {
         ++schritte;
         return anteil < 0.0;
     }));
@@ -279,7 +289,7 @@ void TestUmwandlung::nichtsHalbes()
     QVERIFY(SchreibeDatei(belegt, "EIGENES"));
     QStringList mitBelegt = vorher + QStringList{QStringLiteral("belegt.wav")};
     mitBelegt.sort();
-    QVERIFY(!WandleUm(quelle, belegt, Pcm16, &fehler));
+    QVERIFY(!Wandle(quelle, belegt, Pcm16, &fehler));
     QVERIFY(fehler.contains(QStringLiteral("belegt.wav")));
     // Found out before the work, not after it.
     TUmwandlung u;
@@ -289,15 +299,15 @@ void TestUmwandlung::nichtsHalbes()
     QCOMPARE(Dateien(dir.path()), mitBelegt);
 
     // A source that is no sound, a format libsndfile cannot write.
-    QVERIFY(!WandleUm(belegt, Pfad(dir, "x.wav"), Pcm16, &fehler));
+    QVERIFY(!Wandle(belegt, Pfad(dir, "x.wav"), Pcm16, &fehler));
     QVERIFY(!fehler.isEmpty());
-    QVERIFY(!WandleUm(quelle, Pfad(dir, "x.wav"),
-                      TTonformat::AusSchluessel(QStringLiteral("AIFF ALAW 8000 3000")), &fehler));
+    QVERIFY(!Wandle(quelle, Pfad(dir, "x.wav"),
+                    TTonformat::AusSchluessel(QStringLiteral("AIFF ALAW 8000 3000")), &fehler));
     QCOMPARE(Dateien(dir.path()), mitBelegt);
 
     // The progress runs from the first step to the whole.
     std::vector<double> anteile;
-    QVERIFY(WandleUm(quelle, Pfad(dir, "ganz.wav"), Pcm16, nullptr, [&](double anteil) {
+    QVERIFY(Wandle(quelle, Pfad(dir, "ganz.wav"), Pcm16, nullptr, [&](double anteil) {
         anteile.push_back(anteil);
         return true;
     }));
@@ -317,12 +327,11 @@ void TestUmwandlung::unmoeglicheFormate()
     QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0));
     const QStringList vorher = Dateien(dir.path());
     QString fehler;
-    QVERIFY(!WandleUm(einHertz, Pfad(dir, "aus.wav"), Pcm16, &fehler));
+    QVERIFY(!Wandle(einHertz, Pfad(dir, "aus.wav"), Pcm16, &fehler));
     QCOMPARE(fehler, QStringLiteral("Die Ansage hat 1 Hz, Mono, 16-Bit-PCM: 1 Hz ist keine "
                                     "Abtastrate eines Anrufbeantworters (4000 bis 192000 Hz)."));
-    QVERIFY(!WandleUm(quelle, Pfad(dir, "aus.wav"),
-                      TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 2147483647 1")),
-                      &fehler));
+    QVERIFY(!Wandle(quelle, Pfad(dir, "aus.wav"),
+                    TTonformat::AusSchluessel(QStringLiteral("WAV PCM_16 2147483647 1")), &fehler));
     QVERIFY2(fehler.startsWith(QStringLiteral("Das Zielformat 2147483647 Hz, Mono, 16-Bit-PCM "
                                               "kann nicht stimmen: ")),
              qPrintable(fehler));
@@ -400,7 +409,7 @@ void TestUmwandlung::zielNameImBenutzerordner()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     const QString ziel = UmwandlungsZiel(quelle, Pcm16);
     QCOMPARE(ziel, home.path() + QStringLiteral("/Sagotron/Ansagen/ansage (8000 Hz Mono).wav"));
-    QVERIFY(WandleUm(quelle, ziel, Pcm16));
+    QVERIFY(Wandle(quelle, ziel, Pcm16));
     QCOMPARE(LiesTon(ziel).Info.samplerate, 8000);
     chmod(QFile::encodeName(gesperrt).constData(), 0755);
 }
@@ -429,7 +438,7 @@ void TestUmwandlung::achtBitNamen()
     const QString ziel = UmwandlungsZiel(roh, Pcm16);
     QCOMPARE(PathBytes(ziel), ordner + "/B\xfcro (8000 Hz Mono).wav");
     QString fehler;
-    QVERIFY2(WandleUm(roh, ziel, Pcm16, &fehler), qPrintable(fehler));
+    QVERIFY2(Wandle(roh, ziel, Pcm16, &fehler), qPrintable(fehler));
     SF_INFO info{};
     SNDFILE* f = sf_open(PathBytes(ziel).constData(), SFM_READ, &info);
     QVERIFY(f);
@@ -440,7 +449,7 @@ void TestUmwandlung::achtBitNamen()
     QVERIFY(::rename(bytes.constData(), nebenan.constData()) == 0);
     const QString alt = dir.path() + QStringLiteral("/B\u00fcro.wav");
     const QString ziel2 = UmwandlungsZiel(alt, Pcm16);
-    QVERIFY2(WandleUm(alt, ziel2, Pcm16, &fehler), qPrintable(fehler));
+    QVERIFY2(Wandle(alt, ziel2, Pcm16, &fehler), qPrintable(fehler));
     QCOMPARE(LiesTon(ziel2).Info.samplerate, 8000);
 }
 
