@@ -422,10 +422,15 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     sf_command(d->Ziel, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
     const int bitsAus = Format.Bits();
-    // Dither only where fewer bits are kept than the source had; a coding
-    // without a plain bit count (ADPCM, A-law) counts as 16 bits.
+    // Dither where fewer bits are kept than the source had, and where new
+    // values are computed (resampled, mixed down): plain rounding of those
+    // leaves distortion above the dither's noise. A coding without a plain
+    // bit count (ADPCM, A-law) counts as 16 bits.
     const int bitsEin = quelle.Bits() == 0 ? 16 : quelle.Bits();
-    if ((bitsAus == 8 || bitsAus == 16) && Format.Kodierung != SF_FORMAT_FLOAT && bitsAus < bitsEin)
+    const bool neueWerte =
+        ein.samplerate != Format.Rate || (ein.channels > 1 && ein.channels != Format.Kanaele);
+    if ((bitsAus == 8 || bitsAus == 16) && Format.Kodierung != SF_FORMAT_FLOAT &&
+        (bitsAus < bitsEin || neueWerte))
         d->DitherBits = bitsAus;
     else
         d->DitherBits = 0;

@@ -102,6 +102,8 @@ private slots:
     void unmoeglicheWerte_data();
     void unmoeglicheWerte();
     void ditherNurBeimKuerzen();
+    void rauschenBeiNeuenWerten_data();
+    void rauschenBeiNeuenWerten();
     void nichtsHalbes();
     void unmoeglicheFormate();
     void quelleGeaendert_data();
@@ -264,6 +266,50 @@ void TestUmwandlung::ditherNurBeimKuerzen()
     QVERIFY(!still);
     const double gefunden = 2.0 * projektion / double(t.Kanal0.size()) * 32768.0;
     QVERIFY2(std::abs(gefunden - 0.4) < 0.15, qPrintable(QString::number(gefunden)));
+}
+
+void TestUmwandlung::rauschenBeiNeuenWerten_data()
+{
+    QTest::addColumn<double>("frequenz");
+    QTest::newRow("440 Hz") << 440.0;
+    QTest::newRow("3.5 kHz") << 3500.0;
+    QTest::newRow("6 kHz, filtered away") << 6000.0;
+}
+
+void TestUmwandlung::rauschenBeiNeuenWerten()
+{
+    // A 16-bit source resampled to 16 bits: what is left besides the tone is
+    // the dither's flat noise (about -96 dB full scale), not the distortion
+    // of plain rounding (-93 to -95 dB).
+    QFETCH(double, frequenz);
+    QTemporaryDir dir;
+    const QString quelle = Pfad(dir, "ton.wav"), aus = Pfad(dir, "aus.wav");
+    QVERIFY(SchreibeTon(quelle, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 3.0, frequenz, {0.5}));
+    QVERIFY(Wandle(quelle, aus, Pcm16));
+    const TTonInhalt t = LiesTon(aus);
+    QVERIFY(t.Ok);
+    const double f = frequenz < 4000.0 ? frequenz : 8000.0 - frequenz;
+    const size_t von = 4000, bis = t.Kanal0.size() - 4000;
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+    for (size_t i = von; i < bis; ++i) {
+        const double s = std::sin(2 * M_PI * f * double(i) / 8000.0);
+        const double c = std::cos(2 * M_PI * f * double(i) / 8000.0);
+        ss += s * s;
+        cc += c * c;
+        sc += s * c;
+        ys += t.Kanal0[i] * s;
+        yc += t.Kanal0[i] * c;
+    }
+    const double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det,
+                 b = (yc * ss - ys * sc) / det;
+    double rest = 0;
+    for (size_t i = von; i < bis; ++i) {
+        const double e = t.Kanal0[i] - a * std::sin(2 * M_PI * f * double(i) / 8000.0) -
+                         b * std::cos(2 * M_PI * f * double(i) / 8000.0);
+        rest += e * e;
+    }
+    const double db = 10.0 * std::log10(rest / double(bis - von));
+    QVERIFY2(db < -95.5, qPrintable(QString::number(db)));
 }
 
 void TestUmwandlung::nichtsHalbes()
