@@ -111,6 +111,59 @@ TLauf Lauf(const QString& programm, const QStringList& argumente, const QString&
     return l;
 }
 
+// A tone of 0.5 (-6 dBFS) in both channels of a 5-second 44.1 kHz 16-bit file.
+bool Ton(const QString& pfad, double frequenz)
+{
+    SF_INFO info{};
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.samplerate = 44100;
+    info.channels = 2;
+    SNDFILE* f = sf_open(QFile::encodeName(pfad).constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    std::vector<double> d(size_t(5 * 44100) * 2);
+    for (size_t k = 0; k < d.size() / 2; ++k)
+        d[2 * k] = d[2 * k + 1] = 0.5 * std::sin(2 * M_PI * frequenz * double(k) / 44100.0);
+    sf_writef_double(f, d.data(), sf_count_t(d.size() / 2));
+    return sf_close(f) == 0;
+}
+
+// What is left of the first channel besides the tone (or its alias), away
+// from both ends, in dB full scale: the noise floor.
+double Rauschboden(const QString& pfad, double frequenz)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(pfad).constData(), SFM_READ, &info);
+    if (!f)
+        return 0.0;
+    std::vector<double> d(size_t(info.frames) * size_t(info.channels));
+    sf_readf_double(f, d.data(), info.frames);
+    sf_close(f);
+    const double rate = info.samplerate;
+    const double fa = frequenz < rate / 2 ? frequenz : rate - frequenz;
+    const size_t von = size_t(rate / 2), bis = size_t(info.frames) - size_t(rate / 2);
+    auto wert = [&](size_t i) { return d[i * size_t(info.channels)]; };
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+    for (size_t i = von; i < bis; ++i) {
+        const double sn = std::sin(2 * M_PI * fa * double(i) / rate);
+        const double cs = std::cos(2 * M_PI * fa * double(i) / rate);
+        ss += sn * sn;
+        cc += cs * cs;
+        sc += sn * cs;
+        ys += wert(i) * sn;
+        yc += wert(i) * cs;
+    }
+    const double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det,
+                 b = (yc * ss - ys * sc) / det;
+    double rest = 0;
+    for (size_t i = von; i < bis; ++i) {
+        const double e = wert(i) - a * std::sin(2 * M_PI * fa * double(i) / rate) -
+                         b * std::cos(2 * M_PI * fa * double(i) / rate);
+        rest += e * e;
+    }
+    return 10.0 * std::log10(rest / double(bis - von));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,5 +236,29 @@ int main(int argc, char** argv)
         std::printf("  peak memory: needs /usr/bin/time (apt-get install time)\n");
     std::printf("  %-52s %8.1f ms\n",
                 "the conversion alone, inside this process:", Median(drinnen));
+
+    // The noise floor at the same bit depth (goal: within 1 dB of sox's).
+    std::printf("noise floor, 16-bit tone of -6 dBFS at 44.1 kHz stereo -> 8 kHz mono PCM 16\n");
+    for (const double frequenz : {440.0, 3500.0, 6000.0}) {
+        const QString ton = dir.filePath(QStringLiteral("ton.wav")),
+                      wirTon = dir.filePath(QStringLiteral("wir-ton.wav")),
+                      soxTon = dir.filePath(QStringLiteral("sox-ton.wav"));
+        QFile::remove(wirTon);
+        QFile::remove(soxTon);
+        const QString peak = dir.filePath(QStringLiteral("peak.txt"));
+        if (!Ton(ton, frequenz) || !WandleUm(ton, wirTon, Ziel) ||
+            !Lauf(sox,
+                  {ton, QStringLiteral("-r"), QStringLiteral("8000"), QStringLiteral("-c"),
+                   QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), soxTon},
+                  peak)
+                 .Ok) {
+            std::printf("  %.0f Hz: a conversion failed\n", frequenz);
+            return 1;
+        }
+        const double wirDb = Rauschboden(wirTon, frequenz), soxDb = Rauschboden(soxTon, frequenz);
+        std::printf("  %6.0f Hz: sox %7.2f dBFS   sagotron %7.2f dBFS   difference %+.2f dB %s\n",
+                    frequenz, soxDb, wirDb, wirDb - soxDb,
+                    wirDb - soxDb <= 1.0 ? "met" : "NOT met");
+    }
     return 0;
 }
