@@ -1,5 +1,7 @@
 #include "app/Benachrichtigung.h"
 
+#include "schedule/Statustext.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
@@ -61,8 +63,8 @@ void TBenachrichtigung::NachDemTick(const TSchrittBericht& t, const QDateTime& j
               jetzt);
     if (!t.FehlJetzt.isEmpty() && t.FehlVorher.isEmpty())
         Melde(TAnlass::KopieFehlgeschlagen,
-              QStringLiteral("Kopie von %1 fehlgeschlagen – neuer Versuch jede Minute")
-                  .arg(Name(t.FehlJetzt)),
+              QStringLiteral("Kopie von %1 fehlgeschlagen%2 – neuer Versuch jede Minute")
+                  .arg(Name(t.FehlJetzt), FehlgrundText(t.FehlGrund)),
               jetzt);
     else if (t.FehlJetzt.isEmpty() && !t.FehlVorher.isEmpty() && !t.Haelt.isEmpty())
         Melde(TAnlass::KopieGehtWieder,

@@ -394,7 +394,7 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
 {
     const TZielStand stand = ZielStand(AktAnsage, ZielInhalt, Ziel);
     const TClockSample jetzt = ClockNow();
-    TStatusLage lage = StatusLage(plan, stand, jetzt, m_fehlkopie);
+    TStatusLage lage = StatusLage(plan, stand, jetzt, m_fehlkopie, m_fehlgrund);
     lage.FremdErsetzt = m_fremdErsetzt;
     TStatus s = Statustext(plan, lage);
     const bool haeltFalsch = MarkiereFormate(s, plan, lage, ZielFormat, m_tick.FormatHinweis);
@@ -559,9 +559,11 @@ bool TMainForm::Wechseln()
     TSchrittBericht bericht(m_fehlkopie, ZielHaelt(ZielInhalt, Ziel), Sofort.Ansage);
     const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, &Sofort);
     m_fehlkopie = wechsel.Fehlgeschlagen;
+    m_fehlgrund = wechsel.Grund;
     m_fremdErsetzt = m_fremdErsetzt || wechsel.FremdErsetzt;
     m_tick.Gewechselt();
-    bericht.Nachher(m_fehlkopie, ZielHaelt(ZielInhalt, Ziel), wechsel.SofortVorbei, ZielFormat);
+    bericht.Nachher(m_fehlkopie, ZielHaelt(ZielInhalt, Ziel), wechsel.SofortVorbei, ZielFormat,
+                    m_fehlgrund);
     m_melder->NachDemTick(bericht, Jetzt());
     if (!wechsel.SofortVorbei) {
         ZeigeStatus(plan);
@@ -627,6 +629,7 @@ void TMainForm::Einstellungen1Click()
         AktAnsage.clear();
         ZielInhalt.Vergessen();
         m_fehlkopie.clear();
+        m_fehlgrund.clear();
         WechselnJetzt();
         return;
     }

@@ -196,6 +196,7 @@ private:
     int m_breite2 = 0;
     // The announcement whose copy failed in the last tick.
     QString m_fehlkopie;
+    QString m_fehlgrund; // why m_fehlkopie failed
     // A step since the last tick began put back what another program wrote.
     bool m_fremdErsetzt = false;
     QString m_hinweis;

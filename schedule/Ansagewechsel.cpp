@@ -6,6 +6,9 @@
 #include "schedule/Entscheidung.h"
 #include "schedule/Planantwort.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 bool SchreibtNichts(const QString& Quelle, const QString& Ziel)
@@ -15,50 +18,105 @@ bool SchreibtNichts(const QString& Quelle, const QString& Ziel)
 
 } // namespace
 
-TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TFileState* Stand)
+QString Kopiergrund(int Fehler, bool AnsageSeite)
+{
+    // An announcement refused without a number is no regular file.
+    if (AnsageSeite)
+        return Fehler == ENOENT || Fehler == ENOTDIR ? QStringLiteral("Ansage nicht vorhanden")
+                                                     : QStringLiteral("Ansage nicht lesbar");
+    if (Fehler == 0)
+        return QString();
+    switch (Fehler) {
+    case EISDIR:
+        return QStringLiteral("Zieldatei ist ein Ordner");
+    case ELOOP: // a link at the target is never written through
+        return QStringLiteral("Zieldatei ist eine Verknüpfung");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("kein Platz mehr auf dem Datenträger");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("keine Schreibberechtigung");
+    default:
+        return QString::fromLocal8Bit(std::strerror(Fehler));
+    }
+}
+
+TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TFileState* Stand, QString* Grund)
 {
     if (SchreibtNichts(Quelle, Ziel))
         return TKopie::NichtsZuTun;
+    // errno is cleared before each call, so a refusal that sets none (a
+    // FIFO, the program's own file) gives no stale reason.
+    auto fehler = [&](bool ansageSeite) {
+        if (Grund)
+            *Grund = Kopiergrund(errno, ansageSeite);
+        return TKopie::Fehlgeschlagen;
+    };
     TBlockFile quelle;
+    errno = 0;
     if (!quelle.OpenRead(Quelle))
-        return TKopie::Fehlgeschlagen;
+        return fehler(true);
     TFileState q;
+    errno = 0;
     if (!quelle.State(q))
-        return TKopie::Fehlgeschlagen;
+        return fehler(true);
     TBlockFile ziel;
+    errno = 0;
     if (!ziel.OpenInPlace(Ziel))
-        return TKopie::Fehlgeschlagen;
+        return fehler(false);
     TFileState z;
+    errno = 0;
     if (!ziel.State(z) || IsProgramFile(z) || !ziel.Reserve(q.Size))
-        return TKopie::Fehlgeschlagen;
+        return fehler(false);
     char puffer[2048];
     bool ok = true;
+    bool ansageSeite = false;
+    int e = 0;
     std::int64_t geschrieben = 0;
     for (;;) {
+        errno = 0;
         const int n = quelle.Read(puffer, sizeof puffer);
         if (n < 0) {
             ok = false;
+            ansageSeite = true;
+            e = errno;
             break;
         }
         if (n == 0)
             break;
+        errno = 0;
         const int m = ziel.Write(puffer, n);
         if (m > 0)
             geschrieben += m;
         if (m != n) {
             ok = false;
+            e = errno;
             break;
         }
     }
     quelle.Close();
     // The old content beyond the new one goes only after a complete copy.
-    if (ok && !ziel.Truncate(geschrieben))
+    errno = 0;
+    if (ok && !ziel.Truncate(geschrieben)) {
         ok = false;
-    if (ok && Stand && !ziel.State(*Stand))
+        e = errno;
+    }
+    errno = 0;
+    if (ok && Stand && !ziel.State(*Stand)) {
         ok = false;
-    if (!ziel.Close())
+        e = errno;
+    }
+    errno = 0;
+    if (!ziel.Close() && ok) {
         ok = false;
-    return ok ? TKopie::Kopiert : TKopie::Fehlgeschlagen;
+        e = errno;
+    }
+    if (ok)
+        return TKopie::Kopiert;
+    errno = e;
+    return fehler(ansageSeite);
 }
 
 QString ZielHaelt(const TZielInhalt& Inhalt, const QString& Ziel)
@@ -106,12 +164,23 @@ TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZie
     const QString& Ziel = plan.Ziel();
     const TZielStand vorher = ZielStand(AktAnsage, Inhalt, Ziel);
     const TEntscheidung d = Entscheide(plan, vorher, jetzt);
+    // The copy the line reports when it fails: the last candidate's, or the
+    // one that takes precedence.
+    const bool vorrang = d.Grund == TGrund::Sofort || d.Grund == TGrund::Ausnahme;
+    const QString gemeldet = vorrang          ? d.Vorrang
+                             : d.Letzter >= 0 ? plan.Ansage(d.Kandidaten[size_t(d.Letzter)])
+                                              : QString();
+    QString grund;
     auto kopiere = [&](const QString& quelle) {
         if (quelle == vorher.Haelt)
             return true;
         TFileState stand;
-        if (WechsleAnsage(quelle, Ziel, &stand) != TKopie::Kopiert)
+        QString warum;
+        if (WechsleAnsage(quelle, Ziel, &stand, &warum) != TKopie::Kopiert) {
+            if (quelle == gemeldet)
+                grund = warum;
             return false;
+        }
         Inhalt.Quelle = quelle;
         Inhalt.Ziel = Ziel;
         Inhalt.Stand = stand;
@@ -141,6 +210,8 @@ TWechselErgebnis WechselSchritt(const TPlanSicht& plan, QString& AktAnsage, TZie
     } else if (d.Letzter >= 0 && erreicht != d.Letzter) {
         ergebnis.Fehlgeschlagen = plan.Ansage(d.Kandidaten[size_t(d.Letzter)]);
     }
+    if (!ergebnis.Fehlgeschlagen.isEmpty())
+        ergebnis.Grund = grund;
     if (Sofort) {
         // This tick's clock has had its say on an end seen at the start.
         Sofort->EndeUnbestaetigt = false;

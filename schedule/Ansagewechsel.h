@@ -21,8 +21,15 @@ enum class TKopie
 // other than the settings file in use and the program itself. Room for the
 // whole announcement is reserved before the old content is written over, so
 // when it does not fit the target keeps its old bytes. *Stand gets the
-// target's record after a complete copy.
-TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TFileState* Stand = nullptr);
+// target's record after a complete copy; on a failure *Grund gets why, in
+// words for the user (empty when the system gave no reason).
+TKopie WechsleAnsage(const QString& Quelle, const QString& Ziel, TFileState* Stand = nullptr,
+                     QString* Grund = nullptr);
+
+// Why a copy failed, from the system's error number of the failing call on
+// the announcement (AnsageSeite) or on the target: "Ansage nicht vorhanden",
+// "keine Schreibberechtigung", ...; empty for 0 on the target.
+QString Kopiergrund(int Fehler, bool AnsageSeite);
 
 // What the target file holds from our last complete copy, and the file's
 // record right after it.
@@ -55,6 +62,8 @@ struct TWechselErgebnis
     // The announcement whose copy failed when the last candidate was not
     // reached (the next tick tries it again), else empty.
     QString Fehlgeschlagen;
+    // Why that copy failed (Kopiergrund; empty when unknown).
+    QString Grund;
     // The switch-now ended in this tick: the caller forgets its stored state.
     bool SofortVorbei = false;
     // The copy of this tick replaced what another program had written.

@@ -53,9 +53,10 @@ TSchrittBericht::TSchrittBericht(QString fehlVorher, QString haeltVorher, QStrin
 }
 
 void TSchrittBericht::Nachher(const QString& fehlJetzt, const QString& haelt, bool sofortVorbei,
-                              const TTonformat& ZielFormat)
+                              const TTonformat& ZielFormat, const QString& fehlGrund)
 {
     FehlJetzt = fehlJetzt;
+    FehlGrund = fehlJetzt.isEmpty() ? QString() : fehlGrund;
     Haelt = haelt;
     if (sofortVorbei)
         SofortBeendet = m_sofortVorher;

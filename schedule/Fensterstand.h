@@ -60,6 +60,8 @@ struct TSchrittBericht
     // The announcement whose copy failed before the step and in it (empty:
     // none).
     QString FehlVorher, FehlJetzt;
+    // Why FehlJetzt failed (empty: unknown).
+    QString FehlGrund;
     // What the target held from our own copy before and after it.
     QString HaeltVorher, Haelt;
     // Haelt is not in the format the answering machine plays: why.
@@ -74,7 +76,7 @@ struct TSchrittBericht
     // After it: an announcement the target newly holds is judged by its
     // format against ZielFormat and by its sound.
     void Nachher(const QString& fehlJetzt, const QString& haelt, bool sofortVorbei,
-                 const TTonformat& ZielFormat);
+                 const TTonformat& ZielFormat, const QString& fehlGrund = QString());
 
 private:
     QString m_sofortVorher;

@@ -84,18 +84,24 @@ QString MomentAlsText(const TMoment& m)
 }
 
 TStatusLage StatusLage(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt,
-                       const QString& fehlkopie)
+                       const QString& fehlkopie, const QString& fehlgrund)
 {
     TStatusLage l;
     l.Ziel = plan.Ziel();
     l.Stand = stand;
     l.Fehlkopie = fehlkopie;
+    l.Fehlgrund = fehlgrund;
     l.Moment = MomentAus(jetzt);
     if (!plan.Ziel().isEmpty()) {
         l.Jetzt = Entscheide(plan, stand, jetzt);
         l.Naechster = NaechsterWechsel(plan, stand, l.Moment);
     }
     return l;
+}
+
+QString FehlgrundText(const QString& grund)
+{
+    return grund.isEmpty() ? QString() : QStringLiteral(" (") + grund + QLatin1Char(')');
 }
 
 TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
@@ -108,9 +114,11 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
     }
     const QString zielTipp = QStringLiteral("Zieldatei: ") + l.Ziel;
     if (!l.Fehlkopie.isEmpty()) {
-        s.Text = QStringLiteral("Kopie von %1 fehlgeschlagen – neuer Versuch jede Minute")
-                     .arg(Name(l.Fehlkopie));
-        s.Tooltip = QStringLiteral("Kopie von %1 fehlgeschlagen\n").arg(l.Fehlkopie) + zielTipp;
+        const QString grund = FehlgrundText(l.Fehlgrund);
+        s.Text = QStringLiteral("Kopie von %1 fehlgeschlagen%2 – neuer Versuch jede Minute")
+                     .arg(Name(l.Fehlkopie), grund);
+        s.Tooltip =
+            QStringLiteral("Kopie von %1 fehlgeschlagen%2\n").arg(l.Fehlkopie, grund) + zielTipp;
         s.Problem = s.Text;
         return s;
     }

@@ -25,17 +25,23 @@ struct TStatusLage
     TEntscheidung Jetzt;
     TWechsel Naechster;
     QString Fehlkopie;
+    // Why it failed (empty: unknown).
+    QString Fehlgrund;
     // The last tick put back what another program had written over.
     bool FremdErsetzt = false;
     TMoment Moment; // the moment shown, with its week when the sample has a date
 };
+
+// A failed copy's reason as the line appends it: " (keine Schreibberechtigung)";
+// empty without one.
+QString FehlgrundText(const QString& grund);
 
 TStatus Statustext(const TPlanSicht& plan, const TStatusLage& lage);
 
 // The situation at the clock sample `jetzt`: Entscheide and NaechsterWechsel
 // from the stand after the last tick.
 TStatusLage StatusLage(const TPlanSicht& plan, const TZielStand& stand, const TClockSample& jetzt,
-                       const QString& fehlkopie);
+                       const QString& fehlkopie, const QString& fehlgrund = QString());
 
 // Weekday and time of a moment: "Mo 18:00".
 QString MomentAlsText(const TMoment& m);

@@ -105,8 +105,10 @@ bool TBlockFile::Reserve(std::int64_t size)
     // file already has; the reservation does not see it.
     struct rlimit grenze;
     if (::getrlimit(RLIMIT_FSIZE, &grenze) == 0 && grenze.rlim_cur != RLIM_INFINITY &&
-        rlim_t(size) > grenze.rlim_cur)
+        rlim_t(size) > grenze.rlim_cur) {
+        errno = EFBIG;
         return false;
+    }
     struct stat st;
     if (fstat(m_fd, &st) != 0)
         return false;
@@ -116,6 +118,8 @@ bool TBlockFile::Reserve(std::int64_t size)
     struct stat nach;
     if (fstat(m_fd, &nach) == 0 && nach.st_size != st.st_size)
         Truncate(st.st_size);
+    // The caller tells the user why, as after any other call.
+    errno = r;
     return false;
 }
 

@@ -47,7 +47,7 @@ public:
     bool OpenInPlace(const QString& path);
     // Reserves room for size bytes from the start, so later writes within it
     // cannot run out of space or past the file size limit. On failure the
-    // file keeps its old size.
+    // file keeps its old size and errno says why.
     bool Reserve(std::int64_t size);
     bool Truncate(std::int64_t size);
     // The record of the open file.

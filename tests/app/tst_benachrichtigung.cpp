@@ -60,8 +60,8 @@ private slots:
     }
 
     // A copy that fails, works again and fails once more within the hour is
-    // told of once; the good news once; an hour after the first failure a
-    // new one is told again.
+    // told of once, with its reason; the good news once; an hour after the
+    // first failure a new one is told again.
     void einmalInDerStunde()
     {
         TBenachrichtigung b;
@@ -70,7 +70,8 @@ private slots:
         auto tick = [&](const QString& fehlVorher, const QString& fehlJetzt, int minute) {
             const bool warDa = !(fehlJetzt.isEmpty() && !fehlVorher.isEmpty());
             TSchrittBericht k(fehlVorher, warDa ? a : QString(), QString());
-            k.Nachher(fehlJetzt, fehlJetzt.isEmpty() ? a : QString(), false, TTonformat());
+            k.Nachher(fehlJetzt, fehlJetzt.isEmpty() ? a : QString(), false, TTonformat(),
+                      QStringLiteral("keine Schreibberechtigung"));
             b.NachDemTick(k, t.addSecs(60 * minute));
         };
         tick({}, a, 0);  // fails
@@ -84,7 +85,8 @@ private slots:
         b.Melde(TAnlass::SofortansageBeendet, QStringLiteral("Ende"), t);
         QTRY_VERIFY(m_dienst.Texte.contains(QStringLiteral("Ende")));
         const QString fehl =
-            QStringLiteral("Kopie von a.wav fehlgeschlagen – neuer Versuch jede Minute");
+            QStringLiteral("Kopie von a.wav fehlgeschlagen (keine Schreibberechtigung) – neuer "
+                           "Versuch jede Minute");
         QCOMPARE(m_dienst.Texte,
                  QStringList({fehl, QStringLiteral("Kopie von a.wav wieder gelungen"), fehl,
                               QStringLiteral("Ende")}));

@@ -56,9 +56,11 @@ private slots:
         TMainForm f;
         // The start runs a step at once. The announcement is missing: the
         // step fails, says so, and the tick tries again.
-        QCOMPARE(Status(f),
-                 QStringLiteral("Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute") +
-                     NichtPruefbar);
+        QCOMPARE(
+            Status(f),
+            QStringLiteral("Kopie von buero.wav fehlgeschlagen (Ansage nicht vorhanden) – neuer "
+                           "Versuch jede Minute") +
+                NichtPruefbar);
         QVERIFY(f.findChild<QLabel*>("StatusText")->toolTip().contains(Pfad("buero.wav")));
         QVERIFY(msgs.Shown.isEmpty());
         QVERIFY(SchreibeDatei(Pfad("buero.wav"), "BUERO"));

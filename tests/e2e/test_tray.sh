@@ -55,7 +55,7 @@ faketime -f "@2026-12-23 12:00:00 x600" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
 APP_PID=$!
 wait_for grep -qs '^item ' "$WORK/bus.log" || fail "no tray item registered"
 
-FEHL="Kopie von buero.wav fehlgeschlagen – neuer Versuch jede Minute"
+FEHL="Kopie von buero.wav fehlgeschlagen (Ansage nicht vorhanden) – neuer Versuch jede Minute"
 wait_for tooltip_is "$FEHL" || fail "tooltip: '$(svc tooltip)'"
 FEHL_AB=$(date +%s%3N)
 ICON_FEHL=$(svc icon)

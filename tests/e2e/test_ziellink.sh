@@ -35,7 +35,7 @@ ln -sf "$WORK/opfer.txt" "$WORK/ziel.wav.neu"
 mv -T "$WORK/ziel.wav.neu" "$WORK/ziel.wav"
 echo "link planted at the target"
 
-WAIT_MAX=180 A11Y_EXPECT="Kopie von b.wav fehlgeschlagen – neuer Versuch jede Minute" \
+WAIT_MAX=180 A11Y_EXPECT="Kopie von b.wav fehlgeschlagen (Zieldatei ist eine Verknüpfung) – neuer Versuch jede Minute" \
     atspi_read status >/dev/null || fail "status line: '$(atspi_read status || true)'"
 [ "$(cat "$WORK/opfer.txt")" = OPFER ] || fail "the announcement was written through the link"
 [ -L "$WORK/ziel.wav" ] || fail "the link was replaced"

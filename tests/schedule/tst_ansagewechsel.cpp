@@ -1,6 +1,8 @@
 #include "platform/core/Clock.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Entscheidung.h"
+#include "schedule/Plansicht.h"
+#include "schedule/Statustext.h"
 #include "support/AppOrdner.h"
 #include "support/ScriptedMessages.h"
 
@@ -244,6 +246,60 @@ private slots:
         m_ziel.clear();
         Tick(Mo, Uhr(12, 1));
         QVERIFY(m_akt.isEmpty());
+    }
+
+    // A failed copy says why, from the call that failed, in the tick's
+    // result and in the status line after the existing sentence.
+    void fehlgrund_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("ziel ist ein ordner") << "zielordner"
+                                             << "Zieldatei ist ein Ordner";
+        QTest::newRow("ziel in schreibgeschuetztem ordner") << "zielnurlesen"
+                                                            << "keine Schreibberechtigung";
+        QTest::newRow("ansage fehlt") << "ansagefehlt"
+                                      << "Ansage nicht vorhanden";
+        QTest::newRow("ansage nicht lesbar") << "ansagenurschreiben"
+                                             << "Ansage nicht lesbar";
+    }
+    void fehlgrund()
+    {
+        QFETCH(QString, art);
+        QFETCH(QString, grund);
+        if ((art == "zielnurlesen" || art == "ansagenurschreiben") && ::geteuid() == 0)
+            QSKIP("root writes and reads regardless of the permissions");
+        QString ansage = Datei("fehlgrund.wav", "NEU");
+        const QString ordner = m_dir.filePath("nurlesen");
+        if (art == "zielordner") {
+            m_ziel = m_dir.filePath("zielordner.wav");
+            QVERIFY(QDir().mkdir(m_ziel));
+        } else if (art == "zielnurlesen") {
+            QVERIFY(QDir().mkdir(ordner));
+            QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
+            m_ziel = ordner + "/ziel.wav";
+        } else if (art == "ansagefehlt") {
+            ansage = m_dir.filePath("gibtsnicht.wav");
+        } else {
+            QVERIFY(QFile::setPermissions(ansage, QFile::WriteOwner));
+        }
+        Neu({Mo}, Uhr(0, 0), Uhr(23, 59), ansage);
+        const TWechselErgebnis e = Tick(Mo, Uhr(12, 0));
+        const TPlanSicht plan(m_liste, m_ziel, nullptr, nullptr);
+        const TStatus s =
+            Statustext(plan, StatusLage(plan, ZielStand(m_akt, m_inhalt, m_ziel),
+                                        TClockSample{Uhr(12, 0), Mo}, e.Fehlgeschlagen, e.Grund));
+        if (art == "zielnurlesen")
+            QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        else if (art == "zielordner")
+            QDir().rmdir(m_ziel);
+        QCOMPARE(e.Fehlgeschlagen, ansage);
+        QCOMPARE(e.Grund, grund);
+        QCOMPARE(s.Text, QStringLiteral("Kopie von %1 fehlgeschlagen (%2) – neuer Versuch jede "
+                                        "Minute")
+                             .arg(QFileInfo(ansage).fileName(), grund));
+        QVERIFY(s.Tooltip.startsWith(
+            QStringLiteral("Kopie von %1 fehlgeschlagen (%2)\n").arg(ansage, grund)));
     }
 
     // An empty announcement, or the target itself under another spelling,
