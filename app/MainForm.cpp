@@ -10,6 +10,7 @@
 #include "dialogs/AusnahmenForm.h"
 #include "dialogs/Formatpruefung.h"
 #include "dialogs/NeuForm.h"
+#include "dialogs/OeffnungszeitenForm.h"
 #include "dialogs/OptionsForm.h"
 #include "dialogs/ProfilForm.h"
 #include "dialogs/SofortForm.h"
@@ -148,6 +149,7 @@ TMainForm::TMainForm(QWidget* parent)
     menu(ui->Beenden1, &TMainForm::Beenden1Click);
     menu(ui->Neu1, &TMainForm::Neu1Click);
     menu(ui->Bearbeiten1, &TMainForm::Bearbeiten1Click);
+    menu(ui->Oeffnungszeiten1, &TMainForm::Oeffnungszeiten1Click);
     menu(ui->Loeschen1, &TMainForm::Loeschen1Click);
     menu(ui->Ausnahmen1, &TMainForm::Ausnahmen1Click);
     menu(ui->Sofortwechseln1, &TMainForm::Sofortwechseln1Click);
@@ -721,6 +723,39 @@ void TMainForm::Bearbeiten1Click()
         m_modell->Geaendert(t - 1);
         NachEintragAenderung();
     }
+}
+
+void TMainForm::Oeffnungszeiten1Click()
+{
+    if (Ziel.isEmpty()) {
+        MessageDlg(QStringLiteral("Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!"),
+                   TMsgDlgType::Information);
+        Einstellungen1Click();
+        return;
+    }
+    TOeffnungszeitenForm dlg(this, LetzteDatei);
+    dlg.SetZielFormat(ZielFormat);
+    if (dlg.ShowModal() != mrOk)
+        return;
+    const bool ersetzen = dlg.Ersetzen() && !Eintraege.empty();
+    if (ersetzen &&
+        MessageDlg(QStringLiteral("Sollen die bisherigen %1 Einträge durch die %2 Einträge der "
+                                  "Öffnungszeiten ersetzt werden?")
+                       .arg(Eintraege.size())
+                       .arg(dlg.Eintraege.size()),
+                   TMsgDlgType::Confirmation) != mrYes)
+        return;
+    if (ersetzen)
+        Eintraege.clear();
+    const int erste = int(Eintraege.size());
+    for (const TEintrag& e : dlg.Eintraege)
+        Eintraege.push_back(std::make_unique<TEintrag>(e));
+    m_modell->Zuruecksetzen();
+    SpalteAuffuellen();
+    // The first new entry is the selection, in view.
+    WaehleZeile(erste);
+    ui->Grid->scrollTo(m_modell->index(erste, 0));
+    NachEintragAenderung();
 }
 
 void TMainForm::Loeschen1Click()

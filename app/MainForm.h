@@ -89,6 +89,7 @@ public:
     void Beenden1Click();
     void Neu1Click();
     void Bearbeiten1Click();
+    void Oeffnungszeiten1Click();
     void Loeschen1Click();
     void Ausnahmen1Click();
     void Sofortwechseln1Click();

@@ -45,6 +45,8 @@ set(SAGOTRON_ORDER_schedule
   # day, weekly plan), the switch-now's end, the tick's decision, the
   # forecast
   Plansicht Planantwort Sofortende Entscheidung Vorschau
+  # office hours as entries
+  Oeffnungszeiten
   # the reference format and its judge, the sound check, the switching
   # step, the status line, what the main window remembers and shows beside it
   Zielformat Klangbefund Ansagewechsel Statustext Fensterstand

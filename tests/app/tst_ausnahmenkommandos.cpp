@@ -73,8 +73,9 @@ private slots:
                               "N4", "&Einstellungen...", "N1", "Ansage sofort &wechseln...",
                               "S&ofortansage beenden", "N5", "Beim &Anmelden starten", "N6",
                               "&Beenden"}));
-        QCOMPARE(inhalt["Eintrge1"], QStringList({"&Neu...", "&Bearbeiten...", "N3", "&Löschen",
-                                                  "N7", "&Wochenübersicht...", "&Ausnahmen..."}));
+        QCOMPARE(inhalt["Eintrge1"],
+                 QStringList({"&Neu...", "&Bearbeiten...", "Ö&ffnungszeiten eintragen...", "N3",
+                              "&Löschen", "N7", "&Wochenübersicht...", "&Ausnahmen..."}));
         QCOMPARE(inhalt["Hilfe1"].at(2), QStringLiteral("N2"));
         // Alt+menu letter, item letter reaches one item only.
         for (const QMenu* m : menus) {

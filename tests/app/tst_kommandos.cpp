@@ -10,6 +10,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
+#include "support/Tondatei.h"
 #include "support/WhenModal.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <cstring>
 
 // The main window's commands with their real dialogs.
 class TstKommandos : public QObject
@@ -256,6 +258,64 @@ private slots:
             QCOMPARE(drv.Titles, QStringList{"Sagotron - Ansage-Profile"});
         }
         QCOMPARE(Wert("System", "Profil1"), QStringLiteral("<fehlt>"));
+    }
+
+    // The office hours become entries after the plan's own, or replace it
+    // after a confirmation; the plan reaches the file and switches as after
+    // any edit.
+    void oeffnungszeiten()
+    {
+        SchreibeIni(Basis());
+        for (const char* name : {"offen.wav", "pause.wav", "zu.wav"})
+            QVERIFY(SchreibeTon(Pfad(name), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0,
+                                std::strcmp(name, "pause.wav") == 0 ? 440.0 : 697.0, {0.1}));
+        TScriptedMessages msgs;
+        TMainForm f;
+        msgs.Shown.clear();
+        TModalDriver drv;
+        auto ausfuellen = [this](bool ersetzen) {
+            return [this, ersetzen](QWidget* w) {
+                Child<QLineEdit>(w, "EGeoeffnet")->setText(Pfad("offen.wav"));
+                Child<QLineEdit>(w, "EPause")->setText(Pfad("pause.wav"));
+                Child<QLineEdit>(w, "EGeschlossen")->setText(Pfad("zu.wav"));
+                Child<QCheckBox>(w, "CBErsetzen")->setChecked(ersetzen);
+                Child<QPushButton>(w, "BitBtn3")->click();
+            };
+        };
+        drv.Actions = {ausfuellen(false)};
+        f.Oeffnungszeiten1Click();
+        QCOMPARE(drv.Titles, QStringList{"Sagotron - Öffnungszeiten eintragen"});
+        QVERIFY(msgs.Shown.isEmpty());
+        QCOMPARE(f.Eintraege.size(), size_t(7));
+        QCOMPARE(Zelle(f.Grid(), 0, 2), Pfad("buero.wav"));
+        QCOMPARE(Zelle(f.Grid(), 1, 0), QStringLiteral("Mo-Fr"));
+        QCOMPARE(Zelle(f.Grid(), 1, 1), QStringLiteral("00:00-07:59"));
+        QCOMPARE(Zelle(f.Grid(), 6, 0), QStringLiteral("Sa, So"));
+        QCOMPARE(f.Grid()->currentIndex().row(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(Wert("Werktag", "Lines"), QStringLiteral("7"), 20000);
+
+        // Nein leaves the plan as it is.
+        msgs.Answers = {mrNo};
+        drv.Actions = {ausfuellen(true)};
+        f.Oeffnungszeiten1Click();
+        QCOMPARE(msgs.Shown.size(), 1);
+        QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Confirmation);
+        QCOMPARE(msgs.Shown[0].Text,
+                 QStringLiteral("Sollen die bisherigen 7 Einträge durch die 6 Einträge der "
+                                "Öffnungszeiten ersetzt werden?"));
+        QCOMPARE(f.Eintraege.size(), size_t(7));
+
+        drv.Actions = {ausfuellen(true)};
+        f.Oeffnungszeiten1Click();
+        QCOMPARE(f.Eintraege.size(), size_t(6));
+        QCOMPARE(Zelle(f.Grid(), 0, 1), QStringLiteral("00:00-07:59"));
+        QTRY_COMPARE_WITH_TIMEOUT(Wert("Werktag", "Lines"), QStringLiteral("6"), 20000);
+        QCOMPARE(Wert("Werktag", "Start2"), QStringLiteral("12:00"));
+        QCOMPARE(Wert("Werktag", "Ende2"), QStringLiteral("12:59"));
+
+        SetClock([] { return TClockSample{12.5 / 24.0, 3}; }); // Tuesday 12:30
+        f.Timer->SetInterval(10);
+        QTRY_COMPARE_WITH_TIMEOUT(LiesDatei(Pfad("ziel.wav")), LiesDatei(Pfad("pause.wav")), 20000);
     }
 
     // A new entry at the end of a long plan is the selection and in view.

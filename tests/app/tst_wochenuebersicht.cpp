@@ -58,8 +58,9 @@ private slots:
         QStringList eintraege;
         for (QAction* a : f.findChild<QMenu*>("Eintrge1")->actions())
             eintraege << (a->isSeparator() ? a->objectName() : a->text());
-        QCOMPARE(eintraege, (QStringList{"&Neu...", "&Bearbeiten...", "N3", "&Löschen", "N7",
-                                         "&Wochenübersicht...", "&Ausnahmen..."}));
+        QCOMPARE(eintraege,
+                 (QStringList{"&Neu...", "&Bearbeiten...", "Ö&ffnungszeiten eintragen...", "N3",
+                              "&Löschen", "N7", "&Wochenübersicht...", "&Ausnahmen..."}));
     }
 
     // Double-click edits the entry as "Bearbeiten..." does; the picture
