@@ -7,6 +7,7 @@
 #include "schedule/Klangbefund.h"
 #include "schedule/Statustext.h"
 #include "schedule/Zielformat.h"
+#include "ui_DatumForm.h"
 #include "ui_WochenForm.h"
 
 #include <QFileInfo>
@@ -104,6 +105,22 @@ TWochenForm::TWochenForm(QWidget* parent, TIniEditor& Ini)
             [this] { Guarded([this] { GeheZuWoche(m_versatz + 1); }); });
     connect(ui->BHeute, &QPushButton::clicked, this,
             [this] { Guarded([this] { GeheZuWoche(0); }); });
+    connect(ui->BDatum, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            QDialog d(this);
+            Ui::DatumForm f;
+            f.setupUi(&d);
+            // Starts at the moment under the cursor, else the present one.
+            const int cursor = ui->Bild->Cursor();
+            const QDateTime von = cursor >= 0
+                                      ? DateTimeOf(Zeitpunkt(TMoment{cursor, 0.0, m_montag}))
+                                      : DateTimeOf(m_jetzt);
+            f.DTZeitpunkt->setDateTime(von);
+            f.DTZeitpunkt->setFocus();
+            if (d.exec() == QDialog::Accepted)
+                GeheZuDatum(f.DTZeitpunkt->dateTime());
+        });
+    });
     Guarded([this] {
         const int l = m_ini.ReadInt(System, QStringLiteral("WochenLeft"), 0);
         const int t = m_ini.ReadInt(System, QStringLiteral("WochenTop"), 0);
@@ -157,6 +174,17 @@ void TWochenForm::GeheZuWoche(int versatz)
     Zeichne(false);
 }
 
+void TWochenForm::GeheZuDatum(const QDateTime& zeitpunkt)
+{
+    const TMoment jetzt = MomentAus(m_jetzt);
+    const TMoment ziel = MomentAus(SampleOf(zeitpunkt));
+    if (!jetzt.Woche.isValid() || !ziel.Woche.isValid())
+        return;
+    GeheZuWoche(int(jetzt.Woche.daysTo(ziel.Woche) / 7));
+    ui->Bild->SetCursor(ziel.Minute);
+    ui->Bild->setFocus();
+}
+
 void TWochenForm::Zeichne(bool neu)
 {
     const TMoment m = MomentAus(m_jetzt);
@@ -185,6 +213,7 @@ void TWochenForm::Zeichne(bool neu)
         ui->BVorher->setEnabled(datiert);
         ui->BNachher->setEnabled(datiert);
         ui->BHeute->setEnabled(datiert && m_versatz != 0);
+        ui->BDatum->setEnabled(datiert);
         ZeigeLegende();
     }
     ui->Bild->SetJetzt(!datiert || m_versatz == 0 ? m : TMoment{-1, 0.0, QDate()});

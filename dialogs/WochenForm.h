@@ -46,6 +46,9 @@ public:
     }
     // Weeks from the present week to the one shown.
     void GeheZuWoche(int versatz);
+    // The week of `zeitpunkt`, with the keyboard cursor on its minute so that
+    // the line below says what plays then and why. Only with a dated present.
+    void GeheZuDatum(const QDateTime& zeitpunkt);
     int Versatz() const { return m_versatz; }
     // Double-click on a stretch of an entry: the entry's index in the list
     // last shown.

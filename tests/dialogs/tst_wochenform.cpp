@@ -3,6 +3,7 @@
 #include "dialogs/WochenForm.h"
 #include "ui_WochenForm.h"
 
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QPaintEvent>
 #include <QScreen>
@@ -189,6 +190,83 @@ private slots:
     // A calendar week: an exception day and a switch-now in colours of their
     // own, even where they play a file an entry plays too; the buttons go to
     // other weeks, and the present moment is drawn in its own week only.
+    // "Gehe zu Datum...": a dialog of its own, driven by the keyboard, goes
+    // straight to a week months ahead and puts the cursor on the moment, so
+    // the line below says what plays then; Escape changes nothing.
+    void gehezudatum()
+    {
+        TAusnahme heiligabend;
+        heiligabend.Von = heiligabend.Bis = QDate(2026, 12, 24);
+        heiligabend.Ansage = Pfad("heiligabend.wav");
+        heiligabend.Name = "Heiligabend";
+        const TAusnahmeListe ausnahmen = {heiligabend};
+        // Monday 02.11.2026 09:00.
+        const TClockSample jetzt{9 / 24.0, 2, QDate(2026, 11, 2)};
+        TWochenForm f(nullptr, m_ini);
+        f.resize(900, 760);
+        f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen), jetzt);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Ui::WochenForm* c = f.Controls();
+        auto* knopf = f.findChild<QPushButton*>(QStringLiteral("BDatum"));
+        QVERIFY(knopf);
+        QCOMPARE(knopf->text(), QStringLiteral("Gehe zu &Datum..."));
+        QVERIFY(knopf->isEnabled());
+
+        // Answers the dialog: sets the field, then Return (OK) or Escape to
+        // the widget that has the focus; *vorgabe is what the field showed
+        // first, or why the dialog could not be answered.
+        auto antworte = [&f](const QDateTime& wann, int taste, QString* vorgabe) {
+            QTimer::singleShot(0, &f, [&f, wann, taste, vorgabe] {
+                auto* d = f.findChild<QDialog*>(QStringLiteral("DatumForm"));
+                if (!d || !d->isModal() || !d->isVisible()) {
+                    *vorgabe = QStringLiteral("kein Dialog");
+                    return;
+                }
+                auto* feld = d->findChild<QDateTimeEdit*>(QStringLiteral("DTZeitpunkt"));
+                // The widget that has the focus in the dialog's window.
+                QWidget* fokus = d->focusWidget();
+                if (!feld || !fokus || (fokus != feld && fokus->parentWidget() != feld)) {
+                    *vorgabe = QStringLiteral("Fokus nicht im Feld: ") +
+                               (fokus ? fokus->objectName() : QStringLiteral("keiner"));
+                    d->reject();
+                    return;
+                }
+                *vorgabe = feld->dateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+                feld->setDateTime(wann);
+                QTest::keyClick(fokus, Qt::Key(taste));
+                if (d->isVisible()) {
+                    *vorgabe = QStringLiteral("Taste schloss nicht");
+                    d->reject();
+                }
+            });
+        };
+        QString vorgabe;
+        knopf->setFocus();
+        antworte(QDateTime(QDate(2026, 12, 24), QTime(13, 0)), Qt::Key_Return, &vorgabe);
+        QTest::keyClick(knopf, Qt::Key_Space);
+        QCOMPARE(vorgabe, QStringLiteral("02.11.2026 09:00"));
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 21.12.2026"));
+        QCOMPARE(f.Versatz(), 7);
+        QCOMPARE(f.Bild()->Cursor(), Minute(Do, 13, 0));
+        QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.Bild()));
+        QVERIFY2(c->StreckeText->text().contains(QStringLiteral("24.12.")) &&
+                     c->StreckeText->text().contains(QStringLiteral("heiligabend.wav")),
+                 qPrintable(c->StreckeText->text()));
+
+        // The dialog starts at the cursor's moment; Escape leaves the week.
+        knopf->setFocus();
+        antworte(QDateTime(QDate(2027, 3, 1), QTime(8, 0)), Qt::Key_Escape, &vorgabe);
+        QTest::keyClick(knopf, Qt::Key_Space);
+        QCOMPARE(vorgabe, QStringLiteral("24.12.2026 13:00"));
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 21.12.2026"));
+
+        // Back before the present week too.
+        f.GeheZuDatum(QDateTime(QDate(2026, 10, 31), QTime(23, 59)));
+        QCOMPARE(c->WocheText->text(), QStringLiteral("Woche vom 26.10.2026"));
+        QCOMPARE(f.Versatz(), -1);
+        QCOMPARE(f.Bild()->Cursor(), Minute(Sa, 23, 59));
+    }
     void kalenderwoche()
     {
         TAusnahme heiligabend;
