@@ -84,6 +84,9 @@ werktag; halten; ziel BUERO
 check "in the window, target holds it" 0 "$BUERO_JETZT$OK" "2026-12-23 12:00:00"
 [ "$PERF" = "naechster_wechsel=21600s eintraege=2 ausnahmen=0" ] ||
     { echo "FAIL performance data: '$PERF'" >&2; failed=$((failed + 1)); }
+# The README's example is this very line.
+grep -qxF "SAGOTRON OK - $BUERO_JETZT$OK | $PERF" "$HERE/../../README.md" ||
+    { echo "FAIL: the README's example line is not what --status prints" >&2; failed=$((failed + 1)); }
 ziel BUERX
 check "same size, other bytes" 2 "$BUERO_JETZT$AB" "2026-12-23 12:00:00"
 rm -f "$ZIEL"
