@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Another program deletes or rewrites the target, with the real program under
-# Xvfb on a clock sped up 10 times (a tick every 6 s): either way the target
+# Xvfb on a clock sped up 6 times (a tick every 10 s): either way the target
 # gets the applying announcement again at the next tick, and after a rewrite
 # the status line (as a screen reader reads it) says so until the tick after.
 # Once under an all-week entry, once under an exception of the day.
@@ -28,10 +28,13 @@ run() {
     write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Immer \
         1111111 00:00 23:59 "$WORK/immer.wav"
     printf '%s' "$2" >>"$WORK/Sagotron.INI"
-    faketime -f "@2026-12-24 12:00:10 x10" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+    faketime -f "@2026-12-24 12:00:10 x6" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
     APP_PID=$!
     find_window "^Sagotron  -  Profil: Immer\$" || fail "no main window"
     WAIT_MAX=60 wait_for holds "$ansage" || fail "$ansage: not copied at the first tick"
+    # The first read starts the accessibility bus and the window's tree,
+    # which can take longer than the one tick the note below stands for.
+    atspi_read status >/dev/null || true
 
     rm "$WORK/ziel.wav"
     WAIT_MAX=60 wait_for holds "$ansage" || fail "$ansage: deleted target not put back"
