@@ -56,20 +56,17 @@ TKlangMesser::TKlangMesser() : d(std::make_unique<TDaten>()) {}
 
 TKlangMesser::~TKlangMesser() = default;
 
-bool TKlangMesser::Beginne(int Kanaele, int Rate, QString* Fehler)
+TResult<> TKlangMesser::Beginne(int Kanaele, int Rate)
 {
     d = std::make_unique<TDaten>();
     if (Kanaele >= 1 && Rate >= 1)
         d->Zustand =
             ebur128_init(unsigned(Kanaele), static_cast<unsigned long>(Rate), EBUR128_MODE_I);
-    if (!d->Zustand) {
-        if (Fehler)
-            *Fehler = QStringLiteral("Die Lautheit von %1 Kanälen bei %2 Hz kann nicht gemessen "
-                                     "werden.")
-                          .arg(Kanaele)
-                          .arg(Rate);
-        return false;
-    }
+    if (!d->Zustand)
+        return TFailure{0, QStringLiteral("Die Lautheit von %1 Kanälen bei %2 Hz kann nicht "
+                                          "gemessen werden.")
+                               .arg(Kanaele)
+                               .arg(Rate)};
     // Beyond stereo no layout is known: every channel counts once, as the
     // conversion's mix-down hears them all.
     if (Kanaele == 1)
@@ -79,7 +76,7 @@ bool TKlangMesser::Beginne(int Kanaele, int Rate, QString* Fehler)
             ebur128_set_channel(d->Zustand, c, EBUR128_CENTER);
     d->Kanaele = Kanaele;
     d->Rate = Rate;
-    return true;
+    return {};
 }
 
 void TKlangMesser::Fuege(float* Frames, std::size_t Anzahl)
@@ -177,13 +174,13 @@ TKlangMessung MissKlang(const QString& path)
         return m;
     }
     TKlangMesser messer;
-    QString fehler;
-    if (!messer.Beginne(info.channels, info.samplerate, &fehler)) {
+    if (const TResult<> begonnen = messer.Beginne(info.channels, info.samplerate); !begonnen) {
         sf_close(file);
         ::close(fd);
-        m.Fehler = fehler;
+        m.Fehler = begonnen.Failure().Text;
         return m;
     }
+    QString fehler;
     std::vector<float> block(size_t(BlockFrames) * size_t(info.channels));
     sf_count_t gelesen = 0;
     for (;;) {

@@ -4,6 +4,8 @@
 // ends and the length. Everything is measured block by block, never with the
 // whole file in memory; NaN counts as silence and ±Inf as full scale, as the
 // conversion treats them.
+#include "platform/core/Result.h"
+
 #include <QString>
 
 #include <cmath>
@@ -50,10 +52,10 @@ public:
     TKlangMesser(const TKlangMesser&) = delete;
     TKlangMesser& operator=(const TKlangMesser&) = delete;
 
-    // False (with Fehler) when libebur128 cannot measure this rate or
+    // Fails (with its text) when libebur128 cannot measure this rate or
     // number of channels. A single channel counts as the same sound on two
     // speakers, so that a mono file measures as its stereo copy does.
-    bool Beginne(int Kanaele, int Rate, QString* Fehler = nullptr);
+    TResult<> Beginne(int Kanaele, int Rate);
     // Interleaved frames; they are bounded in place first (Begrenzt).
     void Fuege(float* Frames, std::size_t Anzahl);
     // What the frames so far give; Ok is set.

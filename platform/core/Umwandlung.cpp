@@ -448,9 +448,8 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
         }
     }
     if (Angleichung.An) {
-        QString fehler;
-        if (!d->Messer.Beginne(Format.Kanaele, Format.Rate, &fehler)) {
-            d->Scheitern(fehler);
+        if (const TResult<> begonnen = d->Messer.Beginne(Format.Kanaele, Format.Rate); !begonnen) {
+            d->Scheitern(begonnen.Failure().Text);
             return false;
         }
         d->Durchgang = TDaten::Messen;
