@@ -267,19 +267,28 @@ private slots:
     {
         QFETCH(QString, art);
         QFETCH(QString, grund);
-        if ((art == "zielnurlesen" || art == "ansagenurschreiben") && ::geteuid() == 0)
-            QSKIP("root writes and reads regardless of the permissions");
+        // Root passes the permission bits (as in CI), but sysfs still refuses
+        // it a new file and the read of a write-only attribute.
+        const bool root = ::geteuid() == 0;
+        const QString nurSchreiben = QStringLiteral("/sys/bus/platform/drivers_probe");
+        if (root && art == "ansagenurschreiben" && !QFileInfo::exists(nurSchreiben))
+            QSKIP("no sysfs here, and root reads regardless of the permissions");
         QString ansage = Datei("fehlgrund.wav", "NEU");
-        const QString ordner = m_dir.filePath("nurlesen");
+        const QString ordner = root ? QStringLiteral("/sys") : m_dir.filePath("nurlesen");
         if (art == "zielordner") {
             m_ziel = m_dir.filePath("zielordner.wav");
             QVERIFY(QDir().mkdir(m_ziel));
         } else if (art == "zielnurlesen") {
-            QVERIFY(QDir().mkdir(ordner));
-            QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
+            if (!root) {
+                QVERIFY(QDir().mkdir(ordner));
+                QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
+            }
             m_ziel = ordner + "/ziel.wav";
         } else if (art == "ansagefehlt") {
             ansage = m_dir.filePath("gibtsnicht.wav");
+        } else if (root) {
+            ansage = m_dir.filePath("nurschreiben.wav");
+            QVERIFY(QFile::link(nurSchreiben, ansage));
         } else {
             QVERIFY(QFile::setPermissions(ansage, QFile::WriteOwner));
         }
@@ -289,7 +298,7 @@ private slots:
         const TStatus s =
             Statustext(plan, StatusLage(plan, ZielStand(m_akt, m_inhalt, m_ziel),
                                         TClockSample{Uhr(12, 0), Mo}, e.Fehlgeschlagen, e.Grund));
-        if (art == "zielnurlesen")
+        if (art == "zielnurlesen" && !root)
             QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         else if (art == "zielordner")
             QDir().rmdir(m_ziel);
