@@ -237,3 +237,38 @@ wait $APP 2>/dev/null
 exit 0
 CHECK
 }
+
+# A 16-bit WAV file: RATE CHANNELS FILE [SECONDS (0.5)] [AMPLITUDE (3000, a
+# 697 Hz tone at about -21 LUFS; 0 is digital silence)].
+wav_tone() {
+    python3 - "$@" <<'PY'
+import math, struct, sys, wave
+rate, channels, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 0.5
+amplitude = int(sys.argv[5]) if len(sys.argv) > 5 else 3000
+with wave.open(path, "wb") as w:
+    w.setnchannels(channels)
+    w.setsampwidth(2)
+    w.setframerate(rate)
+    frames = bytearray()
+    for i in range(int(rate * seconds)):
+        v = int(amplitude * math.sin(2 * math.pi * 697 * i / rate))
+        frames += struct.pack("<h", v) * channels
+    w.writeframes(bytes(frames))
+PY
+}
+
+# In the entry dialog $DLG of the program $APP_PID, types FILE into the file
+# dialog of "..." beside the announcement and waits until that closes. Leaves
+# the entry dialog's corner in X and Y (without a window manager the
+# window's corner is its client area's).
+choose_announcement() {
+    eval "$(xdotool getwindowgeometry --shell "$DLG")"
+    xdotool mousemove $((X + 327)) $((Y + 110)) click 1 # "..." beside the announcement
+    find_window "^Ansage-Dateien laden\$" --pid "$APP_PID" || fail "no file dialog"
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Ansage-Dateien laden\$' >/dev/null" ||
+        fail "file dialog still open"
+}

@@ -16,26 +16,10 @@ command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
-# A tone of 1 s that callers would hear well: rate, channels, file.
-tone() {
-    python3 - "$@" <<'PY'
-import math, struct, sys, wave
-rate, channels, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-with wave.open(path, "wb") as w:
-    w.setnchannels(channels)
-    w.setsampwidth(2)
-    w.setframerate(rate)
-    frames = bytearray()
-    for i in range(rate):
-        v = int(3000 * math.sin(2 * math.pi * 697 * i / rate))
-        frames += struct.pack("<h", v) * channels
-    w.writeframes(bytes(frames))
-PY
-}
 NEU=neu_aufgenommen_44k_stereo.wav
-tone 8000 1 "$WORK/ziel.wav.Original"
-tone 44100 2 "$WORK/$NEU"
-tone 8000 1 "$WORK/abend.wav"
+wav_tone 8000 1 "$WORK/ziel.wav.Original" 1
+wav_tone 44100 2 "$WORK/$NEU" 1
+wav_tone 8000 1 "$WORK/abend.wav" 1
 cp "$WORK/ziel.wav.Original" "$WORK/ziel.wav"
 write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Werktag \
     0111110 14:00 15:58 "$WORK/$NEU" \

@@ -13,24 +13,9 @@ command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
-# 8 kHz mono 16-bit: a tone of 0.5 s at about -21 LUFS, or 3 s of silence.
-wav() {
-    python3 - "$@" <<'PY'
-import math, struct, sys, wave
-art, path = sys.argv[1], sys.argv[2]
-with wave.open(path, "wb") as w:
-    w.setnchannels(1)
-    w.setsampwidth(2)
-    w.setframerate(8000)
-    if art == "ton":
-        w.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * 697 * i / 8000)))
-                               for i in range(4000)))
-    else:
-        w.writeframes(bytes(2 * 3 * 8000))
-PY
-}
-wav ton "$WORK/ziel.wav.Original"
-wav still "$WORK/still.wav"
+# 8 kHz mono: a tone of 0.5 s, and 3 s of silence.
+wav_tone 8000 1 "$WORK/ziel.wav.Original"
+wav_tone 8000 1 "$WORK/still.wav" 3 0
 write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Woche \
     1111111 00:00 23:59 "$WORK/ziel.wav.Original"
 
@@ -47,14 +32,7 @@ WAIT_MAX=30 wait_for cmp -s "$WORK/ziel.wav" "$WORK/ziel.wav.Original" || fail "
 menu_key e b
 find_window "^Sagotron - Neuer Eintrag\$" --pid "$APP_PID" || fail "no entry dialog"
 DLG=$WIN
-eval "$(xdotool getwindowgeometry --shell "$DLG")"
-xdotool mousemove $((X + 327)) $((Y + 110)) click 1 # "..." beside the announcement
-find_window "^Ansage-Dateien laden\$" --pid "$APP_PID" || fail "no file dialog"
-xdotool windowfocus --sync "$WIN" 2>/dev/null || true
-xdotool type --delay 20 "$WORK/still.wav"
-xdotool key Return
-WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Ansage-Dateien laden\$' >/dev/null" ||
-    fail "file dialog still open"
+choose_announcement "$WORK/still.wav"
 
 xdotool mousemove $((X + 59)) $((Y + 204)) click 1 # OK
 find_window "^Bestätigen\$" --pid "$APP_PID" || fail "no question about the silence"

@@ -14,24 +14,8 @@ command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
 make_work
 
 cp "$BIN" "$WORK/sagotron"
-# A tone of 0.5 s at about -21 LUFS: rate, channels, file.
-tone() {
-    python3 - "$@" <<'PY'
-import math, struct, sys, wave
-rate, channels, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-with wave.open(path, "wb") as w:
-    w.setnchannels(channels)
-    w.setsampwidth(2)
-    w.setframerate(rate)
-    frames = bytearray()
-    for i in range(rate // 2):
-        v = int(3000 * math.sin(2 * math.pi * 697 * i / rate))
-        frames += struct.pack("<h", v) * channels
-    w.writeframes(bytes(frames))
-PY
-}
-tone 8000 1 "$WORK/ziel.wav.Original"
-tone 44100 2 "$WORK/gross.wav"
+wav_tone 8000 1 "$WORK/ziel.wav.Original"
+wav_tone 44100 2 "$WORK/gross.wav"
 # The plan plays the machine's own announcement all week; the entry dialog
 # then takes the new one for it.
 write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Woche \
@@ -52,15 +36,7 @@ WAIT_MAX=30 wait_for cmp -s "$WORK/ziel.wav" "$WORK/ziel.wav.Original" || fail "
 menu_key e b
 find_window "^Sagotron - Neuer Eintrag\$" --pid "$APP_PID" || fail "no entry dialog"
 DLG=$WIN
-# Without a window manager the window's corner is its client area's.
-eval "$(xdotool getwindowgeometry --shell "$DLG")"
-xdotool mousemove $((X + 327)) $((Y + 110)) click 1 # "..." beside the announcement
-find_window "^Ansage-Dateien laden\$" --pid "$APP_PID" || fail "no file dialog"
-xdotool windowfocus --sync "$WIN" 2>/dev/null || true
-xdotool type --delay 20 "$WORK/gross.wav"
-xdotool key Return
-WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Ansage-Dateien laden\$' >/dev/null" ||
-    fail "file dialog still open"
+choose_announcement "$WORK/gross.wav"
 xdotool mousemove $((X + 59)) $((Y + 204)) click 1 # OK
 find_window "^Bestätigen\$" --pid "$APP_PID" || fail "no question"
 xdotool windowfocus --sync "$WIN" 2>/dev/null || true
