@@ -119,6 +119,23 @@ run_in_a11y_session() {
     return "$rc"
 }
 
+# Runs the calling script again on a private session bus of its own, with
+# the XDG folders in a temporary folder and no accessibility bridge, and
+# returns its exit status; $1 names the variable that marks the inner run:
+#   [ -n "${TRAY_SESSION:-}" ] || { run_in_session TRAY_SESSION "$0" "$@"; exit $?; }
+run_in_session() {
+    local mark=$1 home rc=0
+    shift
+    home=$(mktemp -d)
+    mkdir -p "$home/config" "$home/data" "$home/cache"
+    env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS "$mark=1" NO_AT_BRIDGE=1 \
+        XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+        XDG_RUNTIME_DIR="$home" GSETTINGS_BACKEND=memory \
+        timeout -k 10 600 dbus-run-session -- bash "$@" || rc=$?
+    rm -rf "$home"
+    return "$rc"
+}
+
 # The Python that has pyatspi (a virtualenv's or pyenv's python3 often lacks
 # the system's GObject bindings).
 a11y_python() {
@@ -271,4 +288,18 @@ choose_announcement() {
     xdotool key Return
     WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Ansage-Dateien laden\$' >/dev/null" ||
         fail "file dialog still open"
+}
+
+# The id of the program's message box titled $1, if one is open.
+box_of_app() { xdotool search --all --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
+# Answers the box titled $1 with its default button; fails when there is no
+# such box or it stays open.
+answer() {
+    local box
+    box=$(box_of_app "$1")
+    [ -n "$box" ] || return 1
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    sleep 0.3
+    [ -z "$(box_of_app "$1")" ]
 }

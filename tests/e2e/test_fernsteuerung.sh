@@ -12,17 +12,7 @@ for tool in faketime dbus-run-session gdbus; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool fehlt" >&2; exit 77; }
 done
 
-if [ -z "${FERN_SESSION:-}" ]; then
-    home=$(mktemp -d)
-    mkdir -p "$home/config" "$home/data" "$home/cache"
-    rc=0
-    env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS FERN_SESSION=1 NO_AT_BRIDGE=1 \
-        XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-        XDG_RUNTIME_DIR="$home" GSETTINGS_BACKEND=memory \
-        timeout -k 10 600 dbus-run-session -- bash "$0" "$@" || rc=$?
-    rm -rf "$home"
-    exit "$rc"
-fi
+[ -n "${FERN_SESSION:-}" ] || { run_in_session FERN_SESSION "$0" "$@"; exit $?; }
 
 cleanup_more() { [ -n "${MON_PID:-}" ] && kill "$MON_PID" 2>/dev/null || true; }
 make_work APP_PID

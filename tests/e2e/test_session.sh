@@ -89,16 +89,6 @@ echo "an edit is in the file at once"
 # A bad value that the start reported is written as loaded (00:00) by the
 # close, so its box does not come back at the next start.
 write_plan_ini "$INI" "$WORK/ziel.wav" Werktag 0111110 25:00 17:59 "$WORK/buero.wav"
-box_of_app() { xdotool search --all --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
-answer() {
-    local box
-    box=$(box_of_app "$1")
-    [ -n "$box" ] || return 1
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key Return
-    sleep 0.3
-    [ -z "$(box_of_app "$1")" ]
-}
 "$WORK/sagotron" >>"$WORK/out.log" 2>&1 &
 APP_PID=$!
 WAIT_MAX=60 wait_for answer Fehler || fail "bad value: no box at the first start"

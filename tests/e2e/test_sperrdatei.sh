@@ -39,16 +39,6 @@ start_app() {
     "$WORK/prog/sagotron" >>"$WORK/out.log" 2>&1 &
     APP_PID=$!
 }
-box_of_app() { xdotool search --all --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
-answer() {
-    local box
-    box=$(box_of_app "$1")
-    [ -n "$box" ] || return 1
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key Return
-    sleep 0.3
-    [ -z "$(box_of_app "$1")" ]
-}
 stop_app() {
     kill -TERM "$APP_PID"
     wait "$APP_PID" || fail "exit status $?"

@@ -17,17 +17,7 @@ done
 /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null ||
     { echo "SKIP: python3-gi fehlt" >&2; exit 77; }
 
-if [ -z "${TRAY_SESSION:-}" ]; then
-    home=$(mktemp -d)
-    mkdir -p "$home/config" "$home/data" "$home/cache"
-    rc=0
-    env -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS TRAY_SESSION=1 NO_AT_BRIDGE=1 \
-        XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-        XDG_RUNTIME_DIR="$home" GSETTINGS_BACKEND=memory \
-        timeout -k 10 600 dbus-run-session -- bash "$0" "$@" || rc=$?
-    rm -rf "$home"
-    exit "$rc"
-fi
+[ -n "${TRAY_SESSION:-}" ] || { run_in_session TRAY_SESSION "$0" "$@"; exit $?; }
 
 cleanup_more() { [ -n "${SVC_PID:-}" ] && kill "$SVC_PID" 2>/dev/null || true; }
 make_work APP_PID
