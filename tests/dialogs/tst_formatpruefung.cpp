@@ -78,6 +78,20 @@ class TstFormatpruefung : public QObject
         return form;
     }
 
+    // Shows the dialog and clicks OK, and Abbrechen when OK left it open
+    // (offen); returns its result.
+    static int OkSonstAbbrechen(TForm& form, bool& offen)
+    {
+        TModalDriver drv;
+        drv.Actions << [&](QWidget* w) {
+            Child<QPushButton>(w, "BitBtn3")->click();
+            offen = qobject_cast<TForm*>(w)->ModalResult() == mrNone;
+            if (offen)
+                Child<QPushButton>(w, "BitBtn4")->click();
+        };
+        return form.ShowModal();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -131,14 +145,7 @@ private slots:
         feld->setText(Pfad(datei));
 
         bool offen = false;
-        TModalDriver drv;
-        drv.Actions << [&](QWidget* w) {
-            Child<QPushButton>(w, "BitBtn3")->click();
-            offen = qobject_cast<TForm*>(w)->ModalResult() == mrNone;
-            if (offen)
-                Child<QPushButton>(w, "BitBtn4")->click();
-        };
-        const int result = form->ShowModal();
+        const int result = OkSonstAbbrechen(*form, offen);
 
         QCOMPARE(offen, bleibtOffen);
         QCOMPARE(result, bleibtOffen ? int(mrAbort) : int(mrOk));
@@ -201,14 +208,7 @@ private slots:
         std::unique_ptr<TForm> form = Dialog(dialog, ergebnis);
         form->findChild<QLineEdit*>("EAnsage")->setText(Pfad("still.wav"));
         bool offen = false;
-        TModalDriver drv;
-        drv.Actions << [&](QWidget* w) {
-            Child<QPushButton>(w, "BitBtn3")->click();
-            offen = qobject_cast<TForm*>(w)->ModalResult() == mrNone;
-            if (offen)
-                Child<QPushButton>(w, "BitBtn4")->click();
-        };
-        const int result = form->ShowModal();
+        const int result = OkSonstAbbrechen(*form, offen);
         QCOMPARE(msgs.Texts(),
                  QStringList{"Die Ansage ist still (unter −60 LUFS). Trotzdem verwenden?"});
         QCOMPARE(msgs.Shown[0].Kind, TMessageBox::Confirmation);
