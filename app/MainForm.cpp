@@ -687,14 +687,20 @@ void TMainForm::Beenden1Click()
     close();
 }
 
+bool TMainForm::ZielGewaehlt()
+{
+    if (!Ziel.isEmpty())
+        return true;
+    MessageDlg(QStringLiteral("Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!"),
+               TMsgDlgType::Information);
+    Einstellungen1Click();
+    return false;
+}
+
 void TMainForm::Neu1Click()
 {
-    if (Ziel.isEmpty()) {
-        MessageDlg(QStringLiteral("Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!"),
-                   TMsgDlgType::Information);
-        Einstellungen1Click();
+    if (!ZielGewaehlt())
         return;
-    }
     TNeuForm dlg(this, Ziel, LetzteDatei);
     dlg.SetZielFormat(ZielFormat);
     if (dlg.ShowModal() == mrOk) {
@@ -727,12 +733,8 @@ void TMainForm::Bearbeiten1Click()
 
 void TMainForm::Oeffnungszeiten1Click()
 {
-    if (Ziel.isEmpty()) {
-        MessageDlg(QStringLiteral("Bitte wählen Sie zuerst die zu wechselnde Ansagedatei!"),
-                   TMsgDlgType::Information);
-        Einstellungen1Click();
+    if (!ZielGewaehlt())
         return;
-    }
     TOeffnungszeitenForm dlg(this, LetzteDatei);
     dlg.SetZielFormat(ZielFormat);
     if (dlg.ShowModal() != mrOk)

@@ -87,6 +87,8 @@ public:
     void Einstellungen1Click();
     void BeimAnmeldenstarten1Click();
     void Beenden1Click();
+    // Without a target file there is nothing to plan for: asks for one.
+    bool ZielGewaehlt();
     void Neu1Click();
     void Bearbeiten1Click();
     void Oeffnungszeiten1Click();
