@@ -34,20 +34,18 @@ TOeffnungszeitenForm::TOeffnungszeitenForm(QWidget* parent, QString& LetzteDatei
     ui->setupUi(this);
     SetPosition(poScreenCenter);
     Ui::OeffnungszeitenForm* u = ui.get();
-    m_tage[1] = {u->CBSonntag,      u->MESonntagVon,      u->MESonntagBis,
-                 u->CBSonntagPause, u->MESonntagPauseVon, u->MESonntagPauseBis};
-    m_tage[2] = {u->CBMontag,      u->MEMontagVon,      u->MEMontagBis,
-                 u->CBMontagPause, u->MEMontagPauseVon, u->MEMontagPauseBis};
-    m_tage[3] = {u->CBDienstag,      u->MEDienstagVon,      u->MEDienstagBis,
-                 u->CBDienstagPause, u->MEDienstagPauseVon, u->MEDienstagPauseBis};
-    m_tage[4] = {u->CBMittwoch,      u->MEMittwochVon,      u->MEMittwochBis,
-                 u->CBMittwochPause, u->MEMittwochPauseVon, u->MEMittwochPauseBis};
-    m_tage[5] = {u->CBDonnerstag,      u->MEDonnerstagVon,      u->MEDonnerstagBis,
-                 u->CBDonnerstagPause, u->MEDonnerstagPauseVon, u->MEDonnerstagPauseBis};
-    m_tage[6] = {u->CBFreitag,      u->MEFreitagVon,      u->MEFreitagBis,
-                 u->CBFreitagPause, u->MEFreitagPauseVon, u->MEFreitagPauseBis};
-    m_tage[7] = {u->CBSamstag,      u->MESamstagVon,      u->MESamstagBis,
-                 u->CBSamstagPause, u->MESamstagPauseVon, u->MESamstagPauseBis};
+    // The form names each day's six fields after the day; the compiler checks them.
+#define SAGOTRON_TAG(n)                                                                            \
+    TTagFelder{u->CB##n,        u->ME##n##Von,      u->ME##n##Bis,                                 \
+               u->CB##n##Pause, u->ME##n##PauseVon, u->ME##n##PauseBis}
+    m_tage[1] = SAGOTRON_TAG(Sonntag);
+    m_tage[2] = SAGOTRON_TAG(Montag);
+    m_tage[3] = SAGOTRON_TAG(Dienstag);
+    m_tage[4] = SAGOTRON_TAG(Mittwoch);
+    m_tage[5] = SAGOTRON_TAG(Donnerstag);
+    m_tage[6] = SAGOTRON_TAG(Freitag);
+    m_tage[7] = SAGOTRON_TAG(Samstag);
+#undef SAGOTRON_TAG
     // A typical office week to start from: Monday to Friday with lunch.
     const TTagesZeiten vorgabe;
     for (int tag = 1; tag <= 7; ++tag) {
