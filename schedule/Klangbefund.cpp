@@ -2,19 +2,8 @@
 
 #include "platform/core/BlockFile.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
-
-namespace {
-
-struct TGemessen
-{
-    TFileState Stand;
-    TKlangBefund Befund;
-};
-
-} // namespace
 
 QString KlangZahl(double v)
 {
@@ -65,23 +54,19 @@ TKlangBefund BewerteKlang(const TKlangMessung& m)
 
 TKlangBefund PruefeKlang(const QString& Ansage)
 {
-    static QHash<QString, TGemessen> cache;
+    static TFileMemo<TKlangBefund> gemessen;
     TFileState vorher;
     if (Ansage.isEmpty() || !FileState(Ansage, vorher)) {
-        cache.remove(Ansage);
+        gemessen.Forget(Ansage);
         return {};
     }
-    auto it = cache.find(Ansage);
-    if (it != cache.end() && it->Stand == vorher)
-        return it->Befund;
+    if (const TKlangBefund* b = gemessen.Find(Ansage, vorher))
+        return *b;
     const TKlangBefund b = BewerteKlang(MissKlang(Ansage));
     // A file that changed while it was read is measured again next time.
     TFileState nachher;
-    if (FileState(Ansage, nachher) && nachher == vorher) {
-        if (cache.size() > 512)
-            cache.clear();
-        cache.insert(Ansage, TGemessen{vorher, b});
-    }
+    if (FileState(Ansage, nachher) && nachher == vorher)
+        gemessen.Keep(Ansage, vorher, b);
     return b;
 }
 

@@ -6,37 +6,27 @@
 #include "schedule/Original.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSet>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-struct TGelesen
-{
-    TFileState Stand;
-    TResult<TTonLesung> Lesung;
-};
-
 // Headers read, by path; a file changed on disk is read again. The status
 // line and the week view ask every minute about the same few files.
 const TResult<TTonLesung>& Gelesen(const QString& pfad, bool& fehlt)
 {
-    static QHash<QString, TGelesen> cache;
+    static TFileMemo<TResult<TTonLesung>> gelesen;
     static const TResult<TTonLesung> keine = TFailure{ENOENT, QString()};
     TFileState stand;
     fehlt = !FileState(pfad, stand);
     if (fehlt) {
-        cache.remove(pfad);
+        gelesen.Forget(pfad);
         return keine;
     }
-    auto it = cache.find(pfad);
-    if (it != cache.end() && it->Stand == stand)
-        return it->Lesung;
-    if (cache.size() > 512)
-        cache.clear();
-    return cache.insert(pfad, TGelesen{stand, LiesTonformat(pfad)})->Lesung;
+    if (const TResult<TTonLesung>* l = gelesen.Find(pfad, stand))
+        return *l;
+    return gelesen.Keep(pfad, stand, LiesTonformat(pfad));
 }
 
 } // namespace

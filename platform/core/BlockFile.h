@@ -2,9 +2,11 @@
 // Untyped block files of the run time: results instead of exceptions.
 #include "platform/core/Result.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 // What a file is on disk: identity, size and modification time to the
 // nanosecond. Equal records mean no one wrote to it in between (as far as
@@ -24,6 +26,34 @@ struct TFileState
 // The record of the file at path (through symlinks); false when it does not
 // exist.
 bool FileState(const QString& path, TFileState& state);
+
+// What was worked out of a file, kept by path while the file's record stays
+// the same; a few hundred paths at most.
+template <class T> class TFileMemo
+{
+public:
+    // The value kept for the file in this state, else nullptr.
+    const T* Find(const QString& path, const TFileState& state) const
+    {
+        const auto it = m_values.constFind(path);
+        return it != m_values.constEnd() && it->State == state ? &it->Value : nullptr;
+    }
+    const T& Keep(const QString& path, const TFileState& state, T value)
+    {
+        if (m_values.size() > 512)
+            m_values.clear();
+        return m_values.insert(path, TEntry{state, std::move(value)})->Value;
+    }
+    void Forget(const QString& path) { m_values.remove(path); }
+
+private:
+    struct TEntry
+    {
+        TFileState State;
+        T Value;
+    };
+    QHash<QString, TEntry> m_values;
+};
 
 class TBlockFile
 {
