@@ -50,6 +50,8 @@ set(SAGOTRON_ORDER_schedule
   # the reference format and its judge, the sound check, the switching
   # step, the status line, what the main window remembers and shows beside it
   Zielformat Klangbefund Ansagewechsel Statustext Fensterstand
+  # the subscribed calendar: its source, its events, its failures
+  Abo
   # the stores and the reader of their numbered keys
   NummernSchluessel AusnahmeStore ProfilStore)
 

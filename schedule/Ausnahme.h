@@ -27,6 +27,8 @@ public:
     bool Jaehrlich = false;
     QTime VonZeit;
     QTime BisZeit;
+    // Came from the subscribed calendar: its next read replaces it.
+    bool Abo = false;
 
     // Applies at some moment of the day.
     bool GiltAm(const QDate& tag) const;

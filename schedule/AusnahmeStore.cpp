@@ -20,7 +20,8 @@ enum TFeld
     Name,
     Jaehrlich,
     VonZeit,
-    BisZeit
+    BisZeit,
+    Abo
 };
 
 QDate LiesDatum(const QString& text, const QString& ort, TBefunde& befunde)
@@ -80,13 +81,16 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
                            a.Jaehrlich ? QStringLiteral("1") : QString());
         SchreibeWennAnders(Ini, Name, QStringLiteral("AVonZeit") + nr, UhrzeitAlsText(a.VonZeit));
         SchreibeWennAnders(Ini, Name, QStringLiteral("ABisZeit") + nr, UhrzeitAlsText(a.BisZeit));
+        SchreibeWennAnders(Ini, Name, QStringLiteral("AAbo") + nr,
+                           a.Abo ? QStringLiteral("1") : QString());
     }
 }
 
 TAusnahmenLeser::TAusnahmenLeser()
-    : m_anzahlKey(Anzahl.toCaseFolded()), m_schluessel({u"AVon", u"ABis", u"AAnsage", u"AName",
-                                                        u"AJaehrlich", u"AVonZeit", u"ABisZeit"},
-                                                       size_t(INT16_MAX))
+    : m_anzahlKey(Anzahl.toCaseFolded()),
+      m_schluessel({u"AVon", u"ABis", u"AAnsage", u"AName", u"AJaehrlich", u"AVonZeit", u"ABisZeit",
+                    u"AAbo"},
+                   size_t(INT16_MAX))
 {
 }
 
@@ -121,7 +125,7 @@ TBefunde TAusnahmenLeser::Fertig(TAusnahmeListe& Ausnahmen, const QString& Profi
     }
     Ausnahmen.reserve(size_t(n));
     // A missing key reads as the empty text.
-    static const std::array<QString, 7> ohne;
+    static const std::array<QString, 8> ohne;
     for (size_t i = 0; i < size_t(n); ++i) {
         const auto& w = i < m_werte.size() ? m_werte[i] : ohne;
         TAusnahme a;
@@ -132,6 +136,7 @@ TBefunde TAusnahmenLeser::Fertig(TAusnahmeListe& Ausnahmen, const QString& Profi
         a.Jaehrlich = w[Jaehrlich] == QStringLiteral("1");
         a.VonZeit = LiesUhrzeit(w[VonZeit], ort, befunde);
         a.BisZeit = LiesUhrzeit(w[BisZeit], ort, befunde);
+        a.Abo = w[Abo] == QStringLiteral("1");
         Ausnahmen.push_back(std::move(a));
     }
     return befunde;

@@ -209,9 +209,6 @@ TStatus Statustext(const TPlanSicht& plan, const TStatusLage& l)
     return s;
 }
 
-namespace {
-
-// Problems come first, in the order they were found; the rest follows.
 void ProblemVorn(TStatus& s, const QString& problem)
 {
     const QString rest = s.Text.mid(s.Problem.size());
@@ -220,8 +217,6 @@ void ProblemVorn(TStatus& s, const QString& problem)
                               ? rest
                               : QStringLiteral(" · ") + rest);
 }
-
-} // namespace
 
 bool MarkiereFormate(TStatus& Status, const TPlanSicht& Plan, const TStatusLage& Lage,
                      const TTonformat& Referenz, bool Hinweis)

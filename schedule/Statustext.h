@@ -46,6 +46,9 @@ TStatusLage StatusLage(const TPlanSicht& plan, const TZielStand& stand, const TC
 // Weekday and time of a moment: "Mo 18:00".
 QString MomentAlsText(const TMoment& m);
 
+// Puts a problem in front of the line, after the problems before it.
+void ProblemVorn(TStatus& s, const QString& problem);
+
 // The line's marks: the announcements it speaks of (held now, due now,
 // next) that would not play get "falsches Format: name", those that callers
 // would not hear well "Klangproblem: name", in front of the line after the
