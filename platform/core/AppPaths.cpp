@@ -191,8 +191,26 @@ QString ConfigSubfolder(QStringView name)
     return dir;
 }
 
+static QString& Line()
+{
+    static QString dir;
+    return dir;
+}
+
+void SetLineDirectory(const QString& directory)
+{
+    Line() = directory;
+}
+
+QString LineDirectory()
+{
+    return Line();
+}
+
 QString UserApplicationDirectory()
 {
+    if (!Line().isEmpty())
+        return Line();
     return ConfigSubfolder(u"Sagotron");
 }
 
@@ -216,6 +234,8 @@ void SetApplicationDirectory(const QString& directory)
 
 QString ApplicationDirectory()
 {
+    if (!Line().isEmpty())
+        return Line();
     if (!Override().isEmpty())
         return Override();
     return ApplicationDirectoryFor(ExtractFilePath(ExeFileName()));
@@ -256,6 +276,8 @@ QString SettingsFileNameFor(const QString& exeDirectory)
 
 QString SettingsFileName()
 {
+    if (!Line().isEmpty())
+        return Line() + SettingsNameIn(Line());
     if (!Override().isEmpty())
         return Override() + SettingsNameIn(Override());
     return SettingsFileNameFor(ExtractFilePath(ExeFileName()));

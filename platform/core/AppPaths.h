@@ -36,13 +36,17 @@ QString ApplicationDirectory();
 bool CanCreateFilesIn(const QString& dir);
 // The same rule for a given executable directory (ending in '/').
 QString ApplicationDirectoryFor(const QString& exeDirectory);
-// The per-user folder, ending in '/'.
+// The per-user folder, ending in '/' (a line's own folder when one is set).
 QString UserApplicationDirectory();
 // A folder below $XDG_CONFIG_HOME (else ~/.config), ending in '/'.
 QString ConfigSubfolder(QStringView name);
 
 // Replaces the directory (tests); an empty text restores the rule above.
 void SetApplicationDirectory(const QString& directory);
+// The folder of a line of its own (see Linie.h), ending in '/': it is then
+// ApplicationDirectory() and UserApplicationDirectory() alike. Empty: none.
+void SetLineDirectory(const QString& directory);
+QString LineDirectory();
 
 // The settings file's name, without a directory.
 inline constexpr QLatin1StringView SettingsIniName("Sagotron.INI");

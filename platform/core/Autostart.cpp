@@ -2,11 +2,14 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
+#include "platform/core/Linie.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
@@ -65,6 +68,13 @@ QString AutostartDatei()
     return AutostartOrdner() + QStringLiteral("de.lumeno.Sagotron.desktop");
 }
 
+QString AutostartDatei(const QString& linie)
+{
+    if (linie.isEmpty())
+        return AutostartDatei();
+    return AutostartOrdner() + LinienDienst(linie) + QStringLiteral(".desktop");
+}
+
 QString ExecArgument(const QString& argument)
 {
     if (!Darstellbar(argument))
@@ -96,23 +106,49 @@ QString AutostartHindernis(const QString& programm)
     return QString();
 }
 
+QString AutostartHindernis(const QString& programm, const QString& linie)
+{
+    const QString hindernis = AutostartHindernis(programm);
+    if (!hindernis.isEmpty() || linie.isEmpty() || !ExecArgument(linie).isNull())
+        return hindernis;
+    return QStringLiteral("Der Ordner %1 kann nicht beim Anmelden verwendet werden: Sein Pfad "
+                          "enthält ein Steuerzeichen!")
+        .arg(linie);
+}
+
 QByteArray AutostartEintrag(const QString& programm)
+{
+    return AutostartEintrag(programm, QString(), QString());
+}
+
+QByteArray AutostartEintrag(const QString& programm, const QString& linie,
+                            const QString& bezeichnung)
 {
     QString exec = ExecArgument(programm);
     if (exec.isNull() || !AutostartHindernis(programm).isEmpty())
         return QByteArray();
     if (programm.contains(u'%'))
         exec = QStringLiteral("env ") + exec;
+    QString name = QStringLiteral("Sagotron");
+    if (!linie.isEmpty()) {
+        const QString ordner = ExecArgument(linie);
+        if (ordner.isNull())
+            return QByteArray();
+        exec += QStringLiteral(" --ordner ") + ordner;
+        // A name that cannot stand in a value leaves the entry its plain one.
+        if (!bezeichnung.isEmpty() && !ExecArgument(bezeichnung).isNull())
+            name = MitLinienName(QStringLiteral("Sagotron"), StringWert(bezeichnung));
+    }
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
-                                        "Name=Sagotron\n"
+                                        "Name=%3\n"
                                         "Comment=Wechselt die Ansage des Anrufbeantworters nach "
                                         "Wochentag und Uhrzeit\n"
                                         "Exec=%1\n"
                                         "TryExec=%2\n"
                                         "Icon=de.lumeno.Sagotron\n"
                                         "Terminal=false\n")
-                             .arg(exec, StringWert(programm));
+                             .arg(exec, StringWert(programm), name);
     return text.toUtf8();
 }
 
@@ -169,13 +205,17 @@ QStringList ExecArgumente(const QString& wert)
 
 } // namespace
 
-bool AutostartAktiv(const QString& programm)
+namespace {
+
+// The Exec arguments of the entry file, the empty list for none; null when
+// the entry hides itself.
+std::optional<QStringList> StartetMit(const QString& datei)
 {
-    QFile f(AutostartDatei());
+    QFile f(datei);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
-    bool imEintrag = false;
-    QString startet;
+        return std::nullopt;
+    bool imEintrag = false, gefunden = false;
+    QStringList argumente;
     while (!f.atEnd()) {
         const QByteArray zeile = f.readLine(4096).trimmed();
         if (zeile.startsWith('[')) {
@@ -188,24 +228,74 @@ bool AutostartAktiv(const QString& programm)
         const QByteArray schluessel = zeile.left(gleich).trimmed();
         const QByteArray wert = zeile.mid(gleich + 1).trimmed();
         if (schluessel == "Hidden" && wert == "true")
-            return false;
-        if (schluessel == "Exec" && startet.isNull()) {
-            QStringList argumente = ExecArgumente(QString::fromUtf8(wert));
-            if (argumente.size() == 2 && argumente[0] == QLatin1String("env"))
-                argumente.removeFirst();
-            startet = argumente.isEmpty() ? QStringLiteral("") : argumente[0];
+            return std::nullopt;
+        if (schluessel == "Exec" && !gefunden) {
+            argumente = ExecArgumente(QString::fromUtf8(wert));
+            gefunden = true;
         }
     }
+    return argumente;
+}
+
+bool IstDasProgramm(const QString& startet, const QString& programm)
+{
     return !startet.isEmpty() && (startet == programm || SameFile(startet, programm));
+}
+
+} // namespace
+
+bool AutostartAktiv(const QString& programm)
+{
+    const std::optional<QStringList> a = StartetMit(AutostartDatei());
+    if (!a)
+        return false;
+    QStringList argumente = *a;
+    if (argumente.size() == 2 && argumente[0] == QLatin1String("env"))
+        argumente.removeFirst();
+    return !argumente.isEmpty() && IstDasProgramm(argumente[0], programm);
+}
+
+bool AutostartAktiv(const QString& programm, const QString& linie)
+{
+    if (linie.isEmpty())
+        return AutostartAktiv(programm);
+    const std::optional<QStringList> a = StartetMit(AutostartDatei(linie));
+    if (!a)
+        return false;
+    QStringList argumente = *a;
+    if (argumente.size() > 1 && argumente[0] == QLatin1String("env"))
+        argumente.removeFirst();
+    if (argumente.isEmpty() || !IstDasProgramm(argumente[0], programm))
+        return false;
+    // Another folder's entry under this name (copied by hand) is not this
+    // line's; one naming the folder by another path is.
+    const QString option = QStringLiteral("--ordner");
+    for (qsizetype i = 1; i < argumente.size(); ++i) {
+        QString ordner;
+        if (argumente[i] == option && i + 1 < argumente.size())
+            ordner = argumente[i + 1];
+        else if (argumente[i].startsWith(option + u'='))
+            ordner = argumente[i].mid(option.size() + 1);
+        else
+            continue;
+        const TResult<QString> kanonisch = LinienOrdner(ordner);
+        return kanonisch && *kanonisch == linie;
+    }
+    return false;
 }
 
 bool SchreibeAutostart(const QString& programm)
 {
-    const QByteArray text = AutostartEintrag(programm);
+    return SchreibeAutostart(programm, QString(), QString());
+}
+
+bool SchreibeAutostart(const QString& programm, const QString& linie, const QString& bezeichnung)
+{
+    const QByteArray text = AutostartEintrag(programm, linie, bezeichnung);
     if (text.isEmpty() || !QDir().mkpath(AutostartOrdner()))
         return false;
     // A link (a dotfile manager's) is followed, so its target gets the entry.
-    const QString datei = AutostartDatei();
+    const QString datei = AutostartDatei(linie);
     const QString ziel =
         QFileInfo(datei).isSymLink() ? QFileInfo(datei).canonicalFilePath() : datei;
     QSaveFile f(ziel.isEmpty() ? datei : ziel);
@@ -217,7 +307,12 @@ bool SchreibeAutostart(const QString& programm)
 
 bool LoescheAutostart()
 {
-    const QString datei = AutostartDatei();
+    return LoescheAutostart(QString());
+}
+
+bool LoescheAutostart(const QString& linie)
+{
+    const QString datei = AutostartDatei(linie);
     QFile f(datei);
     return f.remove() || (!QFileInfo(datei).isSymLink() && !QFileInfo::exists(datei));
 }

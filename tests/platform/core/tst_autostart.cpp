@@ -171,6 +171,102 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marke), 30000);
     }
 
+    // A line's entry: a file of its own whose Exec hands the folder over
+    // with "--ordner", quoted so that a session starts the program with
+    // exactly that folder (checked through GLib's launcher where there is
+    // one: the program writes down its arguments).
+    void linienEintrag_data()
+    {
+        QTest::addColumn<QString>("ordner");
+        QTest::addColumn<QString>("exec"); // after the program's path
+        QTest::newRow("einfach") << "/srv/linie-b/"
+                                 << "--ordner /srv/linie-b/";
+        QTest::newRow("Leerzeichen") << "/srv/zweite linie/"
+                                     << "--ordner \"/srv/zweite linie/\"";
+        QTest::newRow("Anführungszeichen") << "/srv/\"b\"/"
+                                           << "--ordner \"/srv/\\\\\"b\\\\\"/\"";
+        QTest::newRow("Apostroph") << "/srv/it's/"
+                                   << "--ordner \"/srv/it's/\"";
+        QTest::newRow("Prozent") << "/srv/100%/"
+                                 << "--ordner /srv/100%%/";
+        QTest::newRow("Feldcode") << "/srv/%f %u/"
+                                  << "--ordner \"/srv/%%f %%u/\"";
+        QTest::newRow("Umlaut") << "/srv/Büro Süd/"
+                                << "--ordner \"/srv/Büro Süd/\"";
+        QTest::newRow("Dollar und Backtick") << "/srv/$(id)`x`/"
+                                             << "--ordner \"/srv/\\\\$(id)\\\\`x\\\\`/\"";
+        QTest::newRow("Gleich") << "/srv/a=b/"
+                                << "--ordner /srv/a=b/";
+    }
+    void linienEintrag()
+    {
+        QFETCH(QString, ordner);
+        QFETCH(QString, exec);
+        const QString programm = m_ordner->Pfad("sagotron");
+        const QString marke = m_ordner->Pfad("argumente");
+        QVERIFY(SchreibeDatei(programm,
+                              "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + marke.toUtf8() + "'\n"));
+        QVERIFY(QFile::setPermissions(programm, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(SchreibeAutostart(programm, ordner, QStringLiteral("Zweite Linie")));
+        const QString datei = AutostartDatei(ordner);
+        QVERIFY(datei.startsWith(AutostartOrdner() + QStringLiteral("de.lumeno.Sagotron.Linie_")));
+        QVERIFY(datei.endsWith(QStringLiteral(".desktop")));
+        const QByteArray text = LiesDatei(datei);
+        QVERIFY2(text.contains("\nExec=" + programm.toUtf8() + ' ' + exec.toUtf8() + '\n'),
+                 text.constData());
+        QVERIFY(text.contains("\nName=Sagotron – Zweite Linie\n"));
+        // The line's entry is its own: the default one and other lines' are not touched.
+        QVERIFY(AutostartAktiv(programm, ordner));
+        QVERIFY(!AutostartAktiv(programm));
+        QVERIFY(!AutostartAktiv(programm, QStringLiteral("/srv/andere/")));
+        QVERIFY(!AutostartAktiv(m_ordner->Pfad("anderes/sagotron"), ordner));
+
+        for (const char* werkzeug : {"gio", "desktop-file-validate"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(werkzeug)).isEmpty())
+                QSKIP("gio oder desktop-file-validate fehlt (libglib2.0-bin, desktop-file-utils)");
+        QCOMPARE(Pruefe(datei), QString());
+        QProcess gio;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        gio.setProcessEnvironment(umgebung);
+        gio.setProcessChannelMode(QProcess::MergedChannels);
+        gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), datei});
+        QVERIFY(gio.waitForFinished(60000));
+        QVERIFY2(gio.exitCode() == 0, gio.readAll().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(LiesDatei(marke).endsWith('\n'), 30000);
+        QCOMPARE(QString::fromUtf8(LiesDatei(marke)),
+                 QStringLiteral("--ordner\n") + ordner + u'\n');
+    }
+
+    // Switched on and off per line; a hand-written entry naming the folder
+    // another way counts, one for another folder under this name does not.
+    void linieEinUndAus()
+    {
+        const QString programm = QStringLiteral("/usr/bin/sagotron");
+        QVERIFY(QDir().mkpath(m_ordner->Pfad("linie")));
+        const QString linie = m_ordner->Pfad("linie/");
+        QVERIFY(SchreibeAutostart(programm));
+        QVERIFY(SchreibeAutostart(programm, linie, QString()));
+        QVERIFY(AutostartAktiv(programm, linie));
+        QVERIFY(LoescheAutostart(linie));
+        QVERIFY(!AutostartAktiv(programm, linie));
+        QVERIFY(AutostartAktiv(programm));
+        QCOMPARE(LiesDatei(AutostartDatei()), AutostartEintrag(programm));
+        QVERIFY(!AutostartEintrag(programm).contains("--ordner"));
+        QVERIFY(SchreibeDatei(AutostartDatei(linie),
+                              "[Desktop Entry]\nExec=" + programm.toUtf8() +
+                                  " --ordner=" + m_ordner->Pfad("linie/../linie").toUtf8() + "\n"));
+        QVERIFY(AutostartAktiv(programm, linie));
+        QVERIFY(SchreibeDatei(AutostartDatei(linie),
+                              "[Desktop Entry]\nExec=" + programm.toUtf8() + " --ordner /x\n"));
+        QVERIFY(!AutostartAktiv(programm, linie));
+        QVERIFY(SchreibeDatei(AutostartDatei(linie),
+                              "[Desktop Entry]\nExec=" + programm.toUtf8() + "\n"));
+        QVERIFY(!AutostartAktiv(programm, linie));
+        QVERIFY(AutostartHindernis(programm, QStringLiteral("/srv/a\x01/")).contains("Ordner"));
+        QVERIFY(!SchreibeAutostart(programm, QStringLiteral("/srv/a\x01/"), QString()));
+    }
+
     // A path env cannot start ('=' takes it for a setting) is refused with
     // a message naming the characters, and nothing is written.
     void prozentUndGleichVerweigert()
