@@ -21,6 +21,7 @@
 #include "platform/core/CheckedInt.h"
 #include "platform/core/Clock.h"
 #include "platform/core/HandlerGuard.h"
+#include "platform/core/Linie.h"
 #include "platform/core/Messages.h"
 #include "platform/core/PrivateProfile.h"
 #include "platform/core/Text.h"
@@ -221,6 +222,8 @@ void TMainForm::FormCreate()
     Guarded([this] {
         AktProfil = IniEditor->ReadStr(System, AktProfilKey, QString());
         Ziel = IniEditor->ReadStr(System, ZielKey, QString());
+        m_linie =
+            LinienBezeichnung(IniEditor->ReadStr(System, NameKey, QString()), AktuelleLinie());
     });
     Guarded([this] {
         TBefunde befunde;
@@ -421,7 +424,7 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
                           [this](const QString& ansage) { return AnsageProblem(ansage); });
     const TTrayZustand zustand = TrayZustand({!m_fehlkopie.isEmpty(), haeltFalsch, Sofort.Aktiv(),
                                               Ziel.isEmpty() || stand.Haelt.isEmpty()});
-    m_tray->Zeige(s.Text, zustand, Sofort.Aktiv());
+    m_tray->Zeige(MitLinienName(m_linie, s.Text), zustand, Sofort.Aktiv());
 
     TAussenstand aussen;
     aussen.Status = s.Text;
@@ -661,22 +664,24 @@ void TMainForm::BestimmeZielFormat(bool zielNeu)
 
 void TMainForm::ZeigeAutostart()
 {
-    ui->BeimAnmeldenstarten1->setChecked(AutostartAktiv(ExeFileName()));
+    ui->BeimAnmeldenstarten1->setChecked(AutostartAktiv(ExeFileName(), AktuelleLinie()));
 }
 
 void TMainForm::BeimAnmeldenstarten1Click()
 {
     // An entry for another program (a folder moved since) is written anew.
+    // Each line has an entry of its own.
     const QString programm = ExeFileName();
-    const QString hindernis = AutostartHindernis(programm);
-    if (AutostartAktiv(programm)) {
-        if (!LoescheAutostart())
-            MessageDlg(QStringLiteral("Kann %1 nicht löschen").arg(AutostartDatei()),
+    const QString linie = AktuelleLinie();
+    const QString hindernis = AutostartHindernis(programm, linie);
+    if (AutostartAktiv(programm, linie)) {
+        if (!LoescheAutostart(linie))
+            MessageDlg(QStringLiteral("Kann %1 nicht löschen").arg(AutostartDatei(linie)),
                        TMsgDlgType::Error);
     } else if (!hindernis.isEmpty()) {
         MessageDlg(hindernis, TMsgDlgType::Error);
-    } else if (!SchreibeAutostart(programm)) {
-        MessageDlg(QStringLiteral("Kann nicht nach %1 schreiben").arg(AutostartDatei()),
+    } else if (!SchreibeAutostart(programm, linie, m_linie)) {
+        MessageDlg(QStringLiteral("Kann nicht nach %1 schreiben").arg(AutostartDatei(linie)),
                    TMsgDlgType::Error);
     }
     ZeigeAutostart();

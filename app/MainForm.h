@@ -213,6 +213,9 @@ private:
     void SpeichereSofort();
     TEintragModell* m_modell = nullptr;
     TTraySymbol* m_tray = nullptr;
+    // The line's name before the tray's text; empty for the default line
+    // without a name.
+    QString m_linie;
     TBenachrichtigung* m_melder = nullptr;
     TAussenstand m_aussen;
 };

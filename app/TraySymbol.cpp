@@ -131,6 +131,7 @@ void TTraySymbol::Zeige(const QString& text, TTrayZustand zustand, bool sofortAk
     // answer either way.
     const bool neu = zustand != m_zustand;
     m_zustand = zustand;
+    m_text = text;
     if (!m_symbol)
         return;
     if (m_symbol->toolTip() != text)

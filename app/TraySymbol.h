@@ -28,6 +28,8 @@ public:
 
     void Zeige(const QString& text, TTrayZustand zustand, bool sofortAktiv);
     TTrayZustand Zustand() const { return m_zustand; }
+    // The tooltip's text, kept without a tray as well.
+    const QString& Text() const { return m_text; }
     QSystemTrayIcon* Symbol() const { return m_symbol; }
     QMenu* Menue() const { return m_menue; }
 
@@ -37,4 +39,5 @@ private:
     QMenu* m_menue = nullptr;
     QAction* m_sofortBeenden = nullptr;
     TTrayZustand m_zustand = TTrayZustand::Ohne;
+    QString m_text;
 };

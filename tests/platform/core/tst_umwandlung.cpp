@@ -1,4 +1,5 @@
 #include "platform/core/AppPaths.h"
+#include "platform/core/Linie.h"
 #include "platform/core/Umwandlung.h"
 
 #include "support/Dateiinhalt.h"
@@ -457,6 +458,12 @@ void TestUmwandlung::zielNameImBenutzerordner()
     QCOMPARE(ziel, home.path() + QStringLiteral("/Sagotron/Ansagen/ansage (8000 Hz Mono).wav"));
     QVERIFY(Wandle(quelle, ziel, Pcm16));
     QCOMPARE(LiesTon(ziel).Info.samplerate, 8000);
+    // A line of its own keeps them in its own folder.
+    const QString linie = Pfad(dir, "linie/");
+    SetzeLinie(linie);
+    const QString beiDerLinie = UmwandlungsZiel(quelle, Pcm16);
+    SetzeLinie(QString());
+    QCOMPARE(beiDerLinie, linie + QStringLiteral("Ansagen/ansage (8000 Hz Mono).wav"));
     chmod(QFile::encodeName(gesperrt).constData(), 0755);
 }
 
