@@ -15,8 +15,6 @@ namespace {
 
 // -60 dBFS: quieter than any room a recording is made in.
 constexpr float StilleSchwelle = 0.001f;
-// The largest value a 16-bit sample reaches, as float.
-constexpr float Anschlag = 32767.0f / 32768.0f;
 // -6 dBFS: the true peak (oversampled, four times the work of the loudness)
 // is measured only from the first block whose samples reach this; below it
 // no sound of a real recording peaks above 0 dBTP between its samples.
@@ -92,7 +90,7 @@ void TKlangMesser::Fuege(float* Frames, std::size_t Anzahl)
             float& v = Frames[i * k + c];
             v = Begrenzt(v);
             const float a = std::fabs(v);
-            anschlag += a >= Anschlag;
+            anschlag += a >= VollAusgesteuert;
             laut = std::max(laut, a);
         }
         blockSpitze = std::max(blockSpitze, laut);

@@ -33,6 +33,10 @@ struct TKlangMessung
     double Dauer = 0.0; // seconds
 };
 
+// The largest value a 16-bit sample reaches, as float: a sample at or
+// beyond it is at full scale.
+constexpr float VollAusgesteuert = 32767.0f / 32768.0f;
+
 // NaN as silence, full scale and no further: what the measurement and the
 // conversion make of a sample.
 inline float Begrenzt(float v)

@@ -160,6 +160,9 @@ struct TUmwandlung::TDaten
     int KanaeleEin = 0;
     double QuellRate = 1;
     std::int64_t FramesGesamt = 0, FramesGelesen = 0;
+    // A stretch of the source: read from Anfang, FramesGesamt frames.
+    bool ImAusschnitt = false;
+    std::int64_t Anfang = 0;
     // The source as it was opened: a change while it is read (a truncation,
     // a new recording saved over it) fails the conversion.
     struct stat QuellStand
@@ -324,7 +327,7 @@ TUmwandlung::TUmwandlung() : d(std::make_unique<TDaten>()) {}
 TUmwandlung::~TUmwandlung() = default;
 
 bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
-                          const TAngleichung& Angleichung)
+                          const TAngleichung& Angleichung, const TAusschnitt& Ausschnitt)
 {
     d->Schliesse();
     d->Angleichung = Angleichung;
@@ -334,6 +337,8 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     d->Begrenzer = TBegrenzer();
     d->Fehler.clear();
     d->FramesGelesen = 0;
+    d->ImAusschnitt = false;
+    d->Anfang = 0;
     d->QuelleZuEnde = false;
     d->Format = Format;
     d->ZielName = Ziel;
@@ -380,6 +385,19 @@ bool TUmwandlung::Beginne(const QString& Quelle, const QString& Ziel, const TTon
     d->QuellStand = st;
     d->QuellRate = ein.samplerate;
     d->LaengeGeschaetzt = quelle.Container == SF_FORMAT_MPEG;
+    if (Ausschnitt.Anfang > 0 || Ausschnitt.Ende >= 0) {
+        const std::int64_t ende = Ausschnitt.Ende < 0
+                                      ? std::int64_t(ein.frames)
+                                      : std::min<std::int64_t>(Ausschnitt.Ende, ein.frames);
+        const std::int64_t anfang = std::clamp<std::int64_t>(Ausschnitt.Anfang, 0, ende);
+        if (anfang > 0 && sf_seek(d->Quelle, anfang, SEEK_SET) != anfang) {
+            d->Scheitern(QStringLiteral("Die Ansage %1 kann nicht gelesen werden.").arg(Quelle));
+            return false;
+        }
+        d->ImAusschnitt = true;
+        d->Anfang = anfang;
+        d->FramesGesamt = ende - anfang;
+    }
 
     SF_INFO aus{};
     aus.format = Format.Container | Format.Kodierung;
@@ -467,10 +485,13 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
     size_t n = 0;
     if (!d->QuelleZuEnde) {
         d->Ein.resize(size_t(BlockFrames) * size_t(cin));
-        const sf_count_t gelesen = sf_readf_float(d->Quelle, d->Ein.data(), BlockFrames);
+        const sf_count_t gewollt =
+            d->ImAusschnitt ? std::min<sf_count_t>(BlockFrames, d->FramesGesamt - d->FramesGelesen)
+                            : BlockFrames;
+        const sf_count_t gelesen = sf_readf_float(d->Quelle, d->Ein.data(), gewollt);
         if (gelesen < 0)
             return d->Scheitern(QStringLiteral("Die Ansage kann nicht gelesen werden."));
-        if (gelesen < BlockFrames) {
+        if (gelesen < gewollt) {
             // A read error shows as a short read too; a short file at its
             // end reports none.
             if (sf_error(d->Quelle) != SF_ERR_NO_ERROR)
@@ -480,6 +501,8 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
         }
         n = size_t(gelesen);
         d->FramesGelesen += gelesen;
+        if (d->ImAusschnitt && d->FramesGelesen >= d->FramesGesamt)
+            d->QuelleZuEnde = true;
         // A float source may hold anything; NaN would spread through the
         // resampler's filter.
         std::transform(d->Ein.begin(), d->Ein.begin() + std::ptrdiff_t(n * size_t(cin)),
@@ -568,7 +591,7 @@ TUmwandlung::TStand TUmwandlung::WandleBlock()
             d->Weiter(d->Limitiert);
             d->Nachstellen();
         }
-        if (sf_seek(d->Quelle, 0, SEEK_SET) != 0)
+        if (sf_seek(d->Quelle, d->Anfang, SEEK_SET) != d->Anfang)
             return d->Scheitern(QStringLiteral("Die Ansage kann nicht gelesen werden."));
         if (d->Resampler)
             soxr_clear(d->Resampler);
@@ -672,15 +695,30 @@ TResult<> WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat&
     }
 }
 
+QString AnsagenOrdner(const QString& Ordner)
+{
+    if (!Ordner.isEmpty() && CanCreateFilesIn(Ordner))
+        return Ordner;
+    const QString eigener = UserApplicationDirectory() + QStringLiteral("Ansagen/");
+    if (!QDir().mkpath(eigener) || !CanCreateFilesIn(eigener))
+        return QString();
+    return eigener;
+}
+
+QString FreierDateiname(const QString& Stamm, const QString& Endung)
+{
+    QString name = Stamm + Endung;
+    for (int i = 2; Belegt(name); ++i)
+        name = Stamm + u' ' + QString::number(i) + Endung;
+    return name;
+}
+
 QString UmwandlungsZiel(const QString& Quelle, const TTonformat& Format)
 {
     const QFileInfo qi(Quelle);
-    QString ordner = qi.absolutePath() + u'/';
-    if (!CanCreateFilesIn(ordner)) {
-        ordner = UserApplicationDirectory() + QStringLiteral("Ansagen/");
-        if (!QDir().mkpath(ordner) || !CanCreateFilesIn(ordner))
-            return QString();
-    }
+    const QString ordner = AnsagenOrdner(qi.absolutePath() + u'/');
+    if (ordner.isEmpty())
+        return QString();
     QString art = QStringLiteral("%1 Hz %2")
                       .arg(Format.Rate)
                       .arg(Format.Kanaele == 1   ? QStringLiteral("Mono")
@@ -688,10 +726,6 @@ QString UmwandlungsZiel(const QString& Quelle, const TTonformat& Format)
                                                  : QStringLiteral("%1 Kanäle").arg(Format.Kanaele));
     if (Format.Kodierung != SF_FORMAT_PCM_16)
         art += u' ' + Format.KodierungsText().replace(QChar(0xB5), u'u');
-    const QString stamm = ordner + qi.completeBaseName() + QStringLiteral(" (") + art + u')';
-    const QString endung = u'.' + Format.Endung();
-    QString name = stamm + endung;
-    for (int i = 2; Belegt(name); ++i)
-        name = stamm + u' ' + QString::number(i) + endung;
-    return name;
+    return FreierDateiname(ordner + qi.completeBaseName() + QStringLiteral(" (") + art + u')',
+                           u'.' + Format.Endung());
 }

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,14 @@ struct TAngleichung
     bool An = false;
     double Lufs = -20.0;
     double SpitzeDbtp = -1.0;
+};
+
+// The frames [Anfang, Ende) of the source that are converted; Ende < 0:
+// to the end of the source.
+struct TAusschnitt
+{
+    std::int64_t Anfang = 0;
+    std::int64_t Ende = -1;
 };
 
 class TUmwandlung
@@ -36,8 +45,10 @@ public:
     // converts into memory (Speicher), writing no file. False (with
     // Fehler) when either cannot be opened or Format cannot be written. With
     // an equal loudness the source is read twice: measured, then written.
+    // Ausschnitt limits the conversion to a stretch of the source (measured
+    // and written alike).
     bool Beginne(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
-                 const TAngleichung& Angleichung = {});
+                 const TAngleichung& Angleichung = {}, const TAusschnitt& Ausschnitt = {});
 
     enum TStand
     {
@@ -75,3 +86,14 @@ TResult<> WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat&
 // not 16-bit PCM), with " 2", " 3", ... when that name is taken. Empty when
 // no folder can be written.
 QString UmwandlungsZiel(const QString& Quelle, const TTonformat& Format);
+
+// Where new announcements of the program go that belong beside Ordner (a
+// folder ending in '/'): Ordner itself when this process can create files
+// there, else the per-user folder's "Ansagen" folder (made when missing).
+// Empty when neither can be written.
+QString AnsagenOrdner(const QString& Ordner);
+
+// Stamm + Endung, or with " 2", " 3", ... after the stem when that name is
+// taken (by anything, a folder or a dangling link too): never an existing
+// file's name.
+QString FreierDateiname(const QString& Stamm, const QString& Endung);
