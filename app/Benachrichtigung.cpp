@@ -43,7 +43,8 @@ bool TBenachrichtigung::Melde(TAnlass anlass, const QString& text, const QDateTi
     hinweise.insert(QStringLiteral("desktop-entry"), QStringLiteral("de.lumeno.Sagotron"));
     // Urgency "normal" for good news, "critical" stays on screen.
     const bool schlecht = anlass == TAnlass::KopieFehlgeschlagen ||
-                          anlass == TAnlass::FormatAbweichend || anlass == TAnlass::AnsageStill;
+                          anlass == TAnlass::FormatAbweichend || anlass == TAnlass::AnsageStill ||
+                          anlass == TAnlass::KalenderNichtLesbar;
     hinweise.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(schlecht ? 2 : 1)));
     m << QStringLiteral("Sagotron") << 0u << QStringLiteral("de.lumeno.Sagotron")
       << QStringLiteral("Sagotron") << text << QStringList() << hinweise << -1;

@@ -17,7 +17,8 @@ enum class TAnlass
     SofortansageBeendet,
     FormatAbweichend,
     SperreUebernommen,
-    AnsageStill
+    AnsageStill,
+    KalenderNichtLesbar
 };
 
 // Whether a cause sent at `zuletzt` (invalid: never) may be sent again at

@@ -2,10 +2,12 @@
 
 #include "app/Benachrichtigung.h"
 #include "app/EintragModell.h"
+#include "app/KalenderAbo.h"
 #include "app/Tour.h"
 #include "app/TraySymbol.h"
 #include "components/EasyINI/EasyINI.h"
 #include "components/Placemnt/Placemnt.h"
+#include "dialogs/AboForm.h"
 #include "dialogs/About/About.h"
 #include "dialogs/AusnahmenForm.h"
 #include "dialogs/Formatpruefung.h"
@@ -153,6 +155,7 @@ TMainForm::TMainForm(QWidget* parent)
     menu(ui->Oeffnungszeiten1, &TMainForm::Oeffnungszeiten1Click);
     menu(ui->Loeschen1, &TMainForm::Loeschen1Click);
     menu(ui->Ausnahmen1, &TMainForm::Ausnahmen1Click);
+    menu(ui->Abonnieren1, &TMainForm::Abonnieren1Click);
     menu(ui->Sofortwechseln1, &TMainForm::Sofortwechseln1Click);
     menu(ui->Planmaessig1, &TMainForm::Planmaessig1Click);
     menu(ui->Wochenuebersicht1, &TMainForm::Wochenuebersicht1Click);
@@ -195,6 +198,10 @@ TMainForm::TMainForm(QWidget* parent)
             [this] { Guarded([this] { AenderungenSchreiben(); }); });
 
     m_melder = new TBenachrichtigung(this);
+    m_kalenderAbo = new TKalenderAbo(this);
+    m_kalenderAbo->setObjectName(QStringLiteral("KalenderAbo"));
+    m_kalenderAbo->Heute = [this] { return Jetzt().date(); };
+    m_kalenderAbo->OnGelesen = [this](const TAboLesung& l) { AboGelesen(l); };
     m_tray = new TTraySymbol(this, {[this] { FensterZeigen(); }, [this] { Sofortwechseln1Click(); },
                                     [this] { Planmaessig1Click(); }, [this] { Beenden1Click(); }});
 
@@ -237,6 +244,16 @@ void TMainForm::FormCreate()
         LadeProfil(AktProfil);
     });
     Guarded([this] {
+        m_abo = LadeAbo(*IniEditor);
+        m_aboStand = LadeAboStand(*IniEditor);
+        // Read once the window's loop runs; until then the last good
+        // events hold.
+        if (m_abo.Aktiv())
+            QMetaObject::invokeMethod(
+                this, [this] { Guarded([this] { m_kalenderAbo->Folge(m_abo.Quelle); }); },
+                Qt::QueuedConnection);
+    });
+    Guarded([this] {
         ZielFormat = LadeZielFormat(*IniEditor);
         if (!ZielFormat.Bekannt())
             BestimmeZielFormat(false);
@@ -273,8 +290,10 @@ void TMainForm::FormShow()
 
 void TMainForm::FormClose()
 {
-    // No tick may run on a list that is being saved or freed.
+    // No tick may run on a list that is being saved or freed, no read
+    // change it.
     m_tick.Stimmen(TTickAnlass::Schluss);
+    Guarded([this] { m_kalenderAbo->Folge(QString()); });
     // What it would write, the close writes.
     m_planSchreiben->stop();
     // Before the steps below write the file.
@@ -403,6 +422,8 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     lage.FremdErsetzt = m_fremdErsetzt;
     TStatus s = Statustext(plan, lage);
     const bool haeltFalsch = MarkiereFormate(s, plan, lage, ZielFormat, m_tick.FormatHinweis);
+    if (m_abo.Aktiv())
+        MarkiereAbo(s, m_aboStand, AboOrt());
     ui->StatusText->setText(m_hinweis.isEmpty() ? s.Text : m_hinweis);
     ui->StatusText->setToolTip(m_hinweis.isEmpty() ? s.Tooltip
                                                    : m_hinweis + QLatin1Char('\n') + s.Tooltip);
@@ -445,6 +466,8 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     if (haeltFalsch)
         aussen.Probleme << QStringLiteral("Zieldatei hält eine Ansage in falschem Format "
                                           "oder mit Klangproblem");
+    if (m_abo.Aktiv() && m_aboStand.Fehlerhaft())
+        aussen.Probleme << AboFehlerText(m_aboStand, AboOrt());
     if (!m_hinweis.isEmpty())
         aussen.Probleme << m_hinweis;
     if (!(aussen == m_aussen)) {
@@ -615,6 +638,8 @@ void TMainForm::Profilladen1Click()
             AktProfil = CutText(dlg.ENeu());
             LadeProfil(AktProfil);
             ZeigeProfilTitel();
+            // The plan loaded gets the subscribed calendar's events too.
+            m_kalenderAbo->LiesJetzt();
         }
     }
     ZeigeEintraege();
@@ -780,7 +805,15 @@ void TMainForm::Ausnahmen1Click()
     TAusnahmenForm dlg(this, Ausnahmen, Jetzt().date(), LetzteDatei);
     dlg.SetZielFormat(ZielFormat);
     dlg.LageIn(*IniEditor);
-    if (dlg.ShowModal() == mrOk) {
+    if (m_abo.Aktiv())
+        dlg.SetAboOrt(AboOrt());
+    // A read meanwhile waits for the dialog's list: it replaces the
+    // subscription's exceptions in what the user confirms.
+    m_ausnahmenOffen = true;
+    const int ergebnis = dlg.ShowModal();
+    m_ausnahmenOffen = false;
+    const std::unique_ptr<TAboLesung> wartet = std::move(m_aboWartet);
+    if (ergebnis == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
         // Kept at once, as the switch-now is, in one replacement of the file.
         if (!AktProfil.isEmpty()) {
@@ -791,6 +824,113 @@ void TMainForm::Ausnahmen1Click()
         m_tick.Stimmen(TTickAnlass::Aenderung);
         WechselnJetzt();
     }
+    if (wartet)
+        AboGelesen(*wartet);
+}
+
+QString TMainForm::AboOrt() const
+{
+    return AboQuelle(m_abo.Quelle).Ort;
+}
+
+void TMainForm::Abonnieren1Click()
+{
+    TAboForm dlg(this, m_abo, LetzteDatei);
+    dlg.SetZielFormat(ZielFormat);
+    if (dlg.ShowModal() != mrOk || dlg.Abo == m_abo)
+        return;
+    const TAbo neu = dlg.Abo;
+    bool ausnahmen = false;
+    if (!neu.Aktiv()) {
+        const int n = AboAusnahmenAnzahl(Ausnahmen);
+        if (n > 0) {
+            const bool weg =
+                MessageDlg(QStringLiteral("Sollen die %1 Ausnahmen aus dem abonnierten Kalender "
+                                          "gelöscht werden? Mit „Nein“ bleiben sie als eigene "
+                                          "Ausnahmen erhalten.")
+                               .arg(n),
+                           TMsgDlgType::Confirmation) == mrYes;
+            if (weg)
+                AboAusnahmenEntfernen(Ausnahmen);
+            else
+                AboAusnahmenUebernehmen(Ausnahmen);
+            ausnahmen = true;
+        }
+    }
+    if (neu.Quelle != m_abo.Quelle)
+        m_aboStand = TAboStand();
+    m_abo = neu;
+    {
+        TProfileBatch batch;
+        SpeichereAbo(m_abo, *IniEditor);
+        SpeichereAboStand(m_aboStand, *IniEditor);
+        if (ausnahmen && !AktProfil.isEmpty())
+            SpeichereAusnahmen(Ausnahmen, *IniEditor, AktProfil);
+        batch.End();
+    }
+    // Read at once: a new announcement or choice applies to every event.
+    m_kalenderAbo->Folge(m_abo.Quelle);
+    m_tick.Stimmen(TTickAnlass::Aenderung);
+    WechselnJetzt();
+}
+
+void TMainForm::AboGelesen(const TAboLesung& Lesung)
+{
+    if (m_geschlossen || !m_abo.Aktiv())
+        return;
+    if (m_ausnahmenOffen) {
+        m_aboWartet = std::make_unique<TAboLesung>(Lesung);
+        return;
+    }
+    if (!Lesung.Ok) {
+        AboFehlgeschlagen(Lesung.Fehler);
+        return;
+    }
+    const TAboErsetzung e = AboErsetzen(Ausnahmen, AboAusnahmen(Lesung.Termine, m_abo));
+    if (!e.Fehler.isEmpty()) {
+        AboFehlgeschlagen(e.Fehler);
+        return;
+    }
+    const bool gleich = PlanWieGespeichert();
+    {
+        TProfileBatch batch;
+        if (e.Geaendert) {
+            Ausnahmen = e.Liste;
+            // Kept at once, as the exceptions dialog keeps its list.
+            if (!AktProfil.isEmpty())
+                SpeichereAusnahmen(Ausnahmen, *IniEditor, AktProfil);
+        }
+        if (m_aboStand.Fehlerhaft()) {
+            m_aboStand.Gelesen();
+            SpeichereAboStand(m_aboStand, *IniEditor);
+        }
+        batch.End();
+    }
+    if (gleich && !AktProfil.isEmpty() && !TProfileBatch::Open())
+        PlanGespeichertMerken();
+    if (!e.Geaendert) {
+        ZeigeStatus();
+        return;
+    }
+    m_tick.Stimmen(TTickAnlass::Aenderung);
+    WechselnJetzt();
+}
+
+void TMainForm::AboFehlgeschlagen(const QString& grund)
+{
+    const QDateTime jetzt = Jetzt();
+    const bool melden = m_aboStand.Fehlgeschlagen(grund, jetzt);
+    {
+        TProfileBatch batch;
+        SpeichereAboStand(m_aboStand, *IniEditor);
+        batch.End();
+    }
+    if (melden)
+        m_melder->Melde(TAnlass::KalenderNichtLesbar,
+                        AboFehlerText(m_aboStand, AboOrt()) +
+                            QStringLiteral(". Die zuletzt gelesenen Termine gelten weiter."),
+                        jetzt);
+    ZeigeStatus();
 }
 
 void TMainForm::Sofortwechseln1Click()

@@ -2,6 +2,7 @@
 // The program's main window: owner of the plan, the settings editor and the
 // minute timer, and the place where every command begins.
 #include "platform/core/Tonformat.h"
+#include "schedule/Abo.h"
 #include "schedule/Ansagewechsel.h"
 #include "schedule/Ausnahme.h"
 #include "schedule/Eintrag.h"
@@ -14,6 +15,8 @@
 #include <memory>
 
 class TIniEditor;
+class TKalenderAbo;
+struct TAboLesung;
 class TPlacement;
 class TTraySymbol;
 class TBenachrichtigung;
@@ -94,6 +97,14 @@ public:
     void Oeffnungszeiten1Click();
     void Loeschen1Click();
     void Ausnahmen1Click();
+    // The subscribed calendar: set, changed or ended.
+    void Abonnieren1Click();
+    // What a read of the subscribed calendar gave: its events replace
+    // those of the last read, or the failure is kept and told.
+    void AboGelesen(const TAboLesung& Lesung);
+    const TAbo& Abo() const { return m_abo; }
+    const TAboStand& AboStand() const { return m_aboStand; }
+    TKalenderAbo* KalenderAbo() const { return m_kalenderAbo; }
     void Sofortwechseln1Click();
     // The one command that starts a switch-now, checked already, for the
     // dialog and remote calls: saved, shown and switched at once.
@@ -218,4 +229,12 @@ private:
     QString m_linie;
     TBenachrichtigung* m_melder = nullptr;
     TAussenstand m_aussen;
+    TAbo m_abo;
+    TAboStand m_aboStand;
+    TKalenderAbo* m_kalenderAbo = nullptr;
+    // A read that came while the exceptions dialog worked on its copy.
+    bool m_ausnahmenOffen = false;
+    std::unique_ptr<TAboLesung> m_aboWartet;
+    void AboFehlgeschlagen(const QString& grund);
+    QString AboOrt() const;
 };

@@ -76,6 +76,9 @@ TAusnahmenForm::TAusnahmenForm(QWidget* parent, const TAusnahmeListe& Liste, con
     OnClick(ui->BAbgelaufen, [this] { BAbgelaufenClick(); });
     OnClick(ui->BFeiertage, [this] { BFeiertageClick(); });
     OnClick(ui->BKalender, [this] { BKalenderClick(); });
+    OnClick(ui->BEigene, [this] { BEigeneClick(); });
+    connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Guarded([this] { ZeigeEigene(); }); });
     SetButtonKind(ui->BitBtn1, mrOk);
     SetButtonKind(ui->BitBtn2, mrAbort);
     SetCancelButton(ui->BitBtn2);
@@ -171,7 +174,14 @@ void TAusnahmenForm::ZeigeAusnahmen()
             return t.isValid() ? DatumAlsText(d) + u' ' + t.toString(QStringLiteral("hh:mm"))
                                : DatumAlsText(d);
         };
-        const QString texte[5] = {a.Jaehrlich ? a.Name + QStringLiteral(" (jährlich)") : a.Name,
+        QStringList art;
+        if (a.Jaehrlich)
+            art << QStringLiteral("jährlich");
+        if (a.Abo)
+            art << QStringLiteral("abonniert");
+        const QString texte[5] = {art.isEmpty() ? a.Name
+                                                : a.Name + QStringLiteral(" (") +
+                                                      art.join(QStringLiteral(", ")) + u')',
                                   mitZeit(vonTag[i], a.VonZeit), mitZeit(bisTag[i], a.BisZeit),
                                   a.Ansage, QString::number(i + 1)};
         // Over: it never applies again.
@@ -179,6 +189,11 @@ void TAusnahmenForm::ZeigeAusnahmen()
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             item->setToolTip(texte[c]);
+            if (c == 0 && a.Abo)
+                item->setToolTip(
+                    texte[c] + QStringLiteral("\nAus dem abonnierten Kalender") +
+                    (m_aboOrt.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_aboOrt)) +
+                    QStringLiteral(": Jedes Lesen ersetzt es."));
             if (c == 4)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (vorbei)
@@ -190,6 +205,45 @@ void TAusnahmenForm::ZeigeAusnahmen()
     g->setUpdatesEnabled(true);
     if (n > 0)
         g->selectRow(qBound(0, alt, n - 1));
+    ZeigeEigene();
+}
+
+void TAusnahmenForm::SetAboOrt(const QString& Ort)
+{
+    m_aboOrt = Ort;
+    ZeigeAusnahmen();
+}
+
+void TAusnahmenForm::ZeigeEigene()
+{
+    std::vector<int> i = Ausgewaehlt();
+    ui->BEigene->setEnabled(
+        std::any_of(i.begin(), i.end(), [this](int k) { return Ausnahmen[size_t(k)].Abo; }));
+}
+
+void TAusnahmenForm::BEigeneClick()
+{
+    const std::vector<int> gewaehlt = Ausgewaehlt();
+    bool geaendert = false;
+    for (int i : gewaehlt)
+        if (Ausnahmen[size_t(i)].Abo) {
+            Ausnahmen[size_t(i)].Abo = false;
+            geaendert = true;
+        }
+    if (!geaendert)
+        return;
+    ZeigeAusnahmen();
+    // The same rows stay selected.
+    QItemSelection auswahl;
+    for (int i : gewaehlt) {
+        const auto it = std::find(m_zeilen.begin(), m_zeilen.end(), i);
+        if (it != m_zeilen.end()) {
+            const int r = int(it - m_zeilen.begin());
+            auswahl.select(ui->Grid->model()->index(r, 0),
+                           ui->Grid->model()->index(r, ui->Grid->columnCount() - 1));
+        }
+    }
+    ui->Grid->selectionModel()->select(auswahl, QItemSelectionModel::ClearAndSelect);
 }
 
 void TAusnahmenForm::SpaltenPassen()

@@ -49,6 +49,11 @@ public:
     void BFeiertageClick();
     // Adds events of a calendar file the user picks and ticks.
     void BKalenderClick();
+    // The selected exceptions of the subscribed calendar become hand-made
+    // ones, which its reads leave alone.
+    void BEigeneClick();
+    // Where the subscribed calendar comes from (its host), for the marks.
+    void SetAboOrt(const QString& Ort);
     // Reading a calendar longer than this shows the progress dialog.
     int KalenderSofortMs = 300;
 
@@ -68,4 +73,6 @@ private:
     QDate m_heute;
     QString& m_letzteDatei;
     TTonformat m_zielFormat;
+    QString m_aboOrt;
+    void ZeigeEigene();
 };

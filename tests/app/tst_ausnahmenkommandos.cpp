@@ -75,7 +75,8 @@ private slots:
                               "&Beenden"}));
         QCOMPARE(inhalt["Eintrge1"],
                  QStringList({"&Neu...", "&Bearbeiten...", "Ö&ffnungszeiten eintragen...", "N3",
-                              "&Löschen", "N7", "&Wochenübersicht...", "&Ausnahmen..."}));
+                              "&Löschen", "N7", "&Wochenübersicht...", "&Ausnahmen...",
+                              "&Kalender abonnieren..."}));
         QCOMPARE(inhalt["Hilfe1"].at(2), QStringLiteral("N2"));
         // Alt+menu letter, item letter reaches one item only.
         for (const QMenu* m : menus) {

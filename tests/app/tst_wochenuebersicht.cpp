@@ -60,7 +60,8 @@ private slots:
             eintraege << (a->isSeparator() ? a->objectName() : a->text());
         QCOMPARE(eintraege,
                  (QStringList{"&Neu...", "&Bearbeiten...", "Ö&ffnungszeiten eintragen...", "N3",
-                              "&Löschen", "N7", "&Wochenübersicht...", "&Ausnahmen..."}));
+                              "&Löschen", "N7", "&Wochenübersicht...", "&Ausnahmen...",
+                              "&Kalender abonnieren..."}));
     }
 
     // Double-click edits the entry as "Bearbeiten..." does; the picture
