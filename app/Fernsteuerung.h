@@ -2,13 +2,9 @@
 // The program on the session bus: switch-now and back to the plan from
 // outside (scripts, "sagotron --sofort"), and the status line as properties.
 
-class TMainForm;
+#include "cli/Ferndienst.h"
 
-inline constexpr char FernDienst[] = "de.lumeno.Sagotron";
-inline constexpr char FernPfad[] = "/de/lumeno/Sagotron";
-inline constexpr char FernSchnittstelle[] = "de.lumeno.Sagotron.Steuerung1";
-// The error of a refused call; its message is the dialog's text.
-inline constexpr char FernAbgelehnt[] = "de.lumeno.Sagotron.Abgelehnt";
+class TMainForm;
 
 // Puts the window's commands and status on the session bus under
 // FernDienst (the object lives as long as the window). False when there is

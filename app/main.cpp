@@ -1,6 +1,7 @@
 #include "app/Fernsteuerung.h"
 #include "app/MainForm.h"
-#include "app/Statusabfrage.h"
+#include "cli/Fensterteil.h"
+#include "cli/Statusabfrage.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Application.h"
 #include "platform/core/InstanceLock.h"
@@ -15,19 +16,14 @@
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
-int main(int argc, char** argv)
+// The window program, loaded by the executable "sagotron" when the
+// arguments ask for no command of the command line.
+extern "C" __attribute__((visibility("default"))) int SagotronFenster(int argc, char** argv)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Sagotron"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SAGOTRON_VERSION));
+    static_assert(std::is_same_v<decltype(SagotronFenster), TFensterEinstieg>);
     QTextStream aus(stdout), fehler(stderr);
-    // Scripts ask without a display: no window system is opened for them.
-    if (OhneFenster(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        LoadQtTranslations();
-        return Kommandozeile(QCoreApplication::arguments(), aus, fehler);
-    }
-
     QApplication app(argc, argv);
     InstallMessageBoxes();
     SetApplicationTitle(QStringLiteral("Sagotron - Anrufbeantworter-Extension"));

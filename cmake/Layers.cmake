@@ -13,8 +13,11 @@
 #                     components/Smooth
 #   schedule          schedule                                     platform_core, settings_editor
 #   dialogs           dialogs                                      all of the above
+#   command_line      cli                                          platform_core, settings_editor,
+#                                                                  schedule
 #   app               app                                          all of the above
-set(SAGOTRON_LIBRARIES platform_core settings_editor platform_widgets controls schedule dialogs app)
+set(SAGOTRON_LIBRARIES platform_core settings_editor platform_widgets controls schedule dialogs
+  command_line app)
 
 set(SAGOTRON_FOLDERS_platform_core platform/core)
 set(SAGOTRON_SEES_platform_core)
@@ -28,8 +31,13 @@ set(SAGOTRON_FOLDERS_schedule schedule)
 set(SAGOTRON_SEES_schedule platform_core settings_editor)
 set(SAGOTRON_FOLDERS_dialogs dialogs)
 set(SAGOTRON_SEES_dialogs platform_core settings_editor platform_widgets controls schedule)
+# The command line: the executable "sagotron" itself, which must not load
+# the window libraries for a script's question.
+set(SAGOTRON_FOLDERS_command_line cli)
+set(SAGOTRON_SEES_command_line platform_core settings_editor schedule)
 set(SAGOTRON_FOLDERS_app app)
-set(SAGOTRON_SEES_app platform_core settings_editor platform_widgets controls schedule dialogs)
+set(SAGOTRON_SEES_app platform_core settings_editor platform_widgets controls schedule dialogs
+  command_line)
 
 # The order of the files inside a library, for those that have one: a file
 # includes headers of its own name (X.cpp its X.h) and of names before it

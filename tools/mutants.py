@@ -96,10 +96,10 @@ MUTANTS = [
      ["tst_benachrichtigung"]),
     ("Windows-1252 0x9F read as a control", "platform/core/IniDocument.cpp",
      "0x017E, 0x0178,", "0x017E, 0x009F,", ["tst_privateprofile"]),
-    ("--status without a target exits 1", "app/Statusabfrage.cpp",
+    ("--status without a target exits 1", "cli/Statusabfrage.cpp",
      "gewählt\") << '\\n';\n            return 2;", "gewählt\") << '\\n';\n            return 1;",
      ["tst_statusabfrage"]),
-    ("--status counts a due copy as held", "app/Statusabfrage.cpp",
+    ("--status counts a due copy as held", "cli/Statusabfrage.cpp",
      "const bool haelt = soll.isEmpty() || SameContent(soll, ziel);",
      "const bool haelt = soll.isEmpty() || FileExists(ziel);", ["tst_statusabfrage"]),
 ]

@@ -158,6 +158,13 @@ out=$("$WORK/sagotron" --help) && [[ $out == *"--status"*"Zeigt diese Hilfe an."
     { echo "FAIL --help: '$out'" >&2; failed=$((failed + 1)); }
 out=$("$WORK/sagotron" --version) && [[ $out =~ ^Sagotron\ [0-9]+\.[0-9]+ ]] ||
     { echo "FAIL --version: '$out'" >&2; failed=$((failed + 1)); }
+# The command line loads no window library, neither for the check nor for
+# switching (the window program is a module of its own).
+for args in "--status" "--planmaessig"; do
+    libs=$(LD_DEBUG=files "$WORK/sagotron" $args 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u) || true
+    [[ $libs == *libQt6Core* ]] && ! grep -q 'Qt6Widgets\|Qt6Gui\|libSDL2\|sagotron-fenster' <<<"$libs" ||
+        { echo "FAIL sagotron $args loads the window's libraries: $libs" >&2; failed=$((failed + 1)); }
+done
 rc=0
 "$WORK/sagotron" --status --gibtsnicht >/dev/null 2>"$WORK/err" || rc=$?
 [ "$rc" = 1 ] && grep -q gibtsnicht "$WORK/err" ||

@@ -1,4 +1,4 @@
-#include "app/Statusabfrage.h"
+#include "cli/Statusabfrage.h"
 #include "platform/core/Clock.h"
 #include "platform/core/InstanceLock.h"
 #include "support/AppOrdner.h"

@@ -1,6 +1,6 @@
-#include "app/Statusabfrage.h"
+#include "cli/Statusabfrage.h"
 
-#include "app/Fernaufruf.h"
+#include "cli/Fernaufruf.h"
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Application.h"

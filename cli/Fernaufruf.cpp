@@ -1,6 +1,6 @@
-#include "app/Fernaufruf.h"
+#include "cli/Fernaufruf.h"
 
-#include "app/Fernsteuerung.h"
+#include "cli/Ferndienst.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
