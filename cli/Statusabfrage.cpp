@@ -9,6 +9,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/PrivateProfile.h"
+#include "schedule/Abo.h"
 #include "schedule/AusnahmeStore.h"
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
@@ -340,6 +341,11 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpu
                 kritisch(QStringLiteral("Zieldatei: ") + format.Grund);
             else if (PruefeKlang(ziel).Still)
                 kritisch(QStringLiteral("Zieldatei ist still"));
+        }
+        // The calendar's last events still hold, but they grow old.
+        if (const QString abo = AboBefund(ini); !abo.isEmpty()) {
+            befund << abo;
+            stufe = std::max(stufe, int(Warnung));
         }
         return Zeile(aus, stufe,
                      text.Text + QStringLiteral(" · ") + befund.join(QStringLiteral(" · ")),

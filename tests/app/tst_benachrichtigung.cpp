@@ -1,9 +1,16 @@
 #include "app/Benachrichtigung.h"
+#include "app/KalenderAbo.h"
+#include "app/MainForm.h"
+#include "platform/core/Clock.h"
 #include "schedule/Fensterstand.h"
+#include "support/AppOrdner.h"
+#include "support/Dateien.h"
+#include "support/ScriptedMessages.h"
 
 #include <QDBusConnection>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QtTest>
 
 // What reaches the desktop's notification service, on a private session bus
@@ -91,7 +98,51 @@ private slots:
                  QStringList({fehl, QStringLiteral("Kopie von a.wav wieder gelungen"), fehl,
                               QStringLiteral("Ende")}));
     }
+
+    // A subscribed calendar that cannot be read is told once a day, by its
+    // host only; each hourly read that fails again is not.
+    void kalenderEinmalAmTag()
+    {
+        TAppOrdner ordner;
+        QDateTime jetzt(QDate(2027, 1, 4), QTime(9, 0));
+        SetClock([&] { return SampleOf(jetzt); });
+        QTcpServer frei;
+        QVERIFY(frei.listen(QHostAddress::LocalHost));
+        const quint16 port = frei.serverPort();
+        frei.close();
+        QVERIFY(SchreibeDatei(ordner.Ini(),
+                              QStringLiteral("[System]\nFirst=1\nZiel=%1\n"
+                                             "Abo=\"http://127.0.0.1:%2/p/t0k3n/k.ics\"\n")
+                                  .arg(ordner.Pfad("ziel.wav"))
+                                  .arg(port)
+                                  .toUtf8()));
+        TScriptedMessages msgs;
+        m_dienst.Texte.clear();
+        TMainForm f;
+        QTRY_VERIFY(f.AboStand().Fehlerhaft());
+        QTRY_COMPARE(m_dienst.Texte.size(), 1);
+        QVERIFY2(m_dienst.Texte[0].startsWith(QStringLiteral(
+                     "Kalender (127.0.0.1) seit 04.01.2027 09:00 nicht lesbar: keine Verbindung")),
+                 qPrintable(m_dienst.Texte[0]));
+        jetzt = jetzt.addSecs(3600);
+        f.KalenderAbo()->LiesJetzt();
+        QTRY_VERIFY(!f.KalenderAbo()->Liest());
+        jetzt = jetzt.addSecs(3 * 3600);
+        f.KalenderAbo()->LiesJetzt();
+        QTRY_VERIFY(!f.KalenderAbo()->Liest());
+        QTest::qWait(200);
+        QCOMPARE(m_dienst.Texte.size(), 1);
+        // The next day, and still since the first failure.
+        jetzt = QDateTime(QDate(2027, 1, 5), QTime(8, 0));
+        f.KalenderAbo()->LiesJetzt();
+        QTRY_COMPARE(m_dienst.Texte.size(), 2);
+        QVERIFY(m_dienst.Texte[1].contains(QStringLiteral("seit 04.01.2027 09:00")));
+        for (const QString& t : m_dienst.Texte)
+            QVERIFY(!t.contains(QStringLiteral("t0k3n")));
+        f.close();
+        SetClock({});
+    }
 };
 
-QTEST_GUILESS_MAIN(TstBenachrichtigung)
+QTEST_MAIN(TstBenachrichtigung)
 #include "tst_benachrichtigung.moc"

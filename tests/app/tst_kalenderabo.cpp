@@ -1,5 +1,6 @@
 #include "app/KalenderAbo.h"
 #include "app/MainForm.h"
+#include "app/TraySymbol.h"
 #include "dialogs/AboForm.h"
 #include "dialogs/AusnahmenForm.h"
 #include "platform/core/Clock.h"
@@ -206,6 +207,7 @@ private slots:
                      QStringLiteral("Kalender (team.ics) seit 03.01.2027 10:00 nicht lesbar: ")),
                  qPrintable(status->text()));
         QVERIFY(f->findChild<QLabel*>("StatusSymbol")->isVisibleTo(f.get()));
+        QVERIFY(f->Tray()->Text().contains(QStringLiteral("Kalender (team.ics) seit ")));
         QCOMPARE(Wert("System", "AboFehlerSeit"), QStringLiteral("03.01.2027 10:00"));
         QVERIFY(f->Aussenstand().Probleme.join(u' ').contains(QStringLiteral("team.ics")));
 

@@ -89,6 +89,15 @@ private slots:
             << "abend still" << QByteArray("BUERO") << 12 << 0 << laeuft << status << 1
             << "WARNING - Klangproblem: abend.wav · Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi "
                "18:00 Uhr: abend.wav · Zieldatei stimmt mit dem Plan überein |";
+        // A subscribed calendar that cannot be read warns, naming its host only.
+        QTest::newRow("subscribed calendar unreadable")
+            << "abo kaputt" << QByteArray("BUERO") << 12 << 0 << laeuft << status << 1
+            << "WARNING - Jetzt: buero.wav (Mo-Fr 08:00-17:59) · ab Mi 18:00 Uhr: abend.wav · "
+               "Zieldatei stimmt mit dem Plan überein · Kalender (kal.example.org) seit "
+               "22.12.2026 09:00 nicht lesbar: HTTP-Status 404 |";
+        QTest::newRow("subscribed calendar read")
+            << "abo gut" << QByteArray("BUERO") << 12 << 0 << laeuft << status << 0
+            << "OK - Jetzt: buero.wav";
         QTest::newRow("no target chosen") << "ohne ziel" << QByteArray() << 12 << 0 << laeuft
                                           << status << 3 << "UNKNOWN - Keine Zieldatei gewählt";
         QTest::newRow("no settings file")
@@ -162,6 +171,14 @@ private slots:
                                       "Tag1=\"0111110\"\nStart1=\"18:00\"\nEnde1=\"23:59\"\n"
                                       "Ansage1=\"%3\"\n")
                            .arg(ini == "ohne ziel" ? QString() : zielPfad, buero, abend);
+        if (ini.startsWith(QStringLiteral("abo")))
+            text.replace(QStringLiteral("\n\n[Werktag]"),
+                         QStringLiteral("\nAbo=\"https://kal.example.org/p/t0k3n/basic.ics\"\n%1\n"
+                                        "[Werktag]")
+                             .arg(ini == "abo kaputt"
+                                      ? QStringLiteral("AboFehlerSeit=22.12.2026 09:00\n"
+                                                       "AboFehler=\"HTTP-Status 404\"\n")
+                                      : QString()));
         if (ini == "leer")
             text = QStringLiteral("[System]\nFirst=1\nAktProfil=Leer\nZiel=%1\n").arg(zielPfad);
         if (ini == "ordner")
@@ -192,6 +209,7 @@ private slots:
         QVERIFY2(rc == code,
                  qPrintable(QStringLiteral("code %1: %2%3").arg(rc).arg(ausText, fehlerText)));
         QVERIFY2(ausText.contains(zeile), qPrintable(ausText));
+        QVERIFY(!(ausText + fehlerText).contains(QStringLiteral("t0k3n")));
         if (optionen.first() == QStringLiteral("--status") && code != 1 &&
             !optionen.contains(QStringLiteral("--gibtsnicht"))) {
             static const char* const stufen[] = {"OK", "WARNING", "CRITICAL", "UNKNOWN"};
