@@ -5,6 +5,7 @@
 #include "app/KalenderAbo.h"
 #include "app/Tour.h"
 #include "app/TraySymbol.h"
+#include "cli/Ferndienst.h"
 #include "components/EasyINI/EasyINI.h"
 #include "components/Placemnt/Placemnt.h"
 #include "dialogs/AboForm.h"
@@ -462,7 +463,7 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     else if (stand.Fehlt)
         aussen.Probleme << QStringLiteral("Zieldatei fehlt: %1").arg(Ziel);
     if (!m_fehlkopie.isEmpty())
-        aussen.Probleme << QStringLiteral("Kopie fehlgeschlagen: %1").arg(m_fehlkopie);
+        aussen.Probleme << FehlkopieProblem(m_fehlkopie);
     if (haeltFalsch)
         aussen.Probleme << QStringLiteral("Zieldatei hält eine Ansage in falschem Format "
                                           "oder mit Klangproblem");

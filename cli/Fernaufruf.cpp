@@ -1,13 +1,18 @@
 #include "cli/Fernaufruf.h"
 
 #include "cli/Ferndienst.h"
+#include "platform/core/Linie.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QVariantList>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,4 +64,47 @@ int FernSofort(const QString& datei, const QString& bis, bool umwandeln, QTextSt
 int FernPlanmaessig(QTextStream& fehler)
 {
     return Rufe(QStringLiteral("Planmaessig"), {}, fehler);
+}
+
+namespace {
+
+// A check asks the session bus only where one is known: without an address
+// the bus library would start a bus of its own for the display.
+bool BusBekannt()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QByteArray laufzeit = qgetenv("XDG_RUNTIME_DIR");
+    struct stat s;
+    return !laufzeit.isEmpty() && ::stat((laufzeit + "/bus").constData(), &s) == 0 &&
+           S_ISSOCK(s.st_mode) && s.st_uid == ::getuid();
+}
+
+} // namespace
+
+QStringList FernProbleme(qint64 pid)
+{
+    if (pid <= 0 || !BusBekannt())
+        return {};
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return {};
+    // Asked by the unique name of the owner whose process was checked: a
+    // program that takes the name in between is not the one asked.
+    const QDBusReply<QString> besitzer =
+        bus.interface()->serviceOwner(LinienDienst(AktuelleLinie()));
+    if (!besitzer.isValid())
+        return {};
+    const QDBusReply<uint> prozess = bus.interface()->servicePid(besitzer.value());
+    if (!prozess.isValid() || qint64(prozess.value()) != pid)
+        return {};
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        besitzer.value(), QString::fromLatin1(FernPfad),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    m << QString::fromLatin1(FernSchnittstelle) << QStringLiteral("Probleme");
+    m.setAutoStartService(false);
+    const QDBusMessage r = bus.call(m, QDBus::Block, 2000);
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
+        return {};
+    return r.arguments().first().value<QDBusVariant>().variant().toStringList();
 }

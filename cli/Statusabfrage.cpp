@@ -1,6 +1,7 @@
 #include "cli/Statusabfrage.h"
 
 #include "cli/Fernaufruf.h"
+#include "cli/Ferndienst.h"
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Application.h"
@@ -313,7 +314,8 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpu
             befund << t;
             stufe = Kritisch;
         };
-        if (!LockOwnerRuns(datei))
+        const qint64 programm = LockOwnerPid(datei);
+        if (!programm)
             kritisch(QStringLiteral("Sagotron läuft nicht"));
         TBlockFile lesen;
         if (!FileExists(ziel)) {
@@ -347,6 +349,12 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpu
             befund << abo;
             stufe = std::max(stufe, int(Warnung));
         }
+        // A failed copy is known only to the running program.
+        for (const QString& problem : FernProbleme(programm))
+            if (IstFehlkopie(problem)) {
+                befund << problem;
+                stufe = std::max(stufe, int(Warnung));
+            }
         return Zeile(aus, stufe,
                      text.Text + QStringLiteral(" · ") + befund.join(QStringLiteral(" · ")),
                      leistung);

@@ -25,7 +25,8 @@ QString EinstellungsdateiZuGross(const QString& datei);
 enum TPruefstufe
 {
     Ok = 0,       // the target holds what the plan says, a program runs
-    Warnung = 1,  // the minute's copy is still due; what plays then or next is flawed
+    Warnung = 1,  // the minute's copy is still due, the program tells of a failed copy, what
+                  // plays then or next is flawed
     Kritisch = 2, // the target differs, is missing, unplayable or silent; no program runs
     Unbekannt = 3 // no readable settings file, no target chosen
 };

@@ -41,20 +41,27 @@ TOwner Owner(const QString& lockFile, QString& host)
 
 bool LockOwnerRuns(const QString& settingsFile)
 {
+    return LockOwnerPid(settingsFile) != 0;
+}
+
+qint64 LockOwnerPid(const QString& settingsFile)
+{
     const QString lockFile = settingsFile + QStringLiteral(".lock");
     QString host;
     if (Owner(lockFile, host) != TOwner::Local)
-        return false;
+        return 0;
     QFile f(lockFile);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return 0;
     const QList<QByteArray> lines = f.read(4096).split('\n');
     const qint64 pid = lines.value(0).trimmed().toLongLong();
     // A process of the same number after a restart is another program.
     const QByteArray boot = lines.value(4).trimmed();
     if (!boot.isEmpty() && boot != QSysInfo::bootUniqueId())
-        return false;
-    return pid > 0 && pid <= qint64(INT32_MAX) && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        return 0;
+    const bool laeuft =
+        pid > 0 && pid <= qint64(INT32_MAX) && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    return laeuft ? pid : 0;
 }
 
 QString LockHostName()

@@ -28,6 +28,8 @@ TInstanceLock LockSettingsFile(const QString& settingsFile);
 // removed. A lock of another machine, of a process that is gone or of an
 // earlier boot is held by no one.
 bool LockOwnerRuns(const QString& settingsFile);
+// The process id of that program, read the same way; 0 when none runs.
+qint64 LockOwnerPid(const QString& settingsFile);
 
 // The name this machine writes into its locks.
 QString LockHostName();
