@@ -11,6 +11,7 @@
 #include "dialogs/AboForm.h"
 #include "dialogs/About/About.h"
 #include "dialogs/AusnahmenForm.h"
+#include "dialogs/DateiWahl.h"
 #include "dialogs/Formatpruefung.h"
 #include "dialogs/NeuForm.h"
 #include "dialogs/OeffnungszeitenForm.h"
@@ -230,6 +231,7 @@ void TMainForm::FormCreate()
     Guarded([this] {
         AktProfil = IniEditor->ReadStr(System, AktProfilKey, QString());
         Ziel = IniEditor->ReadStr(System, ZielKey, QString());
+        SetzeZielDatei(Ziel);
         m_linie =
             LinienBezeichnung(IniEditor->ReadStr(System, NameKey, QString()), AktuelleLinie());
     });
@@ -653,6 +655,7 @@ void TMainForm::Einstellungen1Click()
     if (dlg.ShowModal() == mrOk) {
         const bool neu = Ziel != dlg.EZiel();
         Ziel = dlg.EZiel();
+        SetzeZielDatei(Ziel);
         BestimmeZielFormat(neu);
         // What was copied into a target before counts no more (it may be
         // another file, or its original was just put back): the step below

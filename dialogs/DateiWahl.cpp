@@ -1,5 +1,6 @@
 #include "dialogs/DateiWahl.h"
 
+#include "dialogs/AufnahmeForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/BlockFile.h"
 #include "platform/core/Messages.h"
@@ -55,6 +56,26 @@ bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& 
     Feld = gewaehlt;
     LetzteDatei = gewaehlt;
     return true;
+}
+
+namespace {
+
+QString& Zieldatei()
+{
+    static QString z;
+    return z;
+}
+
+} // namespace
+
+void SetzeZielDatei(const QString& Ziel)
+{
+    Zieldatei() = Ziel;
+}
+
+const QString& ZielDatei()
+{
+    return Zieldatei();
 }
 
 TAnsageWahl::TAnsageWahl(QWidget* Dialog, QLineEdit* Feld, QPushButton* Knopf, QString& LetzteDatei)
@@ -149,4 +170,15 @@ void TAnsageWahl::Spiele(const QByteArray& Inhalt)
 void TAnsageWahl::Fertig()
 {
     m_player->Close();
+}
+
+void TAnsageWahl::Aufnehmen(const TTonformat& Referenz)
+{
+    if (m_player->Mode() == mpPlaying)
+        Anhoeren();
+    TAufnahmeForm dlg(m_dialog, ZielDatei(), Referenz);
+    if (dlg.ShowModal() != mrOk || dlg.Datei().isEmpty())
+        return;
+    m_feld->setText(dlg.Datei());
+    m_letzteDatei = dlg.Datei();
 }

@@ -36,6 +36,11 @@ QString ZuLang(const QString& wessen, const QString& pfad, int MaxLaenge);
 bool WaehleDatei(QWidget* parent, const QString& Titel, QString& Feld, QString& LetzteDatei,
                  int MaxLaenge);
 
+// The target file as the main window has it, for the recordings of the
+// announcement fields, which are saved beside it.
+void SetzeZielDatei(const QString& Ziel);
+const QString& ZielDatei();
+
 // The announcement field of a dialog with its "..." and "&Anhören" buttons
 // and the preview player, as the entry, exception, switch-now, holiday and
 // calendar dialogs have it; their own handlers call it.
@@ -65,6 +70,10 @@ public:
     void AmTelefonAnhoeren(const TTonformat& Referenz, const TAngleichung& Angleichung);
     // The preview has ended or was stopped: frees the audio device.
     void Fertig();
+    // "Auf&nehmen...": records a new announcement (TAufnahmeForm) beside
+    // ZielDatei(), saved in Referenz, and puts it into the field; a
+    // cancelled recording changes nothing. Stops a preview that plays.
+    void Aufnehmen(const TTonformat& Referenz);
 
 private:
     QWidget* m_dialog;
