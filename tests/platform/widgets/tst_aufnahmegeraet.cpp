@@ -47,8 +47,9 @@ private slots:
         QTRY_VERIFY(g.Sekunden() >= 0.2);
         g.Beende();
         QVERIFY(g.Vorhanden());
-        // Not recording, nothing of SDL's runs on.
-        QCOMPARE(Threads(), threads);
+        // Not recording, nothing of SDL's runs on (a joined thread may stay
+        // listed for a moment after its end).
+        QTRY_COMPARE(Threads(), threads);
         QCOMPARE(Namenlose(), namenlos + 1);
         const TTonInhalt t = LiesTon(g.Datei());
         QVERIFY(t.Ok);
