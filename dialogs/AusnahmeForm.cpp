@@ -61,6 +61,7 @@ TAusnahmeForm::TAusnahmeForm(QWidget* parent, const QDate& Heute, QString& Letzt
     connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
         Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
     });
+    OnClick(ui->BAufnehmen, [this] { m_ansage->Aufnehmen(m_format->ZielFormat()); });
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });

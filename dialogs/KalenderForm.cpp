@@ -149,6 +149,7 @@ void TKalenderForm::Aufbauen(const QDate& Heute, QString& LetzteDatei)
     connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
         Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
     });
+    OnClick(ui->BAufnehmen, [this] { m_ansage->Aufnehmen(m_format->ZielFormat()); });
     // Queued: the expansion may run a dialog of its own.
     for (QSpinBox* s : {ui->SEVon, ui->SEBis})
         connect(

@@ -49,6 +49,7 @@ TNeuForm::TNeuForm(QWidget* parent, const QString& Ziel, QString& LetzteDatei)
     connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
         Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
     });
+    OnClick(ui->BAufnehmen, [this] { m_ansage->Aufnehmen(m_format->ZielFormat()); });
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });

@@ -31,6 +31,7 @@ TSofortForm::TSofortForm(QWidget* parent, const QDateTime& Jetzt, QString& Letzt
     connect(m_ansage->Telefon(), &QAction::triggered, this, [this] {
         Guarded([this] { m_ansage->AmTelefonAnhoeren(m_format->ZielFormat(), Angleichung()); });
     });
+    OnClick(ui->BAufnehmen, [this] { m_ansage->Aufnehmen(m_format->ZielFormat()); });
 
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });

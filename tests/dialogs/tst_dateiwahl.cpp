@@ -1,16 +1,23 @@
+#include "dialogs/AufnahmeForm.h"
 #include "dialogs/AusnahmeForm.h"
+#include "dialogs/DateiWahl.h"
 #include "dialogs/FeiertageForm.h"
 #include "dialogs/KalenderForm.h"
 #include "dialogs/NeuForm.h"
 #include "dialogs/SofortForm.h"
 #include "platform/core/Tonformat.h"
+#include "platform/widgets/Aufnahmegeraet.h"
 #include "platform/widgets/MediaPlayer.h"
+#include "support/Dateiinhalt.h"
 #include "support/ScriptedFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/Tondatei.h"
+#include "ui_AufnahmeForm.h"
 
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -157,6 +164,95 @@ private slots:
         });
         t2->trigger();
         QCOMPARE(rate, 44100);
+    }
+
+    // "Auf&nehmen..." beside "&Anhören" records into the dialog's own field
+    // (and its caller's last file); a cancelled recording changes nothing.
+    // Every mnemonic of the dialog stays its own.
+    void aufnehmen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("speichern");
+        for (const char* d : {"Neu", "Ausnahme", "Sofort", "Feiertage", "Kalender"}) {
+            QTest::addRow("%s, saved", d) << QString::fromLatin1(d) << true;
+            QTest::addRow("%s, cancelled", d) << QString::fromLatin1(d) << false;
+        }
+    }
+    void aufnehmen()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, speichern);
+        QTemporaryDir dir;
+        // The microphone: a second of a tone after half a second of silence.
+        QByteArray roh;
+        for (int i = 0; i < 2 * AufnahmeRate; ++i) {
+            const double v = i < AufnahmeRate / 2 || i >= 3 * AufnahmeRate / 2
+                                 ? 0.0
+                                 : 0.3 * std::sin(2 * M_PI * 440.0 * i / AufnahmeRate);
+            const auto w = qint16(std::lround(v * 32767.0));
+            roh.append(char(w & 0xff)).append(char((w >> 8) & 0xff));
+        }
+        const QString mikrofon = dir.filePath(QStringLiteral("mikrofon.raw"));
+        QVERIFY(SchreibeDatei(mikrofon, roh));
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILEIN", QFile::encodeName(mikrofon));
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir.filePath(QStringLiteral("aus.raw"))));
+        qputenv("SDL_DISKAUDIODELAY", "5");
+        const QString ordner = dir.filePath(QStringLiteral("ansagen"));
+        QVERIFY(QDir().mkpath(ordner));
+        SetzeZielDatei(ordner + QStringLiteral("/ziel.wav"));
+
+        TScriptedMessages msgs;
+        QString letzte = QStringLiteral("/letzte/wahl.wav");
+        TMediaPlayer* player = nullptr;
+        const std::unique_ptr<TForm> f = Dialog(
+            dialog, letzte, player, TTonformat::AusSchluessel(QStringLiteral("WAV ALAW 8000 1")));
+        auto* feld = f->findChild<QLineEdit*>(QStringLiteral("EAnsage"));
+        feld->setText(QStringLiteral("/vorher.wav"));
+        auto* knopf = f->findChild<QPushButton*>(QStringLiteral("BAufnehmen"));
+        QVERIFY(knopf);
+        QCOMPARE(knopf->text(), QStringLiteral("Auf&nehmen..."));
+
+        QStringList mnemonics;
+        const auto merke = [&](const QString& text) {
+            const qsizetype i = text.indexOf(u'&');
+            if (i >= 0 && i + 1 < text.size() && text[i + 1] != u'&')
+                mnemonics << text[i + 1].toLower();
+        };
+        for (const QAbstractButton* b : f->findChildren<QAbstractButton*>())
+            merke(b->text());
+        for (const QLabel* l : f->findChildren<QLabel*>())
+            merke(l->text());
+        for (const QGroupBox* g : f->findChildren<QGroupBox*>())
+            merke(g->title());
+        QCOMPARE(QSet<QString>(mnemonics.begin(), mnemonics.end()).size(), mnemonics.size());
+
+        bool gefunden = false;
+        QTimer::singleShot(0, f.get(), [&] {
+            auto* a = f->findChild<TAufnahmeForm*>();
+            if (!a || !a->isVisible())
+                return;
+            gefunden = true;
+            a->Controls()->BAufnehmen->click();
+            QTRY_VERIFY_WITH_TIMEOUT(a->Geraet()->Sekunden() >= 2.5, 60000);
+            a->Controls()->BAufnehmen->click();
+            (speichern ? a->Controls()->BSpeichern : a->Controls()->BAbbrechen)->click();
+        });
+        knopf->click();
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        SetzeZielDatei(QString());
+        QVERIFY(gefunden);
+        QVERIFY2(msgs.Shown.isEmpty(), qPrintable(msgs.Texts().join(u'\n')));
+        const QString neu = ordner + QStringLiteral("/Aufnahme.wav");
+        if (speichern) {
+            QCOMPARE(feld->text(), neu);
+            QCOMPARE(letzte, neu);
+            QCOMPARE(LiesTonformat(neu)->Format.Schluessel(), QStringLiteral("WAV ALAW 8000 1"));
+        } else {
+            QCOMPARE(feld->text(), QStringLiteral("/vorher.wav"));
+            QCOMPARE(letzte, QStringLiteral("/letzte/wahl.wav"));
+            QCOMPARE(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
     }
 };
 
