@@ -1,5 +1,6 @@
 #include "app/Benachrichtigung.h"
 
+#include "platform/core/Linie.h"
 #include "schedule/Statustext.h"
 
 #include <QDBusConnection>
@@ -47,7 +48,8 @@ bool TBenachrichtigung::Melde(TAnlass anlass, const QString& text, const QDateTi
                           anlass == TAnlass::KalenderNichtLesbar;
     hinweise.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(schlecht ? 2 : 1)));
     m << QStringLiteral("Sagotron") << 0u << QStringLiteral("de.lumeno.Sagotron")
-      << QStringLiteral("Sagotron") << text << QStringList() << hinweise << -1;
+      << MitLinienName(m_linie, QStringLiteral("Sagotron")) << text << QStringList() << hinweise
+      << -1;
     // No reply is awaited: a slow or missing service cannot hold the tick.
     if (!bus.send(m))
         return false;

@@ -38,6 +38,11 @@ public:
     // Sends what of a step's changes is news.
     void NachDemTick(const TSchrittBericht& t, const QDateTime& jetzt);
 
+    // The line's name (Linie.h) before the program's in the title; none:
+    // the program's name alone.
+    void NenneLinie(const QString& bezeichnung) { m_linie = bezeichnung; }
+
 private:
     QHash<int, QDateTime> m_zuletzt;
+    QString m_linie;
 };

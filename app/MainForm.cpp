@@ -234,6 +234,7 @@ void TMainForm::FormCreate()
         SetzeZielDatei(Ziel);
         m_linie =
             LinienBezeichnung(IniEditor->ReadStr(System, NameKey, QString()), AktuelleLinie());
+        m_melder->NenneLinie(m_linie);
     });
     Guarded([this] {
         TBefunde befunde;

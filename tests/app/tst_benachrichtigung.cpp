@@ -20,13 +20,14 @@ class TNotificationService : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    QStringList Texte;
+    QStringList Texte, Titel;
 
 public slots:
-    uint Notify(const QString&, uint, const QString&, const QString&, const QString& body,
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap&, int)
     {
         Texte << body;
+        Titel << summary;
         return uint(Texte.size());
     }
 };
@@ -141,6 +142,24 @@ private slots:
             QVERIFY(!t.contains(QStringLiteral("t0k3n")));
         f.close();
         SetClock({});
+    }
+
+    // With two lines on one desktop, each notification says whose it is;
+    // the default line's title stays the program's name.
+    void nenntDieLinie()
+    {
+        const QDateTime t(QDate(2026, 12, 24), QTime(12, 0));
+        m_dienst.Texte.clear();
+        m_dienst.Titel.clear();
+        TBenachrichtigung standard, linie;
+        linie.NenneLinie(QStringLiteral("Empfang"));
+        standard.Melde(TAnlass::SofortansageBeendet, QStringLiteral("S"), t);
+        linie.Melde(TAnlass::SofortansageBeendet, QStringLiteral("L"), t);
+        QTRY_VERIFY(m_dienst.Texte.contains(QStringLiteral("L")));
+        QCOMPARE(m_dienst.Titel.at(m_dienst.Texte.indexOf(QStringLiteral("S"))),
+                 QStringLiteral("Sagotron"));
+        QCOMPARE(m_dienst.Titel.at(m_dienst.Texte.indexOf(QStringLiteral("L"))),
+                 QStringLiteral("Empfang – Sagotron"));
     }
 };
 
