@@ -5,6 +5,7 @@
 #include "dialogs/Formatpruefung.h"
 #include "dialogs/SofortForm.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Linie.h"
 #include "schedule/Zielformat.h"
 
 #include <QDBusConnection>
@@ -78,8 +79,9 @@ bool TFernsteuerung::Anmelden()
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties))
         return false;
     // Queued names would answer for a program that is not the one asked.
+    // Each line under a name of its own.
     const auto antwort = bus.interface()->registerService(
-        QString::fromLatin1(FernDienst), QDBusConnectionInterface::DontQueueService,
+        LinienDienst(AktuelleLinie()), QDBusConnectionInterface::DontQueueService,
         QDBusConnectionInterface::DontAllowReplacement);
     if (!antwort.isValid() || antwort.value() != QDBusConnectionInterface::ServiceRegistered) {
         bus.unregisterObject(QString::fromLatin1(FernPfad));

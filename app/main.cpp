@@ -5,6 +5,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Application.h"
 #include "platform/core/InstanceLock.h"
+#include "platform/core/Linie.h"
 #include "platform/core/Messages.h"
 #include "platform/core/PrivateProfile.h"
 #include "platform/widgets/Bitmaps.h"
@@ -30,8 +31,14 @@ extern "C" __attribute__((visibility("default"))) int SagotronFenster(int argc, 
     QApplication::setDesktopFileName(QStringLiteral("de.lumeno.Sagotron"));
     QApplication::setWindowIcon(ProgramIcon());
     LoadQtTranslations();
-    if (const int rc = PruefeFensterAufruf(QCoreApplication::arguments(), fehler); rc >= 0)
+    QString grund;
+    if (const int rc = PruefeFensterAufruf(QCoreApplication::arguments(), fehler, &grund);
+        rc >= 0) {
+        // Started from the session, nobody reads the error output.
+        if (!grund.isEmpty())
+            MessageDlg(grund, TMsgDlgType::Error);
         return rc;
+    }
 
     const QString ini = SettingsFileName();
     // Starting without it would look like a first start and lose the plan.
@@ -57,6 +64,8 @@ extern "C" __attribute__((visibility("default"))) int SagotronFenster(int argc, 
         if (lock.Lock)
             lock.Lock->unlock();
     });
+    // Known from now on, so that "--status --alle" tells when it stops.
+    MeldeLinie(AktuelleLinie());
     if (!lock.ForeignHost.isEmpty())
         form->SperreUebernommen(lock.LockFile, lock.ForeignHost);
     if (!lock.Lock)

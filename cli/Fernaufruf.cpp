@@ -22,7 +22,7 @@ constexpr int Wartezeit = 10 * 60 * 1000;
 int Rufe(const QString& methode, const QVariantList& argumente, QTextStream& fehler)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString dienst = QString::fromLatin1(FernDienst);
+    const QString dienst = LinienDienst(AktuelleLinie());
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(dienst).value()) {
         fehler << QStringLiteral("Sagotron läuft nicht") << '\n';
         return 3;

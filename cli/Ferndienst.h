@@ -3,7 +3,7 @@
 // its commands and status there, the command line calls them.
 #include <QString>
 
-inline constexpr char FernDienst[] = "de.lumeno.Sagotron";
+// The name is the line's: LinienDienst in platform/core/Linie.h.
 inline constexpr char FernPfad[] = "/de/lumeno/Sagotron";
 inline constexpr char FernSchnittstelle[] = "de.lumeno.Sagotron.Steuerung1";
 // The error of a refused call; its message is the dialog's text.

@@ -2,6 +2,7 @@
 
 #include "cli/Fernaufruf.h"
 #include "cli/Ferndienst.h"
+#include "cli/Linienstatus.h"
 #include "components/EasyINI/EasyINI.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Application.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/InstanceLock.h"
+#include "platform/core/Linie.h"
 #include "platform/core/PrivateProfile.h"
 #include "schedule/Abo.h"
 #include "schedule/AusnahmeStore.h"
@@ -30,9 +32,9 @@
 namespace {
 
 const char* const KonsolenOptionen[] = {
-    "--status",    "--zeitpunkt",  "-h",       "--help", "-?",
-    "-v",          "--version",    "--sofort", "--bis",  "--bis-zum-wechsel",
-    "--umwandeln", "--planmaessig"};
+    "--status",    "--zeitpunkt",   "-h",       "--help", "-?",
+    "-v",          "--version",     "--sofort", "--bis",  "--bis-zum-wechsel",
+    "--umwandeln", "--planmaessig", "--alle"};
 
 struct TOptionen
 {
@@ -63,6 +65,17 @@ struct TOptionen
     QCommandLineOption Planmaessig{QStringLiteral("planmaessig"),
                                    QStringLiteral("Beendet die Sofortansage des laufenden "
                                                   "Sagotron; Rückgabewerte wie bei --sofort.")};
+    QCommandLineOption Ordner{QStringLiteral("ordner"),
+                              QStringLiteral("Die Linie dieses Ordners: ohne Befehl startet das "
+                                             "Fenster mit Einstellungsdatei, Sperrdatei und "
+                                             "Ansagen darin (der Ordner wird beim ersten Start "
+                                             "angelegt); mit --status, --sofort oder "
+                                             "--planmaessig fragt der Befehl diese Linie."),
+                              QStringLiteral("ORDNER")};
+    QCommandLineOption Alle{QStringLiteral("alle"),
+                            QStringLiteral("Mit --status: eine Zeile für jede Linie dieses "
+                                           "Benutzers, die schlimmste zuerst; Rückgabewert der "
+                                           "schlimmste Zustand.")};
     QCommandLineOption Hilfe{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
                              QStringLiteral("Zeigt diese Hilfe an.")};
     QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -80,6 +93,8 @@ struct TOptionen
         p.addOption(BisZumWechsel);
         p.addOption(Umwandeln);
         p.addOption(Planmaessig);
+        p.addOption(Ordner);
+        p.addOption(Alle);
         p.addOption(Hilfe);
         p.addOption(Version);
     }
@@ -90,6 +105,21 @@ int Fehlaufruf(const QCommandLineParser& p, QTextStream& fehler)
     fehler << p.errorText() << '\n'
            << QStringLiteral("Aufruf „sagotron --help“ zeigt die Optionen.") << '\n';
     return 1;
+}
+
+// --ordner: the line the command or the window works for. Outside input:
+// resolved once, never handed to a shell. False with the reason in grund.
+bool WaehleLinie(const QCommandLineParser& p, const TOptionen& o, QString& grund)
+{
+    if (!p.isSet(o.Ordner))
+        return true;
+    const TResult<QString> ordner = LinienOrdner(p.value(o.Ordner));
+    if (!ordner) {
+        grund = ordner.Failure().Text;
+        return false;
+    }
+    SetzeLinie(*ordner);
+    return true;
 }
 
 // --sofort and --planmaessig: the exit code, -1 when neither is asked for.
@@ -157,6 +187,14 @@ int Kommandozeile(const QStringList& argumente, QTextStream& aus, QTextStream& f
         fehler << QStringLiteral("--zeitpunkt gilt nur mit --status.") << '\n';
         return 1;
     }
+    if (p.isSet(o.Alle) && (!p.isSet(o.Status) || p.isSet(o.Ordner))) {
+        fehler << QStringLiteral("--alle gilt nur mit --status und ohne --ordner.") << '\n';
+        return 1;
+    }
+    if (QString grund; !WaehleLinie(p, o, grund)) {
+        fehler << grund << '\n';
+        return 1;
+    }
     if (const int rc = Fernbefehl(p, o, fehler); rc >= 0)
         return rc;
     if (p.isSet(o.Zeitpunkt)) {
@@ -168,19 +206,33 @@ int Kommandozeile(const QStringList& argumente, QTextStream& aus, QTextStream& f
                    << '\n';
             return 1;
         }
-        return Statusabfrage(aus, fehler, zeitpunkt);
+        return p.isSet(o.Alle) ? StatusAllerLinien(aus, fehler, zeitpunkt)
+                               : Statusabfrage(aus, fehler, zeitpunkt);
     }
-    return Statusabfrage(aus, fehler);
+    return p.isSet(o.Alle) ? StatusAllerLinien(aus, fehler) : Statusabfrage(aus, fehler);
 }
 
-int PruefeFensterAufruf(const QStringList& argumente, QTextStream& fehler)
+int PruefeFensterAufruf(const QStringList& argumente, QTextStream& fehler, QString* grund)
 {
     QCommandLineParser p;
     const TOptionen o;
     o.Anmelden(p);
     if (!p.parse(argumente))
         return Fehlaufruf(p, fehler);
-    return -1;
+    // The window's line is made at its first start.
+    QString warum;
+    if (WaehleLinie(p, o, warum)) {
+        if (AktuelleLinie().isEmpty())
+            return -1;
+        const TResult<void> angelegt = LegeLinienOrdnerAn(AktuelleLinie());
+        if (angelegt)
+            return -1;
+        warum = angelegt.Failure().Text;
+    }
+    fehler << warum << '\n';
+    if (grund)
+        *grund = warum;
+    return 1;
 }
 
 QString EinstellungsdateiZuGross(const QString& datei)

@@ -15,8 +15,11 @@ bool OhneFenster(int argc, char** argv);
 int Kommandozeile(const QStringList& argumente, QTextStream& aus, QTextStream& fehler);
 
 // Options the window would not understand: prints the error and gives 1;
-// -1 when the window may open.
-int PruefeFensterAufruf(const QStringList& argumente, QTextStream& fehler);
+// -1 when the window may open. With "--ordner" the line is set and its
+// folder made; when that cannot be, the reason is printed, also given in
+// grund (for the window's box), and the result is 1.
+int PruefeFensterAufruf(const QStringList& argumente, QTextStream& fehler,
+                        QString* grund = nullptr);
 
 // The window's and the status's word for a settings file over the limit.
 QString EinstellungsdateiZuGross(const QString& datei);

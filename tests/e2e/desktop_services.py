@@ -9,6 +9,7 @@ item the way a panel does.
                                   per notification ("notify BODY"), "ready"
                                   once both names are owned
   desktop_services.py tooltip     the item's tooltip title
+  desktop_services.py tooltips    every item's tooltip title, one a line, sorted
   desktop_services.py icon        a digest of the item's pictures
   desktop_services.py menu        the item's menu labels, one a line
   desktop_services.py click LABEL clicks the menu item LABEL
@@ -107,14 +108,20 @@ def serve(log_path):
     GLib.MainLoop().run()
 
 
-def item_proxy(iface, path=None):
+def registered():
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     watcher = Gio.DBusProxy.new_sync(bus, Gio.DBusProxyFlags.NONE, None, WATCHER,
                                      "/StatusNotifierWatcher", WATCHER, None)
     items = watcher.get_cached_property("RegisteredStatusNotifierItems").unpack()
     if not items:
         sys.exit("no tray item registered")
-    service = items[-1]
+    return items
+
+
+def item_proxy(iface, path=None, service=None):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    if service is None:
+        service = registered()[-1]
     name, _, item_path = service.partition("/")
     item_path = "/" + item_path if item_path else "/StatusNotifierItem"
     if path is None:
@@ -122,8 +129,8 @@ def item_proxy(iface, path=None):
     return Gio.DBusProxy.new_sync(bus, Gio.DBusProxyFlags.NONE, None, name, path, iface, None)
 
 
-def prop(name):
-    p = item_proxy(ITEM)
+def prop(name, service=None):
+    p = item_proxy(ITEM, service=service)
     v = p.call_sync("org.freedesktop.DBus.Properties.Get", GLib.Variant("(ss)", (ITEM, name)),
                     Gio.DBusCallFlags.NONE, 5000, None)
     return v.unpack()[0]
@@ -149,6 +156,14 @@ def main():
         serve(sys.argv[2])
     elif cmd == "tooltip":
         print(prop("ToolTip")[2])
+    elif cmd == "tooltips":
+        tips = []
+        for service in registered():
+            try:
+                tips.append(prop("ToolTip", service)[2])
+            except GLib.Error:
+                pass  # an item whose program is gone
+        print("\n".join(sorted(tips)))
     elif cmd == "icon":
         pixmaps = prop("IconPixmap")
         print(hashlib.sha1(repr(pixmaps).encode()).hexdigest() if pixmaps else "none")
