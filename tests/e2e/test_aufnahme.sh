@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Recording an announcement on the real program under Xvfb, with SDL's disk
+# driver as the microphone: Alt+N in the entry dialog, record, stop, save.
+# The new file lies beside the target in the machine's format, without the
+# silence around the tone, and nothing else is left; a second run of the
+# program copies it to the target byte for byte.
+set -euo pipefail
+BIN=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
+command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
+
+make_work
+
+cp "$BIN" "$WORK/sagotron"
+wav_tone 8000 1 "$WORK/ziel.wav.Original"
+write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Woche \
+    1111111 00:00 23:59 "$WORK/ziel.wav.Original"
+# The microphone: 16-bit mono at 48 kHz, a second of silence, two seconds
+# of a 440 Hz tone, a second of silence (then the driver gives silence).
+python3 - "$WORK/mikrofon.raw" <<'PY'
+import math, struct, sys
+rate = 48000
+with open(sys.argv[1], "wb") as f:
+    for i in range(4 * rate):
+        v = 3000 * math.sin(2 * math.pi * 440 * i / rate) if rate <= i < 3 * rate else 0
+        f.write(struct.pack("<h", int(v)))
+PY
+
+start_xvfb
+export XDG_CONFIG_HOME="$WORK/config"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$WORK/mikrofon.raw" SDL_DISKAUDIOFILE="$WORK/aus.raw" \
+    faketime -f "@2026-12-23 12:00:10 x20" "$WORK/sagotron" >"$WORK/out.log" 2>&1 &
+APP_PID=$!
+find_window "^Sagotron  -  Profil: Woche\$" --pid "$APP_PID" || fail "no main window"
+MAIN=$WIN
+WAIT_MAX=30 wait_for cmp -s "$WORK/ziel.wav" "$WORK/ziel.wav.Original" || fail "no first switch"
+
+menu_key e b
+find_window "^Sagotron - Neuer Eintrag\$" --pid "$APP_PID" || fail "no entry dialog"
+DLG=$WIN
+xdotool windowfocus --sync "$DLG" 2>/dev/null || true
+xdotool key --clearmodifiers alt+n
+find_window "^Sagotron - Ansage aufnehmen\$" --pid "$APP_PID" || fail "no recording dialog"
+REC=$WIN
+xdotool windowfocus --sync "$REC" 2>/dev/null || true
+xdotool key --clearmodifiers alt+a
+# At least the four seconds of the microphone file, on any clock.
+sleep 6
+xdotool windowfocus --sync "$REC" 2>/dev/null || true
+xdotool key --clearmodifiers alt+p
+sleep 0.5
+xdotool key --clearmodifiers alt+s
+WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Sagotron - Ansage aufnehmen\$' >/dev/null" ||
+    fail "recording dialog still open"
+[ -f "$WORK/Aufnahme.wav" ] || fail "no Aufnahme.wav beside the target: $(ls -A "$WORK")"
+
+eval "$(xdotool getwindowgeometry --shell "$DLG")"
+xdotool mousemove $((X + 59)) $((Y + 204)) click 1 # OK
+WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Sagotron - Neuer Eintrag\$' >/dev/null" ||
+    fail "entry dialog still open (a question about the recording?)"
+WIN=$MAIN
+WAIT_MAX=30 wait_for close_by_menu || fail "program did not close"
+wait "$APP_PID" || true
+APP_PID=
+[ "$(ini_get "$WORK/Sagotron.INI" Woche Ansage0)" = "\"$WORK/Aufnahme.wav\"" ] ||
+    fail "entry holds '$(ini_get "$WORK/Sagotron.INI" Woche Ansage0)'"
+# Nothing but the recording was left behind.
+ls -A "$WORK" | grep -q '^\.sagotron' && fail "left behind: $(ls -A "$WORK")"
+
+# 8 kHz mono 16 bit as the original, two seconds of tone and a quarter of
+# a second on each side.
+python3 - "$WORK/Aufnahme.wav" <<'PY' || fail "recording not as expected"
+import sys, wave
+with wave.open(sys.argv[1]) as w:
+    rate, ch, bits, n = w.getframerate(), w.getnchannels(), w.getsampwidth() * 8, w.getnframes()
+print(f"{rate} Hz, {ch} channel(s), {bits} bit, {n / rate:.3f} s")
+assert (rate, ch, bits) == (8000, 1, 16)
+assert abs(n / rate - 2.5) <= 0.05
+PY
+
+# A second run plays the recording to the target.
+cp "$WORK/ziel.wav.Original" "$WORK/ziel.wav"
+faketime -f "@2026-12-23 12:00:10 x20" "$WORK/sagotron" >>"$WORK/out.log" 2>&1 &
+APP_PID=$!
+find_window "^Sagotron  -  Profil: Woche\$" --pid "$APP_PID" || fail "no main window the second time"
+MAIN=$WIN
+WAIT_MAX=30 wait_for cmp -s "$WORK/ziel.wav" "$WORK/Aufnahme.wav" || fail "target does not hold the recording"
+WIN=$MAIN
+WAIT_MAX=30 wait_for close_by_menu || fail "program did not close the second time"
+wait "$APP_PID" || true
+APP_PID=
+echo "1 passed, 0 failed"
