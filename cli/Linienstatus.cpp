@@ -6,7 +6,6 @@
 #include "platform/core/PrivateProfile.h"
 #include "schedule/Einstellungen.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
@@ -41,10 +40,9 @@ int StatusAllerLinien(QTextStream& aus, QTextStream& fehler, const QDateTime& ze
     const QString vorher = AktuelleLinie();
     SetzeLinie(QString());
     QStringList linien;
-    QStringList gemeldet;
-    for (const QString& l : GemeldeteLinien())
-        if (QFileInfo(l).isDir())
-            gemeldet << l;
+    // A line whose folder is gone (a share not mounted) is told, not left
+    // out: only removing it from the list retires it.
+    const QStringList gemeldet = GemeldeteLinien();
     QByteArray inhalt;
     if (gemeldet.isEmpty() ||
         ReadProfileFile(SettingsFileName(), inhalt) != TProfileFileRead::Missing)

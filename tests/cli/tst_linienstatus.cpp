@@ -101,8 +101,9 @@ private slots:
             << "ok" << QStringList{"a=fehlt"} << QStringList{"UNKNOWN - a", "OK - *"} << 3;
         QTest::newRow("no line at all: as --status")
             << "fehlt" << QStringList{} << QStringList{"UNKNOWN - *"} << 3;
-        QTest::newRow("a line whose folder is gone is retired")
-            << "ok" << QStringList{"weg=kritisch"} << QStringList{"OK - *"} << 0;
+        // A share that is not mounted must not drop the line from the check.
+        QTest::newRow("a line whose folder is gone is told")
+            << "ok" << QStringList{"weg=kritisch"} << QStringList{"UNKNOWN - weg", "OK - *"} << 3;
     }
     void alle()
     {
