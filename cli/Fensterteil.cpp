@@ -14,8 +14,12 @@ int StarteFenster(int argc, char** argv)
     const QByteArray installiert = PathBytes(ExtractFilePath(ExeFileName())) +
                                    SAGOTRON_FENSTER_ORDNER "/" SAGOTRON_FENSTER_DATEI;
     const bool dort = ::access(installiert.constData(), F_OK) == 0;
-    void* modul =
-        ::dlopen(dort ? installiert.constData() : SAGOTRON_FENSTER_DATEI, RTLD_NOW | RTLD_GLOBAL);
+#ifdef SAGOTRON_FENSTER_BAU
+    const char* gebaut = SAGOTRON_FENSTER_BAU;
+#else
+    const char* gebaut = SAGOTRON_FENSTER_DATEI;
+#endif
+    void* modul = ::dlopen(dort ? installiert.constData() : gebaut, RTLD_NOW | RTLD_GLOBAL);
     auto* einstieg =
         modul ? reinterpret_cast<TFensterEinstieg*>(::dlsym(modul, FensterEinstieg)) : nullptr;
     if (!einstieg) {
