@@ -811,7 +811,7 @@ void TMainForm::Ausnahmen1Click()
     dlg.SetZielFormat(ZielFormat);
     dlg.LageIn(*IniEditor);
     if (m_abo.Aktiv())
-        dlg.SetAboOrt(AboOrt());
+        dlg.SetAbo(m_abo);
     // A read meanwhile waits for the dialog's list: it replaces the
     // subscription's exceptions in what the user confirms.
     m_ausnahmenOffen = true;
@@ -820,10 +820,18 @@ void TMainForm::Ausnahmen1Click()
     const std::unique_ptr<TAboLesung> wartet = std::move(m_aboWartet);
     if (ergebnis == mrOk) {
         Ausnahmen = std::move(dlg.Ausnahmen);
+        // What the user chose for the subscription's events holds for its
+        // next reads.
+        const bool wahl = m_abo.Aktiv() && !(dlg.Abo == m_abo);
+        if (wahl)
+            m_abo = dlg.Abo;
         // Kept at once, as the switch-now is, in one replacement of the file.
-        if (!AktProfil.isEmpty()) {
+        if (!AktProfil.isEmpty() || wahl) {
             TProfileBatch batch;
-            SpeichereAusnahmen(Ausnahmen, *IniEditor, AktProfil);
+            if (!AktProfil.isEmpty())
+                SpeichereAusnahmen(Ausnahmen, *IniEditor, AktProfil);
+            if (wahl)
+                SpeichereAbo(m_abo, *IniEditor);
             batch.End();
         }
         m_tick.Stimmen(TTickAnlass::Aenderung);
@@ -891,7 +899,8 @@ void TMainForm::AboGelesen(const TAboLesung& Lesung)
         AboFehlgeschlagen(Lesung.Fehler);
         return;
     }
-    const TAboErsetzung e = AboErsetzen(Ausnahmen, AboAusnahmen(Lesung.Termine, m_abo));
+    const TAboErsetzung e =
+        AboErsetzen(Ausnahmen, AboAusnahmen(Lesung.Termine, m_abo, Jetzt().date()));
     if (!e.Fehler.isEmpty()) {
         AboFehlgeschlagen(e.Fehler);
         return;

@@ -31,11 +31,13 @@ TAboForm::TAboForm(QWidget* parent, const TAbo& Bisher, QString& LetzteDatei)
     ui->EAnsage->setText(Bisher.Ansage);
     ui->CBFrei->setChecked(Bisher.Frei);
     ui->BBeenden->setEnabled(Bisher.Aktiv());
+    ZeigeEinzeln();
     OnClick(ui->BDatei, [this] { BDateiClick(); });
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
     OnClick(ui->BPlay, [this] { BPlayClick(); });
     OnClick(ui->BitBtn3, [this] { BitBtn3Click(); });
     OnClick(ui->BBeenden, [this] { BBeendenClick(); });
+    OnClick(ui->BEinzeln, [this] { BEinzelnClick(); });
     SetButtonKind(ui->BitBtn3, mrOk);
     SetButtonKind(ui->BBeenden, mrOk);
     SetButtonKind(ui->BitBtn4, mrAbort);
@@ -113,6 +115,38 @@ void TAboForm::BitBtn3Click()
     // After the check, which may have put a converted copy there.
     Abo.Ansage = ui->EAnsage->text();
     Abo.Frei = ui->CBFrei->isChecked();
+    // UIDs mean nothing in another calendar.
+    if (quelle == m_bisher.Quelle) {
+        Abo.Eigene = m_bisher.Eigene;
+        Abo.Weg = m_bisher.Weg;
+    }
+}
+
+void TAboForm::ZeigeEinzeln()
+{
+    const int eigene = int(m_bisher.Eigene.size());
+    const int weg = int(m_bisher.Weg.size());
+    QStringList t;
+    if (eigene > 0)
+        t << (eigene == 1 ? QStringLiteral("1 Termin mit eigener Ansage")
+                          : QStringLiteral("%1 Termine mit eigener Ansage").arg(eigene));
+    if (weg > 0)
+        t << (weg == 1 ? QStringLiteral("1 Termin gelöscht")
+                       : QStringLiteral("%1 Termine gelöscht").arg(weg));
+    ui->LEinzeln->setText(
+        t.isEmpty() ? QStringLiteral("Im Fenster der Ausnahmen: eine geänderte Ansage gilt für "
+                                     "alle Termine des Ereignisses, ein gelöschter Termin "
+                                     "kommt nicht wieder.")
+                    : t.join(QStringLiteral(", ")) + u'.');
+    ui->BEinzeln->setEnabled(eigene + weg > 0);
+}
+
+void TAboForm::BEinzelnClick()
+{
+    m_bisher.Eigene.clear();
+    m_bisher.Weg.clear();
+    ZeigeEinzeln();
+    ui->EQuelle->setFocus();
 }
 
 void TAboForm::BBeendenClick()

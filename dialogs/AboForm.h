@@ -2,7 +2,9 @@
 // The subscribed calendar: its file or address, the announcement of its
 // events and whether events marked free are taken; or its end. A saved
 // address is shown masked, as it may hold a secret; it stays unless the
-// field gets another one.
+// field gets another one. The choices for single events (made in the
+// exceptions list) are shown and can be forgotten; they go with the
+// source.
 #include "platform/widgets/Form.h"
 #include "schedule/Abo.h"
 
@@ -36,10 +38,13 @@ public:
     void MediaPlayerNotify();
     void BitBtn3Click();
     void BBeendenClick();
+    // Forgets the choices made for single events.
+    void BEinzelnClick();
 
 private:
     std::unique_ptr<Ui::AboForm> ui;
     TAbo m_bisher;
+    void ZeigeEinzeln();
     QString m_maske; // what the field shows of the saved address
     QString& m_letzteDatei;
     TAnsageWahl* m_ansage = nullptr;

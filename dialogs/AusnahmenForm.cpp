@@ -208,9 +208,10 @@ void TAusnahmenForm::ZeigeAusnahmen()
     ZeigeEigene();
 }
 
-void TAusnahmenForm::SetAboOrt(const QString& Ort)
+void TAusnahmenForm::SetAbo(const TAbo& Bisher)
 {
-    m_aboOrt = Ort;
+    Abo = Bisher;
+    m_aboOrt = AboQuelle(Bisher.Quelle).Ort;
     ZeigeAusnahmen();
 }
 
@@ -306,7 +307,10 @@ void TAusnahmenForm::BBearbeitenClick()
     dlg.ZeigeAusnahme();
     dlg.SetZielFormat(m_zielFormat);
     if (dlg.ShowModal() == mrOk) {
-        Ausnahmen[size_t(i)] = dlg.Ausnahme;
+        TAusnahme neu = dlg.Ausnahme;
+        if (Abo.Aktiv())
+            AboBearbeitet(Abo, Ausnahmen[size_t(i)], neu, Ausnahmen);
+        Ausnahmen[size_t(i)] = std::move(neu);
         ZeigeAusnahmen();
         WaehleAusnahme(i);
     }
@@ -326,8 +330,12 @@ void TAusnahmenForm::BLoeschenClick()
     if (zeile == ui->Grid->rowCount())
         zeile = ui->Grid->currentRow();
     std::vector<bool> loeschen(Ausnahmen.size());
-    for (int i : weg)
+    for (int i : weg) {
         loeschen[size_t(i)] = true;
+        // The calendar's next read does not bring it back.
+        if (Abo.Aktiv())
+            AboGeloescht(Abo, Ausnahmen[size_t(i)]);
+    }
     size_t j = 0;
     for (size_t i = 0; i < Ausnahmen.size(); ++i)
         if (!loeschen[i]) {

@@ -5,6 +5,7 @@
 // in the plan's order, which decides where they overlap.
 #include "platform/core/Tonformat.h"
 #include "platform/widgets/Form.h"
+#include "schedule/Abo.h"
 #include "schedule/Ausnahme.h"
 
 #include <memory>
@@ -52,8 +53,10 @@ public:
     // The selected exceptions of the subscribed calendar become hand-made
     // ones, which its reads leave alone.
     void BEigeneClick();
-    // Where the subscribed calendar comes from (its host), for the marks.
-    void SetAboOrt(const QString& Ort);
+    // The subscribed calendar: its host for the marks, and the choices for
+    // its events that deleting and editing them make (Abo after OK).
+    void SetAbo(const TAbo& Abo);
+    TAbo Abo;
     // Reading a calendar longer than this shows the progress dialog.
     int KalenderSofortMs = 300;
 

@@ -14,6 +14,8 @@ const QString FreiKey = QStringLiteral("AboFrei");
 const QString SeitKey = QStringLiteral("AboFehlerSeit");
 const QString FehlerKey = QStringLiteral("AboFehler");
 const QString GemeldetKey = QStringLiteral("AboGemeldet");
+const QString EigeneKey = QStringLiteral("AboEigene");
+const QString WegKey = QStringLiteral("AboWeg");
 
 // Writes only what differs, as removing a key that is not there would
 // still rewrite the file; an empty value removes the key. Texts go between
@@ -75,19 +77,29 @@ QString AboMaskiert(const QString& Eingabe)
     return url.scheme() + QStringLiteral("://") + url.host() + port + QStringLiteral("/•••");
 }
 
-TAusnahmeListe AboAusnahmen(const std::vector<TKalenderTermin>& Termine, const TAbo& Abo)
+TAusnahmeListe AboAusnahmen(const std::vector<TKalenderTermin>& Termine, const TAbo& Abo,
+                            const QDate& Heute)
 {
     TAusnahmeListe gewaehlt;
     gewaehlt.reserve(Termine.size());
     for (const TKalenderTermin& t : Termine) {
-        if (t.Frei && !Abo.Frei)
+        const auto eigene = Abo.Eigene.constFind(t.Uid);
+        const bool gewollt = !t.Uid.isEmpty() && eigene != Abo.Eigene.constEnd();
+        if ((t.Frei && !Abo.Frei && !gewollt) || t.Ausnahme.Vorbei(Heute))
             continue;
         TAusnahme a = t.Ausnahme;
-        a.Ansage = Abo.Ansage;
+        a.Uid = t.Uid;
+        a.Ansage = gewollt ? *eigene : Abo.Ansage;
         a.Abo = true;
         gewaehlt.push_back(std::move(a));
     }
-    return NeueAusnahmen(TAusnahmeListe(), gewaehlt);
+    // A deleted occurrence given twice (under two UIDs) stays away as well.
+    TAusnahmeListe l = NeueAusnahmen(TAusnahmeListe(), gewaehlt);
+    if (!Abo.Weg.isEmpty())
+        std::erase_if(l, [&](const TAusnahme& a) {
+            return !a.Uid.isEmpty() && Abo.Weg.contains(AboWegSchluessel(a));
+        });
+    return l;
 }
 
 TAboErsetzung AboErsetzen(const TAusnahmeListe& Liste, const TAusnahmeListe& Neu)
@@ -120,12 +132,46 @@ TAboErsetzung AboErsetzen(const TAusnahmeListe& Liste, const TAusnahmeListe& Neu
     return e;
 }
 
+QString AboWegSchluessel(const TAusnahme& a)
+{
+    return a.Uid + u'|' + DatumAlsText(a.Von);
+}
+
+bool AboGeloescht(TAbo& Abo, const TAusnahme& a)
+{
+    if (!a.Abo || a.Uid.isEmpty())
+        return false;
+    Abo.Weg.insert(AboWegSchluessel(a));
+    return true;
+}
+
+void AboBearbeitet(TAbo& Abo, const TAusnahme& vorher, TAusnahme& nachher, TAusnahmeListe& Liste)
+{
+    if (!vorher.Abo || vorher.Uid.isEmpty())
+        return;
+    TAusnahme nurAnsage = vorher;
+    nurAnsage.Ansage = nachher.Ansage;
+    if (nachher == nurAnsage) {
+        if (nachher.Ansage == vorher.Ansage)
+            return;
+        Abo.Eigene.insert(vorher.Uid, nachher.Ansage);
+        for (TAusnahme& a : Liste)
+            if (a.Abo && a.Uid == vorher.Uid)
+                a.Ansage = nachher.Ansage;
+        return;
+    }
+    nachher.Abo = false;
+    nachher.Uid.clear();
+    Abo.Weg.insert(AboWegSchluessel(vorher));
+}
+
 int AboAusnahmenUebernehmen(TAusnahmeListe& Liste)
 {
     int n = 0;
     for (TAusnahme& a : Liste)
         if (a.Abo) {
             a.Abo = false;
+            a.Uid.clear();
             ++n;
         }
     return n;
@@ -181,6 +227,20 @@ TAbo LadeAbo(const TIniEditor& Ini)
         return a;
     a.Ansage = Ini.ReadStr(System, AnsageKey, QString());
     a.Frei = Ini.ReadStr(System, FreiKey, QString()) == QStringLiteral("1");
+    const int eigene = qBound(0, Ini.ReadInt(System, EigeneKey, 0), MaxAusnahmen);
+    for (int i = 0; i < eigene; ++i) {
+        const QString uid = Ini.ReadStr(System, EigeneKey + QStringLiteral("Uid%1").arg(i), {});
+        if (!uid.isEmpty())
+            a.Eigene.insert(uid,
+                            Ini.ReadStr(System, EigeneKey + QStringLiteral("Ansage%1").arg(i), {}));
+    }
+    const int weg = qBound(0, Ini.ReadInt(System, WegKey, 0), MaxAusnahmen);
+    for (int i = 0; i < weg; ++i) {
+        const QString uid = Ini.ReadStr(System, WegKey + QStringLiteral("Uid%1").arg(i), {});
+        if (!uid.isEmpty())
+            a.Weg.insert(uid + u'|' +
+                         Ini.ReadStr(System, WegKey + QStringLiteral("Tag%1").arg(i), {}));
+    }
     return a;
 }
 
@@ -190,6 +250,33 @@ void SpeichereAbo(const TAbo& Abo, TIniEditor& Ini)
     Schreibe(Ini, AboKey, aktiv ? Abo.Quelle : QString());
     Schreibe(Ini, AnsageKey, aktiv ? Abo.Ansage : QString());
     Schreibe(Ini, FreiKey, aktiv && Abo.Frei ? QStringLiteral("1") : QString(), false);
+    // The lists in a fixed order, so that the same choices write the same
+    // keys; the keys of a longer list before go.
+    const auto liste = [&](const QString& key, const QStringList& uids, const QString& zweiter,
+                           const QStringList& werte) {
+        const int alt = qBound(0, Ini.ReadInt(System, key, 0), MaxAusnahmen);
+        const int n = aktiv ? int(uids.size()) : 0;
+        Schreibe(Ini, key, n > 0 ? QString::number(n) : QString(), false);
+        for (int i = 0; i < qMax(n, alt); ++i) {
+            Schreibe(Ini, key + QStringLiteral("Uid%1").arg(i), i < n ? uids[i] : QString());
+            Schreibe(Ini, key + zweiter + QString::number(i), i < n ? werte[i] : QString(),
+                     zweiter != QStringLiteral("Tag"));
+        }
+    };
+    QStringList eigene = Abo.Eigene.keys();
+    eigene.sort();
+    QStringList ansagen;
+    for (const QString& uid : eigene)
+        ansagen << Abo.Eigene.value(uid);
+    liste(EigeneKey, eigene, QStringLiteral("Ansage"), ansagen);
+    QStringList weg(Abo.Weg.begin(), Abo.Weg.end());
+    weg.sort();
+    QStringList wegUids, wegTage;
+    for (const QString& w : weg) {
+        wegUids << w.section(u'|', 0, -2);
+        wegTage << w.section(u'|', -1);
+    }
+    liste(WegKey, wegUids, QStringLiteral("Tag"), wegTage);
     if (!aktiv)
         SpeichereAboStand(TAboStand(), Ini);
 }

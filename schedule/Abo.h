@@ -8,7 +8,11 @@
 // AboFrei=1 when events marked free are taken too; after a failed read
 // AboFehlerSeit ("TT.MM.JJJJ hh:mm", the first failure in a row), AboFehler
 // (why, quoted) and AboGemeldet ("TT.MM.JJJJ", the day it was last told).
-// The exceptions it made carry AAbo<i>=1 (AusnahmeStore.h).
+// The user's choices for single events, by their UID (quoted): AboEigene
+// (count n), AboEigeneUid<i> and AboEigeneAnsage<i>, an announcement of
+// its own for every occurrence; AboWeg (count n), AboWegUid<i> and
+// AboWegTag<i> ("TT.MM.JJJJ"), an occurrence left out. The exceptions it
+// made carry AAbo<i>=1 and AUid<i> (AusnahmeStore.h).
 //
 // An address may hold a secret (a token of the web calendar): it is kept in
 // the settings file only, and every text shown names its host alone.
@@ -18,6 +22,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <vector>
@@ -55,6 +61,10 @@ struct TAbo
     QString Quelle; // as the user gave it: a secret when it is an address
     QString Ansage; // of every event taken
     bool Frei = false;
+    // Choices for single events: by UID an announcement of its own, and
+    // occurrences left out ("UID|TT.MM.JJJJ", see AboWegSchluessel).
+    QHash<QString, QString> Eigene;
+    QSet<QString> Weg;
 
     bool Aktiv() const { return !Quelle.isEmpty(); }
     bool operator==(const TAbo&) const = default;
@@ -62,9 +72,11 @@ struct TAbo
 
 // The exceptions one read of the calendar gives: its events (cancelled
 // ones the reader left out already), those marked free only with Frei,
-// each with the subscription's announcement and marked as its own. An
-// event given twice is taken once.
-TAusnahmeListe AboAusnahmen(const std::vector<TKalenderTermin>& Termine, const TAbo& Abo);
+// those the user left out not, each with its own announcement or else the
+// subscription's, and marked as its own with its UID. An event given twice
+// is taken once; one that is over by Heute is not taken.
+TAusnahmeListe AboAusnahmen(const std::vector<TKalenderTermin>& Termine, const TAbo& Abo,
+                            const QDate& Heute);
 
 struct TAboErsetzung
 {
@@ -79,6 +91,17 @@ struct TAboErsetzung
 // the list holds as hand-made already (turned into one, or imported) is
 // not added again.
 TAboErsetzung AboErsetzen(const TAusnahmeListe& Liste, const TAusnahmeListe& Neu);
+// Which occurrence of an event a choice to leave it out means.
+QString AboWegSchluessel(const TAusnahme& a);
+// The user deleted a from the list: an occurrence of the subscription is
+// left out from now on. False for any other exception.
+bool AboGeloescht(TAbo& Abo, const TAusnahme& a);
+// The user edited vorher into nachher, which stands in Liste. A new
+// announcement of the subscription's event is kept for it (and given to
+// its other occurrences in Liste); other changes make it hand-made, and
+// the calendar's occurrence is left out so it does not come back beside
+// it.
+void AboBearbeitet(TAbo& Abo, const TAusnahme& vorher, TAusnahme& nachher, TAusnahmeListe& Liste);
 // The subscription's exceptions become hand-made ones; how many did.
 int AboAusnahmenUebernehmen(TAusnahmeListe& Liste);
 // Removes the subscription's exceptions; how many went.

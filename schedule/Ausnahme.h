@@ -27,8 +27,10 @@ public:
     bool Jaehrlich = false;
     QTime VonZeit;
     QTime BisZeit;
-    // Came from the subscribed calendar: its next read replaces it.
+    // Came from the subscribed calendar: its next read replaces it. Uid is
+    // its event's there.
     bool Abo = false;
+    QString Uid;
 
     // Applies at some moment of the day.
     bool GiltAm(const QDate& tag) const;

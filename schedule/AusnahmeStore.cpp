@@ -21,7 +21,8 @@ enum TFeld
     Jaehrlich,
     VonZeit,
     BisZeit,
-    Abo
+    Abo,
+    Uid
 };
 
 QDate LiesDatum(const QString& text, const QString& ort, TBefunde& befunde)
@@ -83,13 +84,17 @@ void SpeichereAusnahmen(const TAusnahmeListe& Ausnahmen, TIniEditor& Ini, const 
         SchreibeWennAnders(Ini, Name, QStringLiteral("ABisZeit") + nr, UhrzeitAlsText(a.BisZeit));
         SchreibeWennAnders(Ini, Name, QStringLiteral("AAbo") + nr,
                            a.Abo ? QStringLiteral("1") : QString());
+        // Compared as read (without its quotes).
+        if (Ini.ReadStr(Name, QStringLiteral("AUid") + nr, QString()) != a.Uid)
+            Ini.WriteStr(Name, QStringLiteral("AUid") + nr,
+                         a.Uid.isEmpty() ? QString() : Quoted(a.Uid));
     }
 }
 
 TAusnahmenLeser::TAusnahmenLeser()
     : m_anzahlKey(Anzahl.toCaseFolded()),
       m_schluessel({u"AVon", u"ABis", u"AAnsage", u"AName", u"AJaehrlich", u"AVonZeit", u"ABisZeit",
-                    u"AAbo"},
+                    u"AAbo", u"AUid"},
                    size_t(INT16_MAX))
 {
 }
@@ -125,7 +130,7 @@ TBefunde TAusnahmenLeser::Fertig(TAusnahmeListe& Ausnahmen, const QString& Profi
     }
     Ausnahmen.reserve(size_t(n));
     // A missing key reads as the empty text.
-    static const std::array<QString, 8> ohne;
+    static const std::array<QString, 9> ohne;
     for (size_t i = 0; i < size_t(n); ++i) {
         const auto& w = i < m_werte.size() ? m_werte[i] : ohne;
         TAusnahme a;
@@ -137,6 +142,7 @@ TBefunde TAusnahmenLeser::Fertig(TAusnahmeListe& Ausnahmen, const QString& Profi
         a.VonZeit = LiesUhrzeit(w[VonZeit], ort, befunde);
         a.BisZeit = LiesUhrzeit(w[BisZeit], ort, befunde);
         a.Abo = w[Abo] == QStringLiteral("1");
+        a.Uid = w[Uid];
         Ausnahmen.push_back(std::move(a));
     }
     return befunde;

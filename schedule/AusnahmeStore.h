@@ -5,8 +5,8 @@
 // each exception i from 0 AVon<i> and ABis<i> ("TT.MM.JJJJ"), AAnsage<i> and
 // AName<i> (between double quotes, as Ansage<i>); AJaehrlich<i>=1 for a
 // yearly one, AVonZeit<i> and ABisZeit<i> ("hh:mm") for a part of the first
-// and last day, AAbo<i>=1 for one from the subscribed calendar, each absent
-// otherwise. A section without
+// and last day, AAbo<i>=1 for one from the subscribed calendar and AUid<i>
+// (quoted) for its event's UID there, each absent otherwise. A section without
 // Ausnahmen has none, and saving an empty list into it writes nothing, so a
 // file of a plan without exceptions stays as it was.
 //
@@ -47,7 +47,7 @@ private:
     QString m_anzahl;
     bool m_anzahlDa = false;
     TNummernSchluessel m_schluessel;
-    std::vector<std::array<QString, 8>> m_werte; // by number, in the order of the layout
+    std::vector<std::array<QString, 9>> m_werte; // by number, in the order of the layout
 };
 
 // Replaces the list by the exceptions of section Name and returns what it

@@ -709,7 +709,7 @@ void TKalenderLeser::TDaten::Nimm(const TEreignis& ev, const icaltimetype& t)
     if (Genommen.contains(schluessel))
         return;
     Genommen.insert(schluessel);
-    TKalenderTermin n{ev.Vorlage, ev.Frei, ev.Zeile};
+    TKalenderTermin n{ev.Vorlage, ev.Frei, ev.Zeile, ev.Uid};
     // Each occurrence lasts as long as the event, by the clock of its zone;
     // where a clock change would leave nothing of it (a start moved behind
     // the gap, an end in the hour repeated), by the wall clock from its
@@ -732,7 +732,7 @@ bool TKalenderLeser::TDaten::Schritt(qint64& budget)
         icalproperty* regel = icalcomponent_get_first_property(ev.E, ICAL_RRULE_PROPERTY);
         const bool rdate = icalcomponent_get_first_property(ev.E, ICAL_RDATE_PROPERTY);
         const bool exdate = icalcomponent_get_first_property(ev.E, ICAL_EXDATE_PROPERTY);
-        TKalenderTermin a{ev.Vorlage, ev.Frei, ev.Zeile};
+        TKalenderTermin a{ev.Vorlage, ev.Frei, ev.Zeile, ev.Uid};
         if (ev.Verschiebung || (!regel && !rdate)) {
             if (Zeitraum(ev.Von, ev.Bis, a.Ausnahme))
                 Neu.push_back(std::move(a));

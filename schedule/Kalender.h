@@ -33,6 +33,9 @@ struct TKalenderTermin
     bool Frei = false;
     // The line of the file where its event begins, from 1.
     int Zeile = 0;
+    // The event's UID (empty when it has none): a subscription keeps the
+    // user's choices for an event by it.
+    QString Uid;
 };
 
 class TKalenderLeser

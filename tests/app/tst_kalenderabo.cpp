@@ -258,6 +258,58 @@ private slots:
         f.close();
     }
 
+    // Deleting a subscribed exception and giving one an announcement of its
+    // own in the exceptions dialog hold for the next reads and restarts.
+    void wahlImFenster()
+    {
+        const QString pfad = Pfad("team.ics");
+        QVERIFY(SchreibeDatei(pfad, Ics({{"Messe", "20270301"}, {"Ausflug", "20270612"}})));
+        QVERIFY(SchreibeDatei(
+            m_ordner->Ini(),
+            Basis(QStringLiteral("Abo=\"%1\"\nAboAnsage=\"/zu.wav\"\n").arg(pfad)).toUtf8()));
+        TScriptedMessages msgs;
+        auto f = std::make_unique<TMainForm>();
+        f->KalenderAbo()->RuheMs = 20;
+        QTRY_COMPARE(Namen(f->Ausnahmen).size(), 4);
+        TModalDriver drv;
+        drv.Actions << [](QWidget* w) {
+            auto* g = Child<QTableWidget>(w, "Grid");
+            QCOMPARE(g->item(0, 0)->text(), QStringLiteral("Messe (abonniert)"));
+            g->selectRow(0);
+            Child<QPushButton>(w, "BLoeschen")->click();
+            QCOMPARE(g->item(1, 0)->text(), QStringLiteral("Ausflug (abonniert)"));
+            g->selectRow(1);
+            // The edit dialog's loop runs after this action.
+            QTimer::singleShot(0, Child<QPushButton>(w, "BBearbeiten"), &QPushButton::click);
+        };
+        drv.Actions << [](QWidget* w) {
+            Child<QLineEdit>(w, "EAnsage")->setText(QStringLiteral("/eigen.wav"));
+            Child<QPushButton>(w, "BitBtn3")->click();
+        };
+        drv.Actions << Klick("BitBtn1");
+        f->Ausnahmen1Click();
+        QCOMPARE(Namen(f->Ausnahmen), QStringList({"Tag der Arbeit", "Hand", "+Ausflug"}));
+        QCOMPARE(f->Ausnahmen[2].Ansage, QStringLiteral("/eigen.wav"));
+        QCOMPARE(Wert("System", "AboWeg"), QStringLiteral("1"));
+        QCOMPARE(Wert("System", "AboWegUid0"), QStringLiteral("u0"));
+        QCOMPARE(Wert("System", "AboEigeneUid0"), QStringLiteral("u1"));
+
+        QVERIFY(Umbenannt(
+            pfad, Ics({{"Messe", "20270301"}, {"Ausflug", "20270612"}, {"Umzug", "20270701"}})));
+        QTRY_COMPARE(Namen(f->Ausnahmen),
+                     QStringList({"Tag der Arbeit", "Hand", "+Ausflug", "+Umzug"}));
+        QCOMPARE(f->Ausnahmen[2].Ansage, QStringLiteral("/eigen.wav"));
+        QCOMPARE(f->Ausnahmen[3].Ansage, QStringLiteral("/zu.wav"));
+        f->close();
+        f.reset();
+        f = std::make_unique<TMainForm>();
+        QCOMPARE(f->Abo().Weg.size(), 1);
+        QCOMPARE(f->Abo().Eigene.value(QStringLiteral("u1")), QStringLiteral("/eigen.wav"));
+        QCOMPARE(f->Ausnahmen[2].Uid, QStringLiteral("u1"));
+        f->close();
+        QVERIFY(msgs.Shown.isEmpty());
+    }
+
     // The dialog: a saved address is shown masked and stays unless
     // replaced; a wrong one is refused; "Abo beenden" asks what becomes of
     // the exceptions.
@@ -265,7 +317,7 @@ private slots:
     {
         const QString geheim = QStringLiteral("https://kal.example.org/privat/t0k3n/basic.ics");
         QString letzte;
-        const TAbo bisher{geheim, QStringLiteral("/zu.wav"), true};
+        const TAbo bisher{geheim, QStringLiteral("/zu.wav"), true, {}, {}};
         TScriptedMessages msgs;
         {
             TAboForm dlg(nullptr, bisher, letzte);
@@ -298,6 +350,33 @@ private slots:
         {
             TAboForm dlg(nullptr, TAbo(), letzte);
             QVERIFY(!dlg.findChild<QPushButton*>("BBeenden")->isEnabled());
+            QVERIFY(!dlg.findChild<QPushButton*>("BEinzeln")->isEnabled());
+        }
+        // Choices for single events go with the source, and can be forgotten.
+        TAbo mitWahl = bisher;
+        mitWahl.Eigene.insert(QStringLiteral("u1"), QStringLiteral("/eigen.wav"));
+        mitWahl.Weg.insert(QStringLiteral("u0|01.03.2027"));
+        {
+            TAboForm dlg(nullptr, mitWahl, letzte);
+            QCOMPARE(dlg.findChild<QLabel*>("LEinzeln")->text(),
+                     QStringLiteral("1 Termin mit eigener Ansage, 1 Termin gelöscht."));
+            TModalDriver drv;
+            drv.Actions << Klick("BitBtn3");
+            dlg.ShowModal();
+            QCOMPARE(dlg.Abo, mitWahl);
+        }
+        for (const char* knopf : {"BEinzeln", "EQuelle"}) {
+            TAboForm dlg(nullptr, mitWahl, letzte);
+            TModalDriver drv;
+            drv.Actions << [knopf](QWidget* w) {
+                if (QByteArray(knopf) == "BEinzeln")
+                    Child<QPushButton>(w, knopf)->click();
+                else
+                    Child<QLineEdit>(w, knopf)->setText(QStringLiteral("https://anders.example/k"));
+                Child<QPushButton>(w, "BitBtn3")->click();
+            };
+            dlg.ShowModal();
+            QVERIFY(dlg.Abo.Eigene.isEmpty() && dlg.Abo.Weg.isEmpty());
         }
     }
 
@@ -354,7 +433,7 @@ private slots:
         l[1].Abo = true;
         QString letzte;
         TAusnahmenForm dlg(nullptr, l, QDate(2027, 1, 3), letzte);
-        dlg.SetAboOrt(QStringLiteral("kal.example.org"));
+        dlg.SetAbo({QStringLiteral("https://kal.example.org/t0k3n"), QString(), false, {}, {}});
         auto* g = dlg.findChild<QTableWidget*>("Grid");
         auto* eigene = dlg.findChild<QPushButton*>("BEigene");
         QCOMPARE(g->item(0, 0)->text(), QStringLiteral("Hand"));

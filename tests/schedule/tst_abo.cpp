@@ -35,7 +35,8 @@ QStringList Namen(const TAusnahmeListe& l)
 
 const char* const Token = "k3Y-geheim";
 
-// A meeting, a birthday marked free, one cancelled, and the meeting again.
+// A meeting, a birthday marked free, one cancelled, the meeting again, one
+// that is over, and a meeting three weeks running.
 const QByteArray Kalender = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//DE\r\n"
                             "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:Betriebsausflug\r\n"
                             "DTSTART;VALUE=DATE:20270612\r\nDTEND;VALUE=DATE:20270613\r\n"
@@ -48,7 +49,25 @@ const QByteArray Kalender = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//D
                             "END:VEVENT\r\n"
                             "BEGIN:VEVENT\r\nUID:d\r\nSUMMARY:Betriebsausflug\r\n"
                             "DTSTART;VALUE=DATE:20270612\r\nDTEND;VALUE=DATE:20270613\r\n"
-                            "END:VEVENT\r\nEND:VCALENDAR\r\n";
+                            "END:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:Empfang\r\n"
+                            "DTSTART;VALUE=DATE:20270102\r\nDTEND;VALUE=DATE:20270103\r\n"
+                            "END:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nUID:f\r\nSUMMARY:Jour fixe\r\n"
+                            "DTSTART:20270301T090000\r\nDTEND:20270301T100000\r\n"
+                            "RRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+const QDate Heute(2027, 1, 3);
+
+QStringList MitAnsage(const TAusnahmeListe& l)
+{
+    QStringList n;
+    for (const TAusnahme& a : l)
+        n << QStringLiteral("%1%2 %3 %4")
+                 .arg(a.Abo ? QStringLiteral("+") : QString(), a.Name, DatumAlsText(a.Von),
+                      a.Ansage);
+    return n;
+}
 
 } // namespace
 
@@ -127,19 +146,76 @@ private slots:
     }
 
     // Cancelled events are left out (the reader does it), free ones only
-    // when asked, each with the one announcement, the same event once.
+    // when asked, those that are over not; each with the one announcement
+    // unless the user gave its event one, the same event once, and an
+    // occurrence the user deleted not.
     void ausnahmenEinesLesens()
     {
         const TKalender k = LiesKalender(Kalender, 2027, 2027);
         QVERIFY2(k.Fehler.isEmpty(), qPrintable(k.Fehler));
-        TAbo abo{QStringLiteral("/k.ics"), QStringLiteral("/a/zu.wav"), false};
-        TAusnahmeListe l = AboAusnahmen(k.Termine, abo);
-        QCOMPARE(Namen(l), QStringList({"+Betriebsausflug"}));
-        QCOMPARE(l[0].Ansage, QStringLiteral("/a/zu.wav"));
-        QCOMPARE(l[0].Von, D("12.06.2027"));
+        TAbo abo{QStringLiteral("/k.ics"), QStringLiteral("/zu.wav"), false, {}, {}};
+        TAusnahmeListe l = AboAusnahmen(k.Termine, abo, Heute);
+        QCOMPARE(
+            MitAnsage(l),
+            QStringList({"+Betriebsausflug 12.06.2027 /zu.wav", "+Jour fixe 01.03.2027 /zu.wav",
+                         "+Jour fixe 08.03.2027 /zu.wav", "+Jour fixe 15.03.2027 /zu.wav"}));
+        QCOMPARE(l[0].Uid, QStringLiteral("a"));
+        QCOMPARE(l[3].Uid, QStringLiteral("f"));
         abo.Frei = true;
-        l = AboAusnahmen(k.Termine, abo);
-        QCOMPARE(Namen(l), QStringList({"+Betriebsausflug", "+Geburtstag"}));
+        QCOMPARE(Namen(AboAusnahmen(k.Termine, abo, Heute)),
+                 QStringList({"+Betriebsausflug", "+Geburtstag", "+Jour fixe", "+Jour fixe",
+                              "+Jour fixe"}));
+        abo.Frei = false;
+        // A free one given an announcement of its own is wanted.
+        abo.Eigene.insert(QStringLiteral("b"), QStringLiteral("/geb.wav"));
+        abo.Eigene.insert(QStringLiteral("f"), QStringLiteral("/jf.wav"));
+        abo.Weg.insert(AboWegSchluessel(l[2]));
+        QCOMPARE(
+            MitAnsage(AboAusnahmen(k.Termine, abo, Heute)),
+            QStringList({"+Betriebsausflug 12.06.2027 /zu.wav", "+Geburtstag 14.06.2027 /geb.wav",
+                         "+Jour fixe 01.03.2027 /jf.wav", "+Jour fixe 15.03.2027 /jf.wav"}));
+    }
+
+    // What the user does with a subscribed exception in the list holds for
+    // the next reads: a new announcement for its event, a deleted
+    // occurrence stays away, one edited otherwise becomes hand-made and is
+    // not given twice.
+    void wahlDesNutzers()
+    {
+        const TKalender k = LiesKalender(Kalender, 2027, 2027);
+        TAbo abo{QStringLiteral("/k.ics"), QStringLiteral("/zu.wav"), false, {}, {}};
+        TAusnahmeListe l =
+            AboErsetzen({A("Hand", "01.02.2027")}, AboAusnahmen(k.Termine, abo, Heute)).Liste;
+        QCOMPARE(l.size(), size_t(5));
+        // A new announcement for the first Jour fixe: all three get it.
+        TAusnahme jf = l[2];
+        jf.Ansage = QStringLiteral("/jf.wav");
+        AboBearbeitet(abo, l[2], jf, l);
+        l[2] = jf;
+        QCOMPARE(abo.Eigene.value(QStringLiteral("f")), QStringLiteral("/jf.wav"));
+        // The excursion moved by a day: now the user's own.
+        TAusnahme ausflug = l[1];
+        ausflug.Von = ausflug.Bis = D("13.06.2027");
+        AboBearbeitet(abo, l[1], ausflug, l);
+        l[1] = ausflug;
+        QVERIFY(!ausflug.Abo && ausflug.Uid.isEmpty());
+        // A Jour fixe deleted; a hand-made one deleted leaves no trace.
+        QVERIFY(AboGeloescht(abo, l[3]));
+        QVERIFY(!AboGeloescht(abo, l[0]));
+        l.erase(l.begin() + 3);
+        const TAusnahmeListe vorher = l;
+        const TAboErsetzung e = AboErsetzen(l, AboAusnahmen(k.Termine, abo, Heute));
+        QCOMPARE(MitAnsage(e.Liste),
+                 QStringList({"Hand 01.02.2027 /a/Hand.wav", "Betriebsausflug 13.06.2027 /zu.wav",
+                              "+Jour fixe 01.03.2027 /jf.wav", "+Jour fixe 15.03.2027 /jf.wav"}));
+        QVERIFY(!e.Geaendert);
+        QCOMPARE(e.Liste, vorher);
+        // A change of nothing makes no choice.
+        const TAbo davor = abo;
+        TAusnahme gleich = l[2];
+        AboBearbeitet(abo, l[2], gleich, l);
+        QCOMPARE(abo, davor);
+        QVERIFY(gleich.Abo);
     }
 
     void ersetzen_data()
@@ -235,6 +311,7 @@ private slots:
         QCOMPARE(LiesDatei(m_file), heute);
 
         l.push_back(A("Ausflug", "12.06.2027", true));
+        l.back().Uid = QStringLiteral("040000008200E0 \"x\"@kal");
         SpeichereAusnahmen(l, *m_ini, QStringLiteral("P"));
         QVERIFY(LiesDatei(m_file).contains("\r\nAAbo1=1\r\n"));
         QVERIFY(!LiesDatei(m_file).contains("AAbo0"));
@@ -242,9 +319,10 @@ private slots:
         LadeAusnahmen(geladen, *m_ini, QStringLiteral("P"));
         QCOMPARE(geladen, l);
         // Turned hand-made, the key goes again.
-        geladen[1].Abo = false;
+        AboAusnahmenUebernehmen(geladen);
         SpeichereAusnahmen(geladen, *m_ini, QStringLiteral("P"));
         QVERIFY(!LiesDatei(m_file).contains("AAbo"));
+        QVERIFY(!LiesDatei(m_file).contains("AUid"));
     }
 
     // The subscription and its failure are keys of their own, written only
@@ -255,9 +333,20 @@ private slots:
         QVERIFY(SchreibeDatei(m_file, heute));
         const QString adresse = QStringLiteral("https://kal.example.org/p/") +
                                 QString::fromLatin1(Token) + QStringLiteral("/basic.ics");
-        const TAbo abo{adresse, QStringLiteral("/a/ zu .wav"), true};
+        TAbo abo{adresse, QStringLiteral("/a/ zu .wav"), true, {}, {}};
+        abo.Eigene.insert(QStringLiteral("f|g"), QStringLiteral("/jf.wav"));
+        abo.Eigene.insert(QStringLiteral("b"), QStringLiteral("/geb.wav"));
+        abo.Weg = {QStringLiteral("f|g|08.03.2027"), QStringLiteral("a|12.06.2027"),
+                   QStringLiteral("a|13.06.2027")};
         SpeichereAbo(abo, *m_ini);
         QCOMPARE(LadeAbo(*m_ini), abo);
+        // A shorter list leaves no keys of the longer one.
+        TAbo kuerzer = abo;
+        kuerzer.Weg = {QStringLiteral("a|12.06.2027")};
+        SpeichereAbo(kuerzer, *m_ini);
+        QCOMPARE(LadeAbo(*m_ini), kuerzer);
+        QVERIFY(!LiesDatei(m_file).contains("AboWegUid1"));
+        SpeichereAbo(abo, *m_ini);
         QVERIFY(AboBefund(*m_ini).isEmpty());
 
         TAboStand s;
