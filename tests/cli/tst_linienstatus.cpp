@@ -162,6 +162,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(neu));
     }
 
+    // The window's line: made at its first start and set for the process;
+    // one that cannot be made gives its reason for the box and exit 1.
+    void fensterAufruf()
+    {
+        QString fehlerText, grund;
+        QTextStream fehler(&fehlerText);
+        const QString neu = m_ordner->Pfad(QStringLiteral("neu/linie b"));
+        QCOMPARE(PruefeFensterAufruf({QStringLiteral("sagotron"), QStringLiteral("--ordner"), neu},
+                                     fehler, &grund),
+                 -1);
+        QVERIFY(QFileInfo(neu).isDir());
+        QCOMPARE(AktuelleLinie(), *LinienOrdner(neu));
+        QCOMPARE(SettingsFileName(), neu + QStringLiteral("/Sagotron.INI"));
+        QCOMPARE(grund, QString());
+        SetzeLinie(QString());
+        // The default folder in another spelling is the default line, and not made.
+        QCOMPARE(PruefeFensterAufruf(
+                     {QStringLiteral("sagotron"),
+                      QStringLiteral("--ordner=") + m_ordner->Pfad(QStringLiteral("neu/.."))},
+                     fehler, &grund),
+                 -1);
+        QCOMPARE(AktuelleLinie(), QString());
+        // No one may make folders in /proc, not even root.
+        QCOMPARE(PruefeFensterAufruf({QStringLiteral("sagotron"), QStringLiteral("--ordner"),
+                                      QStringLiteral("/proc/sagotron-linie/b")},
+                                     fehler, &grund),
+                 1);
+        fehler.flush();
+        QVERIFY2(grund.startsWith(QStringLiteral("Der Ordner /proc/sagotron-linie/b/ kann nicht "
+                                                 "angelegt werden: ")),
+                 qPrintable(grund));
+        QCOMPARE(fehlerText, grund + u'\n');
+    }
+
     void falscherAufruf_data()
     {
         QTest::addColumn<QStringList>("optionen");
