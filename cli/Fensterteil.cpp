@@ -19,7 +19,10 @@ int StarteFenster(int argc, char** argv)
 #else
     const char* gebaut = SAGOTRON_FENSTER_DATEI;
 #endif
-    void* modul = ::dlopen(dort ? installiert.constData() : gebaut, RTLD_NOW | RTLD_GLOBAL);
+    // Bound as a linked program binds: RTLD_NOW would resolve every call of
+    // the libraries that are built for lazy binding, a few milliseconds of
+    // the window's start.
+    void* modul = ::dlopen(dort ? installiert.constData() : gebaut, RTLD_LAZY | RTLD_GLOBAL);
     auto* einstieg =
         modul ? reinterpret_cast<TFensterEinstieg*>(::dlsym(modul, FensterEinstieg)) : nullptr;
     if (!einstieg) {
