@@ -6,7 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <QTextStream>
@@ -89,22 +90,36 @@ QStringList FernProbleme(qint64 pid)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return {};
-    // Asked by the unique name of the owner whose process was checked: a
-    // program that takes the name in between is not the one asked.
-    const QDBusReply<QString> besitzer =
-        bus.interface()->serviceOwner(LinienDienst(AktuelleLinie()));
-    if (!besitzer.isValid())
+    // Three questions at once, one wait: the name's owner, its process and
+    // the property. The answer counts when it came from that owner and the
+    // owner is the process that holds the lock.
+    const QString dienst = LinienDienst(AktuelleLinie());
+    const auto anBus = [](const char* methode) {
+        return QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(methode));
+    };
+    QDBusMessage besitzer = anBus("GetNameOwner");
+    besitzer << dienst;
+    QDBusMessage prozess = anBus("GetConnectionUnixProcessID");
+    prozess << dienst;
+    QDBusMessage probleme = QDBusMessage::createMethodCall(
+        dienst, QString::fromLatin1(FernPfad), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    probleme << QString::fromLatin1(FernSchnittstelle) << QStringLiteral("Probleme");
+    probleme.setAutoStartService(false);
+    constexpr int Antwortzeit = 2000;
+    QDBusPendingCall b = bus.asyncCall(besitzer, Antwortzeit);
+    QDBusPendingCall p = bus.asyncCall(prozess, Antwortzeit);
+    QDBusPendingCall r = bus.asyncCall(probleme, Antwortzeit);
+    b.waitForFinished();
+    p.waitForFinished();
+    r.waitForFinished();
+    const QDBusPendingReply<QString> name = b;
+    const QDBusPendingReply<uint> nummer = p;
+    const QDBusPendingReply<QDBusVariant> wert = r;
+    if (name.isError() || nummer.isError() || wert.isError() || qint64(nummer.value()) != pid ||
+        wert.reply().service() != name.value())
         return {};
-    const QDBusReply<uint> prozess = bus.interface()->servicePid(besitzer.value());
-    if (!prozess.isValid() || qint64(prozess.value()) != pid)
-        return {};
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        besitzer.value(), QString::fromLatin1(FernPfad),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    m << QString::fromLatin1(FernSchnittstelle) << QStringLiteral("Probleme");
-    m.setAutoStartService(false);
-    const QDBusMessage r = bus.call(m, QDBus::Block, 2000);
-    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
-        return {};
-    return r.arguments().first().value<QDBusVariant>().variant().toStringList();
+    return wert.value().variant().toStringList();
 }

@@ -393,7 +393,9 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpu
             const TFormatBefund format = PruefeAnsage(ziel, referenz);
             if (format.Falsch())
                 kritisch(QStringLiteral("Zieldatei: ") + format.Grund);
-            else if (PruefeKlang(ziel).Still)
+            // Holding the announcement due now byte for byte, it sounds as that
+            // one, which the line's marks have measured already.
+            else if (PruefeKlang(haelt && !soll.isEmpty() ? soll : ziel).Still)
                 kritisch(QStringLiteral("Zieldatei ist still"));
         }
         // The calendar's last events still hold, but they grow old.
