@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Idle cost of the real program with a 20-entry plan, once with the main
-# window alone and once with the week view open, each next to a shell loop
-# that only sleeps a minute at a time, over the same time.
-#   bench/idle_cost.sh BUILD_DIR [SECONDS]   (default 600 per case)
+# window alone and once with the week view open, next to a shell loop that
+# only sleeps a minute at a time. The three run at the same time and are
+# counted over the same seconds (each program on an X server of its own):
+# whatever wakes the machine meanwhile (a clock set by the host wakes the
+# program as a resume does) reaches both cases alike.
+#   bench/idle_cost.sh BUILD_DIR [SECONDS]   (default 600)
 # Counts CPU time and context switches of every thread and child, also of
 # threads that come and go: with `perf stat` when it can attach, otherwise
 # from /proc totals at the start and the end (CPU of the whole process and
@@ -14,30 +17,36 @@ SECS=${2:-600}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../tests/e2e/lib.sh"
 
-make_work APP_PID LOOP_PID
-cleanup_more() { stop_app; }
-# The close sequence saves the plan: wait for it before the folder goes.
+make_work APP_alone APP_week LOOP_PID
+# The close sequence saves the plan: wait for it before the folder goes,
+# and for the programs before their X servers go.
+cleanup_more() {
+    stop_app alone
+    stop_app week
+    [ -n "${XVFB_alone:-}" ] && kill "$XVFB_alone" 2>/dev/null || true
+}
 stop_app() {
-    if [ -n "${APP_PID:-}" ] && kill -0 "$APP_PID" 2>/dev/null; then
+    local v=APP_$1
+    APP_PID=${!v:-}
+    if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
         kill "$APP_PID" 2>/dev/null || true
         WAIT_MAX=30 wait_for app_gone || kill -9 "$APP_PID" 2>/dev/null || true
     fi
-    APP_PID=
+    printf -v "$v" ''
 }
 app_gone() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
-cp "$BUILD/sagotron" "$WORK/sagotron"
-write_ini() {
+write_ini() { # folder
     local i
     {
-        printf '[System]\nFirst=1\nAktProfil=Plan\nZiel=%s\n\n[Plan]\nLines=20\n' "$WORK/ziel.wav"
+        printf '[System]\nFirst=1\nAktProfil=Plan\nZiel=%s\n\n[Plan]\nLines=20\n' "$1/ziel.wav"
         for i in $(seq 0 19); do
             # Days and hours spread over the week, each with its own file.
             printf 'Tag%d="%s"\nStart%d="%02d:00"\nEnde%d="%02d:59"\nAnsage%d="%s"\n' \
                 "$i" "$(printf '%07d' $(( (i % 2) ? 111110 : 1000001 )))" "$i" "$i" "$i" "$i" \
                 "$i" "$WORK/a$i.wav"
         done
-    } >"$WORK/Sagotron.INI"
+    } >"$1/Sagotron.INI"
 }
 for i in $(seq 0 19); do head -c 20000 /dev/urandom >"$WORK/a$i.wav"; done
 
@@ -75,37 +84,54 @@ report() { # case ref_ns ref_sw ns sw threads
             w * 60 / s, rw * 60 / s, (rw > 0 ? w / rw : 0), t }'
 }
 
-start_xvfb
-declare -A fig
+declare -A fig disp
 for fall in alone week; do
-    write_ini
-    XDG_CONFIG_HOME="$WORK/config" "$WORK/sagotron" >/dev/null 2>&1 &
-    APP_PID=$!
-    find_window "Sagotron  -  Profil" --pid "$APP_PID"
+    # Each program its own settings file, lock and X server.
+    mkdir -p "$WORK/$fall"
+    cp "$BUILD/sagotron" "$WORK/$fall/sagotron"
+    write_ini "$WORK/$fall"
+    XVFB_PID=
+    start_xvfb
+    disp[$fall]=$DISPLAY
+    [ "$fall" = alone ] && XVFB_alone=$XVFB_PID
+    XDG_CONFIG_HOME="$WORK/$fall/config" "$WORK/$fall/sagotron" >/dev/null 2>&1 &
+    printf -v "APP_$fall" '%s' "$!"
+done
+for fall in alone week; do
+    v=APP_$fall
+    export DISPLAY=${disp[$fall]}
+    find_window "Sagotron  -  Profil" --pid "${!v}"
     if [ "$fall" = week ]; then
         menu_key e w
-        find_window "Wochenübersicht" --pid "$APP_PID"
+        find_window "Wochenübersicht" --pid "${!v}"
     fi
-    bash -c 'while sleep 60; do :; done' &
-    LOOP_PID=$!
-    sleep 5 # past start-up
-    tasks0=$(ls /proc/"$APP_PID"/task | sort)
-    measure "$LOOP_PID" >"$WORK/loop.txt" &
-    m=$!
-    read -r ns sw < <(measure "$APP_PID")
-    wait "$m"
-    read -r rns rsw <"$WORK/loop.txt"
+done
+bash -c 'while sleep 60; do :; done' &
+LOOP_PID=$!
+sleep 5 # past start-up
+declare -A tasks0
+for fall in alone week; do
+    v=APP_$fall
+    tasks0[$fall]=$(ls /proc/"${!v}"/task | sort)
+done
+measure "$LOOP_PID" >"$WORK/loop.txt" &
+m1=$!
+measure "$APP_alone" >"$WORK/alone.txt" &
+m2=$!
+measure "$APP_week" >"$WORK/week.txt"
+wait "$m1" "$m2"
+read -r rns rsw <"$WORK/loop.txt"
+for fall in alone week; do
+    v=APP_$fall
+    read -r ns sw <"$WORK/$fall.txt"
     # Threads alive now that were not at the start (pool threads stay 30 s).
-    new=$(comm -13 <(echo "$tasks0") <(ls /proc/"$APP_PID"/task | sort) | wc -l)
+    new=$(comm -13 <(echo "${tasks0[$fall]}") <(ls /proc/"${!v}"/task | sort) | wc -l)
     report "sagotron ($fall)" "$rns" "$rsw" "$ns" "$sw" "$new"
     fig[$fall]="$ns $sw"
-    kill "$LOOP_PID" 2>/dev/null || true
-    LOOP_PID=
-    stop_app
 done
 read -r a_ns a_sw <<<"${fig[alone]}"
 read -r w_ns w_sw <<<"${fig[week]}"
 awk -v an="$a_ns" -v aw="$a_sw" -v wn="$w_ns" -v ww="$w_sw" -v s="$SECS" 'BEGIN {
     printf "week view open against the main window alone: CPU ratio %.2f, wake-ups %.2f /min against %.2f (ratio %.2f)\n",
         (an > 0 ? wn / an : 0), ww * 60 / s, aw * 60 / s, (aw > 0 ? ww / aw : 0) }'
-echo "(counted with $([ "$use_perf" = 1 ] && echo "perf stat" || echo "/proc totals"); shell loop: bash and its sleep children)"
+echo "(counted with $([ "$use_perf" = 1 ] && echo "perf stat" || echo "/proc totals") over the same $SECS s; shell loop: bash and its sleep children)"
