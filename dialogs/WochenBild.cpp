@@ -148,8 +148,10 @@ QRectF TWochenBild::JetztLinie() const
     if (m_jetzt.Minute < 0)
         return QRectF();
     const int tag = (m_jetzt.Minute % MinutenProWoche) / 1440;
-    const double y = Y(m_jetzt.Minute % 1440 + m_jetzt.Sekunde / 60.0);
-    return QRectF(X(tag), y - 1.0, X(tag + 1) - X(tag), 2.0);
+    // On whole pixels, as the raster engine fills it anyway: a minute that
+    // leaves it on its rows changes nothing on the screen.
+    const double y = std::round(Y(m_jetzt.Minute % 1440 + m_jetzt.Sekunde / 60.0) - 1.0);
+    return QRectF(X(tag), y, X(tag + 1) - X(tag), 2.0);
 }
 
 QRect TWochenBild::JetztBand() const
@@ -176,9 +178,13 @@ QRect TWochenBild::JetztBereich() const
 
 void TWochenBild::SetJetzt(const TMoment& jetzt)
 {
-    if (jetzt.Minute != m_jetzt.Minute || jetzt.Sekunde != m_jetzt.Sekunde) {
-        update(JetztBereich());
-        m_jetzt = jetzt;
+    const QRectF linie = JetztLinie();
+    const QRect bereich = JetztBereich();
+    m_jetzt = jetzt;
+    // Most minutes move the line by less than a pixel: those repaint
+    // nothing, and the X server is not asked for a frame.
+    if (JetztLinie() != linie) {
+        update(bereich);
         update(JetztBereich());
     }
 }

@@ -57,7 +57,8 @@ public:
     void SetWoche(const QDate& montag);
     const QDate& Montag() const { return m_montag; }
     // The present moment; Minute < 0 draws no line. Repaints only the
-    // bands of the old and the new line.
+    // bands of the old and the new line, and only when the line moves by
+    // a pixel.
     void SetJetzt(const TMoment& jetzt);
 
     // The announcements drawn, in colour order, and their colours.

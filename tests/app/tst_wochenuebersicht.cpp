@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -105,6 +106,38 @@ private slots:
         f.TimerTimer();
         img = b->grab().toImage();
         QCOMPARE(img.pixelColor(b->Punkt(Minute(2, 18, 20), 0).toPoint()), QColor(Qt::black));
+    }
+
+    // Tick by tick the view shows the line where the clock is, also while
+    // a minute moves it by less than a pixel: what reaches the screen is
+    // always the picture as it would be drawn afresh.
+    void linieFolgtDerUhr()
+    {
+        TScriptedMessages msgs;
+        TMainForm f;
+        f.show();
+        TWochenForm* w = Oeffne(f);
+        QVERIFY(w);
+        TWochenBild* b = w->Bild();
+        QVERIFY(b->height() < 1000);
+        auto bildschirm = [&] {
+            return w->screen()
+                ->grabWindow(w->winId())
+                .toImage()
+                .copy(QRect(b->mapTo(w, QPoint(0, 0)), b->size()))
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        auto neu = [&] { return b->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QPoint mittag = b->Punkt(Minute(2, 12, 0), 0).toPoint();
+        QTRY_COMPARE(bildschirm().pixelColor(mittag), QColor(Qt::black));
+        for (int m = 1; m <= 12; ++m) {
+            SetClock([m] { return TClockSample{(720 + m) / 1440.0, 4}; });
+            f.TimerTimer();
+            QTRY_VERIFY2(bildschirm() == neu(), qPrintable(QStringLiteral("12:%1").arg(m)));
+        }
+        const QImage zuletzt = bildschirm();
+        QCOMPARE(zuletzt.pixelColor(b->Punkt(Minute(2, 12, 12), 0).toPoint()), QColor(Qt::black));
+        QVERIFY(zuletzt.pixelColor(mittag) != QColor(Qt::black));
     }
 
     // Closing the main window closes the view and keeps its place.

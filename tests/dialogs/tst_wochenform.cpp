@@ -604,9 +604,14 @@ private slots:
         const QListWidgetItem* zeile = f.Controls()->Legende->item(0);
         const TStrecke* strecken = f.Bild()->Strecken().data();
         TPaintRects gemalt(f.Bild());
-        jetzt.Time += 1 / 1440.0;
-        f.Zeige(m_plan, Pfad("ziel.wav"), jetzt);
-        QTRY_VERIFY(!gemalt.Rects.isEmpty());
+        // Minute by minute, as the ticks come, until the line has moved by
+        // a pixel (a minute is a third of one here).
+        for (int i = 0; i < 10 && gemalt.Rects.isEmpty(); ++i) {
+            jetzt.Time += 1 / 1440.0;
+            f.Zeige(m_plan, Pfad("ziel.wav"), jetzt);
+            QTest::qWait(20);
+        }
+        QVERIFY(!gemalt.Rects.isEmpty());
         QTest::qWait(50);
         for (const QRect& r : gemalt.Rects)
             QVERIFY2(r.height() <= 12, qPrintable(QString::number(r.height())));
