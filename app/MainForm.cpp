@@ -25,6 +25,7 @@
 #include "platform/core/CheckedInt.h"
 #include "platform/core/Clock.h"
 #include "platform/core/HandlerGuard.h"
+#include "platform/core/InstanceLock.h"
 #include "platform/core/Linie.h"
 #include "platform/core/Messages.h"
 #include "platform/core/PrivateProfile.h"
@@ -590,6 +591,12 @@ bool TMainForm::Wechseln()
     const TPlanSicht plan(Eintraege, Ziel, &Ausnahmen, &Sofort);
     TSchrittBericht bericht(m_fehlkopie, ZielHaelt(ZielInhalt, Ziel), Sofort.Ansage);
     const TWechselErgebnis wechsel = WechselSchritt(plan, AktAnsage, ZielInhalt, &Sofort);
+    // "--status" learns of a failed copy from beside the lock.
+    if (wechsel.Fehlgeschlagen != m_fehlkopie)
+        WriteLockNotes(SettingsFileName(),
+                       wechsel.Fehlgeschlagen.isEmpty()
+                           ? QStringList()
+                           : QStringList{FehlkopieProblem(wechsel.Fehlgeschlagen)});
     m_fehlkopie = wechsel.Fehlgeschlagen;
     m_fehlgrund = wechsel.Grund;
     m_fremdErsetzt = m_fremdErsetzt || wechsel.FremdErsetzt;

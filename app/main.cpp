@@ -53,6 +53,8 @@ extern "C" __attribute__((visibility("default"))) int SagotronFenster(int argc, 
                    TMsgDlgType::Information);
         return 0;
     }
+    // What an earlier run left beside the lock is not this run's.
+    WriteLockNotes(ini, {});
 
     QPointer<TMainForm> form = new TMainForm;
     if (FreigabeVorDemEnde)

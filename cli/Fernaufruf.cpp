@@ -6,14 +6,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QVariantList>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -65,61 +60,4 @@ int FernSofort(const QString& datei, const QString& bis, bool umwandeln, QTextSt
 int FernPlanmaessig(QTextStream& fehler)
 {
     return Rufe(QStringLiteral("Planmaessig"), {}, fehler);
-}
-
-namespace {
-
-// A check asks the session bus only where one is known: without an address
-// the bus library would start a bus of its own for the display.
-bool BusBekannt()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QByteArray laufzeit = qgetenv("XDG_RUNTIME_DIR");
-    struct stat s;
-    return !laufzeit.isEmpty() && ::stat((laufzeit + "/bus").constData(), &s) == 0 &&
-           S_ISSOCK(s.st_mode) && s.st_uid == ::getuid();
-}
-
-} // namespace
-
-QStringList FernProbleme(qint64 pid)
-{
-    if (pid <= 0 || !BusBekannt())
-        return {};
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return {};
-    // Three questions at once, one wait: the name's owner, its process and
-    // the property. The answer counts when it came from that owner and the
-    // owner is the process that holds the lock.
-    const QString dienst = LinienDienst(AktuelleLinie());
-    const auto anBus = [](const char* methode) {
-        return QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(methode));
-    };
-    QDBusMessage besitzer = anBus("GetNameOwner");
-    besitzer << dienst;
-    QDBusMessage prozess = anBus("GetConnectionUnixProcessID");
-    prozess << dienst;
-    QDBusMessage probleme = QDBusMessage::createMethodCall(
-        dienst, QString::fromLatin1(FernPfad), QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
-    probleme << QString::fromLatin1(FernSchnittstelle) << QStringLiteral("Probleme");
-    probleme.setAutoStartService(false);
-    constexpr int Antwortzeit = 2000;
-    QDBusPendingCall b = bus.asyncCall(besitzer, Antwortzeit);
-    QDBusPendingCall p = bus.asyncCall(prozess, Antwortzeit);
-    QDBusPendingCall r = bus.asyncCall(probleme, Antwortzeit);
-    b.waitForFinished();
-    p.waitForFinished();
-    r.waitForFinished();
-    const QDBusPendingReply<QString> name = b;
-    const QDBusPendingReply<uint> nummer = p;
-    const QDBusPendingReply<QDBusVariant> wert = r;
-    if (name.isError() || nummer.isError() || wert.isError() || qint64(nummer.value()) != pid ||
-        wert.reply().service() != name.value())
-        return {};
-    return wert.value().variant().toStringList();
 }

@@ -10,7 +10,8 @@ inline constexpr char FernSchnittstelle[] = "de.lumeno.Sagotron.Steuerung1";
 inline constexpr char FernAbgelehnt[] = "de.lumeno.Sagotron.Abgelehnt";
 
 // The entry of the property "Probleme" for a copy that failed, which only
-// the running program knows of ("--status" reads it from there).
+// the running program knows of; it also notes it beside its lock for
+// "--status" (WriteLockNotes).
 inline QString FehlkopieProblem(const QString& ansage)
 {
     return QStringLiteral("Kopie fehlgeschlagen: ") + ansage;

@@ -404,7 +404,7 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpu
             stufe = std::max(stufe, int(Warnung));
         }
         // A failed copy is known only to the running program.
-        for (const QString& problem : FernProbleme(programm))
+        for (const QString& problem : LockNotes(datei, programm))
             if (IstFehlkopie(problem)) {
                 befund << problem;
                 stufe = std::max(stufe, int(Warnung));

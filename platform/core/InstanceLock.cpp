@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <cerrno>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,4 +110,36 @@ TInstanceLock LockSettingsFile(const QString& settingsFile)
     }
     result.Busy = true;
     return result;
+}
+
+static QString NotesFile(const QString& settingsFile)
+{
+    return settingsFile + QStringLiteral(".probleme");
+}
+
+bool WriteLockNotes(const QString& settingsFile, const QStringList& notes)
+{
+    const QString file = NotesFile(settingsFile);
+    if (notes.isEmpty())
+        return QFile::remove(file) || !QFileInfo::exists(file);
+    QSaveFile f(file);
+    QByteArray text = QByteArray::number(qint64(::getpid())) + '\n';
+    for (const QString& n : notes)
+        text += n.toUtf8().replace('\n', ' ') + '\n';
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+}
+
+QStringList LockNotes(const QString& settingsFile, qint64 owner)
+{
+    QFile f(NotesFile(settingsFile));
+    if (owner <= 0 || !f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = f.read(65536).split('\n');
+    if (lines.value(0).trimmed().toLongLong() != owner)
+        return {};
+    QStringList notes;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            notes << QString::fromUtf8(lines[i]);
+    return notes;
 }

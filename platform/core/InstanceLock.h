@@ -2,6 +2,7 @@
 // One running program per settings file: a lock file beside it.
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 struct TInstanceLock
@@ -30,6 +31,16 @@ TInstanceLock LockSettingsFile(const QString& settingsFile);
 bool LockOwnerRuns(const QString& settingsFile);
 // The process id of that program, read the same way; 0 when none runs.
 qint64 LockOwnerPid(const QString& settingsFile);
+
+// What the program that holds the lock knows of itself and no file shows
+// (a copy that failed), for a check from outside: settingsFile +
+// ".probleme", one line each after the writer's process id, replaced
+// whole. An empty list removes the file. False when it could not be
+// written.
+bool WriteLockNotes(const QString& settingsFile, const QStringList& notes);
+// The lines written there by the process `owner` (see LockOwnerPid);
+// nothing when there are none or another process wrote them.
+QStringList LockNotes(const QString& settingsFile, qint64 owner);
 
 // The name this machine writes into its locks.
 QString LockHostName();

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# "sagotron --status" learns of a failed copy from the running program (its
-# property "Probleme" on a private session bus): the real program under Xvfb
-# cannot write its target, while the settings file names what the target
-# already holds (as after a backup was put back), so that only the program
-# knows that its copy fails. Without a bus, or with this line's lock held by
-# another process than the one on the bus, nothing is said about copies.
+# "sagotron --status" learns of a failed copy from the running program (what
+# it notes beside its lock, the same as its D-Bus property "Probleme"): the
+# real program under Xvfb cannot write its target, while the settings file
+# names what the target already holds (as after a backup was put back), so
+# that only the program knows that its copy fails. The check needs no bus for
+# it; notes that are not those of the lock's holder are not believed.
 set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -63,15 +63,16 @@ status() { # folder of the program -> rc, got
 status "$WORK/a"
 [ "$rc" = 1 ] && [[ $got == "SAGOTRON WARNING - "*" · Zieldatei stimmt mit dem Plan überein · Kopie fehlgeschlagen: $WORK/feier.wav | "* ]] ||
     fail "failed copy: rc $rc, '$got'"
-# No bus to be found: the check still answers, from the files alone.
+# As a monitoring agent runs it, without the session's bus.
 rc=0
-got=$(cd / && env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$WORK/b" \
+got=$(cd / && env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR \
     "$WORK/a/sagotron" --status 2>"$WORK/err") || rc=$?
-[ "$rc" = 0 ] && [[ $got == "SAGOTRON OK - "*" · Zieldatei stimmt mit dem Plan überein | "* ]] ||
+[ "$rc" = 1 ] && [[ $got == "SAGOTRON WARNING - "*" · Kopie fehlgeschlagen: $WORK/feier.wav | "* ]] ||
     fail "without a bus: rc $rc, '$got'"
-# Another line whose lock a process holds that is not the one on the bus.
+# Another line whose lock a process holds that did not write the notes.
 cp "$BIN" "$WORK/b/sagotron"
 plan "$WORK/b/Sagotron.INI" "$WORK/buero.wav"
+cp "$WORK/a/Sagotron.INI.probleme" "$WORK/b/"
 sleep 600 &
 HALTER=$!
 printf '%s\nsagotron\n%s\n' "$HALTER" "$(hostname)" >"$WORK/b/Sagotron.INI.lock"

@@ -84,6 +84,25 @@ private slots:
         QVERIFY(!lock.Busy);
         QVERIFY(!lock.Lock);
     }
+
+    // What the lock's holder notes beside it is read only as that process's,
+    // and an empty list takes it away.
+    void notes()
+    {
+        const qint64 selbst = QCoreApplication::applicationPid();
+        const QStringList zwei{QStringLiteral("Kopie fehlgeschlagen: /a.wav"),
+                               QStringLiteral("zweite Zeile")};
+        QVERIFY(WriteLockNotes(Ini(), zwei));
+        QCOMPARE(LockNotes(Ini(), selbst), zwei);
+        QCOMPARE(LockNotes(Ini(), selbst + 1), QStringList());
+        QCOMPARE(LockNotes(Ini(), 0), QStringList());
+        QVERIFY(WriteLockNotes(Ini(), {QStringLiteral("Zeile\nmit Umbruch")}));
+        QCOMPARE(LockNotes(Ini(), selbst), QStringList{QStringLiteral("Zeile mit Umbruch")});
+        QVERIFY(WriteLockNotes(Ini(), {}));
+        QVERIFY(!QFile::exists(Ini() + QStringLiteral(".probleme")));
+        QVERIFY(WriteLockNotes(Ini(), {}));
+        QCOMPARE(LockNotes(Ini(), selbst), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstInstanceLock)
