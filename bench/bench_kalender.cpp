@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -109,6 +110,11 @@ int main(int argc, char** argv)
         u.restart();
         const double c1 = CpuMs();
         icalcomponent_free(icalparser_parse_string(datei.constData()));
+        // glibc merges the small chunks just freed at the next large
+        // request: part of freeing the parse, and left alone it would be
+        // billed to the next round's read, which has its own.
+        void* volatile gross = std::malloc(1 << 16);
+        std::free(gross);
         libical.push_back(double(u.nsecsElapsed()) / 1e6);
         cpuLibical.push_back(CpuMs() - c1);
     }

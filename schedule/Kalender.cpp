@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
+#include <cstring>
 #include <libical/ical.h>
+#include <limits>
 
 namespace {
 
@@ -187,13 +189,76 @@ QDateTime AusMoment(qint64 m)
                             : QDateTime::fromSecsSinceEpoch(m);
 }
 
+TOrtszeit Ortszeit(const QDateTime& lokal)
+{
+    return {lokal.date(), QTime(lokal.time().hour(), lokal.time().minute())};
+}
+
+// The offset of s_zone over the moments from Ab to Bis (excluded), between
+// two of its changes: Qt looks through the zone's rules for every QDateTime
+// it makes, which for thousands of events costs more than the rest of
+// their conversion.
+struct TVersatz
+{
+    qint64 Ab = 0;
+    qint64 Bis = 0;
+    int Sekunden = 0;
+};
+TVersatz s_versatz;
+
+TVersatz Versatz(qint64 m)
+{
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(m, Qt::UTC);
+    TVersatz v{m, m + 1, s_zone.offsetFromUtc(utc)};
+    if (!s_zone.hasTransitions())
+        return v;
+    const QTimeZone::OffsetData vor = s_zone.previousTransition(utc.addSecs(1));
+    const QTimeZone::OffsetData nach = s_zone.nextTransition(utc);
+    // No change before (or after) m: the offset holds from the beginning
+    // (or to the end). Only a stretch the zone agrees with at both ends.
+    const qint64 ab =
+        vor.atUtc.isValid() ? vor.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 bis =
+        nach.atUtc.isValid() ? nach.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    auto gleich = [&](qint64 s) {
+        return s_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(s, Qt::UTC)) == v.Sekunden;
+    };
+    if (ab > m || bis <= m || (vor.atUtc.isValid() && !gleich(ab)) ||
+        (nach.atUtc.isValid() && !gleich(bis - 1)))
+        return v;
+    v.Ab = ab;
+    v.Bis = bis;
+    return v;
+}
+
+// The moment m on the local wall clock.
+TOrtszeit AmOrt(qint64 m)
+{
+    if (!s_zone.isValid())
+        return Ortszeit(QDateTime::fromSecsSinceEpoch(m));
+    if (m < s_versatz.Ab || m >= s_versatz.Bis)
+        s_versatz = Versatz(m);
+    const qint64 w = m + s_versatz.Sekunden;
+    const qint64 tage = w >= 0 ? w / 86400 : -((-w + 86399) / 86400);
+    const qint64 rest = w - tage * 86400;
+    return {QDate::fromJulianDay(tage + 2440588), QTime(int(rest / 3600), int(rest / 60 % 60))};
+}
+
+// The reader whose work begins now keeps its zone; the offset found for
+// another stays out.
+void Arbeite(const QTimeZone& zone)
+{
+    s_zone = zone;
+    s_versatz = TVersatz();
+}
+
 // A time (not a date) on the local wall clock: UTC and zoned times
 // converted; floating ones as they are, moved behind the gap when the local
 // clock skips them.
-QDateTime Lokal(const icaltimetype& t)
+TOrtszeit Lokal(const icaltimetype& t)
 {
     if (icaltime_is_utc(t) || t.zone)
-        return AusMoment(Moment(t));
+        return AmOrt(Moment(t));
     const QDate tag(t.year, t.month, t.day);
     const QTime zeit(t.hour, t.minute);
     QDateTime lokal = s_zone.isValid() ? QDateTime(tag, zeit, s_zone) : QDateTime(tag, zeit);
@@ -202,12 +267,7 @@ QDateTime Lokal(const icaltimetype& t)
         const qint64 vorher = m - 43200;
         lokal = AusMoment(Wand(t) - t.second - AusMoment(vorher).offsetFromUtc());
     }
-    return lokal;
-}
-
-TOrtszeit Ortszeit(const QDateTime& lokal)
-{
-    return {lokal.date(), QTime(lokal.time().hour(), lokal.time().minute())};
+    return Ortszeit(lokal);
 }
 
 TOrtszeit Ortszeit(const icaltimetype& t)
@@ -219,7 +279,7 @@ TOrtszeit Ortszeit(const icaltimetype& t)
         o.Tag = QDate(t.year, t.month, t.day);
         return o;
     }
-    return Ortszeit(Lokal(t));
+    return Lokal(t);
 }
 
 // Occurrences taken out (EXDATE) or moved (RECURRENCE-ID): a date takes
@@ -334,6 +394,10 @@ struct TEreignis
     bool Frei = false;
     QString Uid;
     bool Verschiebung = false; // RECURRENCE-ID: stands for one occurrence
+    // Found in the one pass over its properties.
+    icalproperty* Regel = nullptr; // the first RRULE
+    bool Rdate = false;
+    bool Exdate = false;
 };
 
 // A rule's occurrences in the chosen years, looked for window by window.
@@ -378,7 +442,9 @@ struct TKalenderLeser::TDaten
     QByteArray LetzteGefaltet;
     QByteArray Puffer;
     bool Begonnen = false;
-    QStringList Offen;
+    // The components open, by name in capitals (as QString::toUpper makes
+    // them, in UTF-8).
+    std::vector<QByteArray> Offen;
     int ZonenTeile = 0;
     // Per event the line of its BEGIN, and where its start is in Inhalt
     // (Laenge -1: a folded line, kept in Gefaltete).
@@ -451,13 +517,13 @@ bool TKalenderLeser::TDaten::NaechsteZeile(TSicht& z)
         if (Pos >= t.size())
             return false;
         const char* c = t.constData();
-        qsizetype e = Pos;
-        while (e < t.size() && c[e] != '\n' && c[e] != '\r')
-            ++e;
+        const char* n =
+            static_cast<const char*>(std::memchr(c + Pos, '\n', size_t(t.size() - Pos)));
+        const qsizetype bisN = n ? n - c : t.size();
+        const char* r = static_cast<const char*>(std::memchr(c + Pos, '\r', size_t(bisN - Pos)));
+        const qsizetype e = r ? r - c : bisN;
         l = QByteArrayView(t).sliced(Pos, e - Pos);
-        if (e < t.size() && c[e] == '\r' && e + 1 < t.size() && c[e + 1] == '\n')
-            ++e;
-        Pos = e + 1;
+        Pos = e + (e + 1 < t.size() && c[e] == '\r' && c[e + 1] == '\n' ? 2 : 1);
         ++Nummer;
         return true;
     };
@@ -508,30 +574,32 @@ bool TKalenderLeser::TDaten::Pruefe(const TSicht& z)
     if (f.Doppelpunkt < 0)
         return Fehlschlag(Zeilenfehler(zeile(), QStringLiteral("unlesbare Zeile")));
     const QByteArrayView name = z.Text.first(f.Name);
+    // Component names are ASCII: those go without a detour through UTF-16.
     auto wertVon = [&] {
-        return QString::fromUtf8(z.Text.sliced(f.Doppelpunkt + 1).trimmed()).toUpper();
+        const QByteArrayView w = z.Text.sliced(f.Doppelpunkt + 1).trimmed();
+        if (std::all_of(w.begin(), w.end(), [](char c) { return uchar(c) < 0x80; }))
+            return w.toByteArray().toUpper();
+        return QString::fromUtf8(w).toUpper().toUtf8();
     };
+    auto innen = [&](QByteArrayView was) { return !Offen.empty() && Offen.back() == was; };
     if (name.compare("BEGIN", Qt::CaseInsensitive) == 0) {
-        const QString wert = wertVon();
-        if ((wert == QStringLiteral("STANDARD") || wert == QStringLiteral("DAYLIGHT")) &&
-            Offen.value(Offen.size() - 1) == QStringLiteral("VTIMEZONE") &&
+        QByteArray wert = wertVon();
+        if ((wert == "STANDARD" || wert == "DAYLIGHT") && innen("VTIMEZONE") &&
             ++ZonenTeile > MaxZonenTeile)
             return Fehlschlag(Zeilenfehler(
                 zeile(), QStringLiteral("Zeitzone mit mehr als %1 Teilen").arg(MaxZonenTeile)));
-        if (wert == QStringLiteral("VTIMEZONE"))
+        if (wert == "VTIMEZONE")
             ZonenTeile = 0;
-        Offen << wert;
-        if (wert == QStringLiteral("VEVENT")) {
+        if (wert == "VEVENT") {
             Beginne.push_back(z.Nummer);
             Starts.push_back(Ort(z));
         }
+        Offen.push_back(std::move(wert));
     } else if (name.compare("END", Qt::CaseInsensitive) == 0) {
-        const QString wert = wertVon();
-        if (Offen.isEmpty() || Offen.last() != wert)
+        if (!innen(wertVon()))
             return Fehlschlag(Zeilenfehler(zeile(), QStringLiteral("END ohne passendes BEGIN")));
-        Offen.removeLast();
-    } else if (name.compare("DTSTART", Qt::CaseInsensitive) == 0 &&
-               Offen.value(Offen.size() - 1) == QStringLiteral("VEVENT")) {
+        Offen.pop_back();
+    } else if (name.compare("DTSTART", Qt::CaseInsensitive) == 0 && innen("VEVENT")) {
         Starts.back() = Ort(z);
     }
     return true;
@@ -542,9 +610,10 @@ bool TKalenderLeser::TDaten::Vorbereiten()
     Letzte = {QString::fromUtf8(LetzteSicht), LetzteNummer};
     if (!Begonnen)
         return Fehlschlag(QStringLiteral("Die Datei ist leer und kein Kalender."));
-    if (!Offen.isEmpty())
-        return Fehlschlag(
-            Zeilenfehler(Letzte, QStringLiteral("END:") + Offen.last() + QStringLiteral(" fehlt")));
+    if (!Offen.empty())
+        return Fehlschlag(Zeilenfehler(Letzte, QStringLiteral("END:") +
+                                                   QString::fromUtf8(Offen.back()) +
+                                                   QStringLiteral(" fehlt")));
     if (Kalender.empty())
         return Fehlschlag(Zeilenfehler(Erste, QStringLiteral("kein Kalender")));
     size_t nr = 0;
@@ -584,6 +653,15 @@ bool TKalenderLeser::TDaten::Vorbereiten()
                 case ICAL_TRANSP_PROPERTY:
                 case ICAL_X_PROPERTY:
                     ev.Frei = ev.Frei || ::Frei(p);
+                    break;
+                case ICAL_RRULE_PROPERTY:
+                    ev.Regel = ev.Regel ? ev.Regel : p;
+                    break;
+                case ICAL_RDATE_PROPERTY:
+                    ev.Rdate = true;
+                    break;
+                case ICAL_EXDATE_PROPERTY:
+                    ev.Exdate = true;
                     break;
                 default:
                     break;
@@ -630,7 +708,7 @@ TKalenderLeser::~TKalenderLeser() = default;
 
 TKalenderLeser::TStand TKalenderLeser::LiesBlock()
 {
-    s_zone = d->Zone;
+    Arbeite(d->Zone);
     if (!d->Fehler.isEmpty())
         return Fehler;
     if (d->Gelesen)
@@ -658,7 +736,7 @@ TKalenderLeser::TStand TKalenderLeser::LiesBlock()
             return Fehler;
         // libical copies what it keeps: one buffer for every line.
         d->Puffer.resize(z.Text.size());
-        std::copy(z.Text.begin(), z.Text.end(), d->Puffer.begin());
+        std::memcpy(d->Puffer.data(), z.Text.data(), size_t(z.Text.size()));
         if (icalcomponent* c = icalparser_add_line(d->Parser, d->Puffer.data()))
             d->Kalender.emplace_back(c);
     }
@@ -729,9 +807,9 @@ bool TKalenderLeser::TDaten::Schritt(qint64& budget)
 {
     const TEreignis& ev = Ereignisse[Nr];
     if (!Lauf) {
-        icalproperty* regel = icalcomponent_get_first_property(ev.E, ICAL_RRULE_PROPERTY);
-        const bool rdate = icalcomponent_get_first_property(ev.E, ICAL_RDATE_PROPERTY);
-        const bool exdate = icalcomponent_get_first_property(ev.E, ICAL_EXDATE_PROPERTY);
+        icalproperty* regel = ev.Regel;
+        const bool rdate = ev.Rdate;
+        const bool exdate = ev.Exdate;
         TKalenderTermin a{ev.Vorlage, ev.Frei, ev.Zeile, ev.Uid};
         if (ev.Verschiebung || (!regel && !rdate)) {
             if (Zeitraum(ev.Von, ev.Bis, a.Ausnahme))
@@ -920,7 +998,7 @@ bool TKalenderLeser::TDaten::Schritt(qint64& budget)
 
 TKalenderLeser::TStand TKalenderLeser::ErweitereBlock()
 {
-    s_zone = d->Zone;
+    Arbeite(d->Zone);
     if (!d->Gelesen || !d->Fehler.isEmpty())
         return Fehler;
     if (d->Erweitert)

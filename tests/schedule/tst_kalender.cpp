@@ -272,6 +272,11 @@ private slots:
         QTest::newRow("mixed") << gemischt;
         QTest::newRow("NUL in a name")
             << QByteArray(utf8).replace("Büro zu", QByteArray("Büro\0 zu", 9));
+        // Component names match whatever their case, non-ASCII letters too.
+        QTest::newRow("names in small letters")
+            << QByteArray(utf8)
+                   .replace("BEGIN:VEVENT", "begin:vEvent")
+                   .replace("END:VCALENDAR", "BEGIN:X-ÄRGER\r\nEND:x-ärger\r\nend:vcalendar");
     }
     void lesarten()
     {
@@ -308,6 +313,29 @@ private slots:
                               "Tag: 01.03.1901 - 01.03.1901", "Tag: 01.04.1901 - 01.04.1901",
                               "Zone: 29.03.2026 03:30 - 29.03.2026 05:00",
                               "Ohne: 29.03.2026 03:30 - 29.03.2026 05:00"}));
+    }
+
+    // UTC times on the local clock on either side of its changes, to the
+    // second: each change right after a time before it, then back.
+    void uhrumstellung()
+    {
+        QByteArray termine;
+        for (const char* zeit : {"20260701T120000", "20261025T010000", "20261025T005959",
+                                 "20260101T120000", "20260329T010000", "20260329T005959"}) {
+            const QDateTime ort =
+                QDateTime::fromString(QString::fromLatin1(zeit), QStringLiteral("yyyyMMddTHHmmss"));
+            const QDateTime von(ort.date(), ort.time(), Qt::UTC);
+            const QByteArray bis = von.addSecs(3 * 3600).toString(u"yyyyMMddTHHmmss").toLatin1();
+            termine += Termin("U", QByteArray("DTSTART:") + zeit + "Z\r\nDTEND:" + bis + "Z\r\n");
+        }
+        const TKalender k = LiesKalender(Kalender(termine), 2026, 2026);
+        QCOMPARE(k.Fehler, QString());
+        QCOMPARE(Texte(k.Termine), QStringList({"U: 01.07.2026 14:00 - 01.07.2026 17:00",
+                                                "U: 25.10.2026 02:00 - 25.10.2026 05:00",
+                                                "U: 25.10.2026 02:59 - 25.10.2026 04:59",
+                                                "U: 01.01.2026 13:00 - 01.01.2026 16:00",
+                                                "U: 29.03.2026 03:00 - 29.03.2026 06:00",
+                                                "U: 29.03.2026 01:59 - 29.03.2026 05:59"}));
     }
 
     // Files that took seconds to parse are refused at once.
