@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <SDL.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -101,11 +102,15 @@ void TAufnahmegeraet::Poll()
         return;
     bool neu = false;
     m_puffer.resize(16384);
-    for (;;) {
-        const Uint32 bytes =
-            SDL_DequeueAudio(m_geraet, m_puffer.data(), Uint32(m_puffer.size() * sizeof(short)));
+    // What is queued now, and no more: a device that delivers faster than
+    // this loop takes would otherwise keep the UI thread here.
+    Uint32 rest = SDL_GetQueuedAudioSize(m_geraet);
+    while (rest > 0) {
+        const Uint32 bytes = SDL_DequeueAudio(
+            m_geraet, m_puffer.data(), std::min(rest, Uint32(m_puffer.size() * sizeof(short))));
         if (bytes == 0)
             break;
+        rest -= std::min(rest, bytes);
         std::int64_t n = std::int64_t(bytes / sizeof(short));
         const bool voll = m_frames + n >= m_grenze;
         if (voll)
