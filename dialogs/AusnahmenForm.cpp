@@ -229,6 +229,7 @@ void TAusnahmenForm::BEigeneClick()
     for (int i : gewaehlt)
         if (Ausnahmen[size_t(i)].Abo) {
             Ausnahmen[size_t(i)].Abo = false;
+            Ausnahmen[size_t(i)].Uid.clear();
             geaendert = true;
         }
     if (!geaendert)

@@ -431,6 +431,7 @@ private slots:
         l[1].Name = QStringLiteral("Messe");
         l[1].Von = l[1].Bis = QDate(2027, 3, 2);
         l[1].Abo = true;
+        l[1].Uid = QStringLiteral("u1");
         QString letzte;
         TAusnahmenForm dlg(nullptr, l, QDate(2027, 1, 3), letzte);
         dlg.SetAbo({QStringLiteral("https://kal.example.org/t0k3n"), QString(), false, {}, {}});
@@ -444,7 +445,7 @@ private slots:
         g->selectAll();
         QVERIFY(eigene->isEnabled());
         eigene->click();
-        QVERIFY(!dlg.Ausnahmen[1].Abo);
+        QVERIFY(!dlg.Ausnahmen[1].Abo && dlg.Ausnahmen[1].Uid.isEmpty());
         QCOMPARE(g->item(1, 0)->text(), QStringLiteral("Messe"));
         QCOMPARE(dlg.Ausgewaehlt(), std::vector<int>({0, 1}));
         QVERIFY(!eigene->isEnabled());
