@@ -3,7 +3,8 @@
 # driver as the microphone: Alt+N in the entry dialog, record, stop, save.
 # The new file lies beside the target in the machine's format, without the
 # silence around the tone, and nothing else is left; a second run of the
-# program copies it to the target byte for byte.
+# program copies it to the target byte for byte. A third one, ended in the
+# middle of a recording, leaves nothing.
 set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -28,6 +29,27 @@ with open(sys.argv[1], "wb") as f:
         f.write(struct.pack("<h", int(v)))
 PY
 
+# SDL's capture thread runs while the program (under faketime or not)
+# records; Alt+A that came before the window had the focus is given again.
+recording() {
+    local p
+    for p in $(pgrep -f "$WORK/sagotron"); do
+        cat /proc/"$p"/task/*/comm 2>/dev/null | grep -q '^SDLAudioC' && return 0
+    done
+    return 1
+}
+not_recording() { ! recording; }
+start_recording() {
+    local _
+    for _ in 1 2 3; do
+        sleep 0.5
+        xdotool windowfocus --sync "$1" 2>/dev/null || true
+        xdotool key --clearmodifiers alt+a
+        WAIT_MAX=5 wait_for recording && return 0
+    done
+    fail "not recording"
+}
+
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$WORK/mikrofon.raw" SDL_DISKAUDIOFILE="$WORK/aus.raw" \
@@ -44,13 +66,13 @@ xdotool windowfocus --sync "$DLG" 2>/dev/null || true
 xdotool key --clearmodifiers alt+n
 find_window "^Sagotron - Ansage aufnehmen\$" --pid "$APP_PID" || fail "no recording dialog"
 REC=$WIN
-xdotool windowfocus --sync "$REC" 2>/dev/null || true
-xdotool key --clearmodifiers alt+a
+start_recording "$REC"
 # At least the four seconds of the microphone file, on any clock.
 sleep 6
 xdotool windowfocus --sync "$REC" 2>/dev/null || true
 xdotool key --clearmodifiers alt+p
-sleep 0.5
+# Stopped, SDL's thread is gone.
+WAIT_MAX=10 wait_for not_recording || fail "SDL's capture thread still runs after Stopp"
 xdotool key --clearmodifiers alt+s
 WAIT_MAX=30 wait_for sh -c "! xdotool search --pid $APP_PID --name '^Sagotron - Ansage aufnehmen\$' >/dev/null" ||
     fail "recording dialog still open"
@@ -91,4 +113,24 @@ WIN=$MAIN
 WAIT_MAX=30 wait_for close_by_menu || fail "program did not close the second time"
 wait "$APP_PID" || true
 APP_PID=
-echo "1 passed, 0 failed"
+
+# The program ended by SIGTERM in the middle of a recording: it closes as
+# from its menu, and no file of the recording is left.
+vorher=$(ls -A "$WORK" | sort)
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$WORK/mikrofon.raw" SDL_DISKAUDIOFILE="$WORK/aus.raw" \
+    "$WORK/sagotron" >>"$WORK/out.log" 2>&1 &
+APP_PID=$!
+find_window "^Sagotron  -  Profil: Woche\$" --pid "$APP_PID" || fail "no main window the third time"
+menu_key e b
+find_window "^Sagotron - Neuer Eintrag\$" --pid "$APP_PID" || fail "no entry dialog the third time"
+xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+xdotool key --clearmodifiers alt+n
+find_window "^Sagotron - Ansage aufnehmen\$" --pid "$APP_PID" || fail "no recording dialog the third time"
+start_recording "$WIN"
+kill -TERM "$APP_PID"
+WAIT_MAX=30 wait_for sh -c "! kill -0 $APP_PID 2>/dev/null" || fail "SIGTERM did not end the program"
+APP_PID=
+[ "$(ls -A "$WORK" | sort)" = "$vorher" ] || fail "left behind: $(ls -A "$WORK")"
+[ "$(ini_get "$WORK/Sagotron.INI" Woche Ansage0)" = "\"$WORK/Aufnahme.wav\"" ] ||
+    fail "the entry changed: '$(ini_get "$WORK/Sagotron.INI" Woche Ansage0)'"
+echo "2 passed, 0 failed"
