@@ -349,6 +349,21 @@ private slots:
         }
         {
             TAboForm dlg(nullptr, TAbo(), letzte);
+            // Keyboard: each mnemonic once; the address field has its label's.
+            QList<QKeySequence> buchstaben;
+            QStringList texte;
+            for (const QLabel* l : dlg.findChildren<QLabel*>())
+                texte << l->text();
+            for (const QAbstractButton* b : dlg.findChildren<QAbstractButton*>())
+                texte << b->text();
+            for (const QString& t : texte)
+                if (const QKeySequence b = QKeySequence::mnemonic(t); !b.isEmpty()) {
+                    QVERIFY2(!buchstaben.contains(b), qPrintable(t));
+                    buchstaben << b;
+                }
+            QCOMPARE(buchstaben.size(), 5);
+            QCOMPARE(dlg.findChild<QLabel*>("LQuelle")->buddy(),
+                     dlg.findChild<QLineEdit*>("EQuelle"));
             QVERIFY(!dlg.findChild<QPushButton*>("BBeenden")->isEnabled());
             QVERIFY(!dlg.findChild<QPushButton*>("BEinzeln")->isEnabled());
         }
