@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What "sagotron --status" costs, as a monitoring system runs it every few
-# minutes: the real program runs (under Xvfb, on a private session bus, so
-# that the check also reads its problems), the target holds what the plan
-# says, and each check is timed from the spawn to its exit. Every check is
+# minutes: the real program runs (under Xvfb, on a private session bus, and
+# holds the lock, so that the check also reads the notes beside it), the
+# target holds what the plan says, and each check is timed from the spawn
+# to its exit. Every check is
 # paired with a start of a bare QCoreApplication program (bench/bare_core),
 # the two in turn so that both see the same load; ROUNDS rounds of PAIRS
 # pairs, for a plan of 20 entries (an office week) and of 32767. Prints per
