@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ebur128.h>
 #include <sndfile.h>
 #include <vector>
 
@@ -62,6 +63,45 @@ double Ms(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// "median ms (least-most)"
+QByteArray Zeiten(const std::vector<double>& v)
+{
+    const auto [wenig, viel] = std::minmax_element(v.begin(), v.end());
+    return QByteArray::number(Median(v), 'f', 2) + " ms (" + QByteArray::number(*wenig, 'f', 2) +
+           "-" + QByteArray::number(*viel, 'f', 2) + ")";
+}
+
+std::vector<short> Werte(const QString& pfad)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(QFile::encodeName(pfad).constData(), SFM_READ, &info);
+    std::vector<short> w(size_t(info.frames) * size_t(info.channels));
+    if (f) {
+        sf_readf_short(f, w.data(), info.frames);
+        sf_close(f);
+    }
+    return w;
+}
+
+// libebur128's integrated loudness alone, as the check sets it up, in
+// blocks as the check reads them.
+double Boden(const std::vector<short>& w, int rate, int kanaele)
+{
+    QElapsedTimer t;
+    t.start();
+    ebur128_state* st =
+        ebur128_init(unsigned(kanaele), static_cast<unsigned long>(rate), EBUR128_MODE_I);
+    if (kanaele == 1)
+        ebur128_set_channel(st, 0, EBUR128_DUAL_MONO);
+    const size_t frames = w.size() / size_t(kanaele), block = 16384;
+    for (size_t i = 0; i < frames; i += block)
+        ebur128_add_frames_short(st, w.data() + i * size_t(kanaele), std::min(block, frames - i));
+    double l = 0.0;
+    ebur128_loudness_global(st, &l);
+    ebur128_destroy(&st);
+    return Ms(t);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,52 +115,58 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("sound check of 10 min, 44.1 kHz stereo (median of 5):\n");
-    std::vector<double> wir;
+    // Each round: our check, sox, and libebur128 alone on the samples in
+    // memory, the floor of any check that measures the loudness with it.
+    const std::vector<short> langWerte = Werte(lang), kurzWerte = Werte(kurz);
+    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+    std::vector<double> wir, ref, boden;
     TKlangMessung m;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
         m = MissKlang(lang);
         wir.push_back(Ms(t));
-    }
-    if (!m.Ok) {
-        std::printf("  measurement failed: %s\n", qPrintable(m.Fehler));
-        return 1;
-    }
-    std::printf("  sagotron (libebur128, true peak): %8.1f ms  (%.1f LUFS, %.1f dBTP)\n",
-                Median(wir), m.Lautheit, m.Spitze);
-    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
-    if (sox.isEmpty()) {
-        std::printf("  sox: not installed (apt-get install sox), no comparison\n");
-    } else {
-        std::vector<double> ref;
-        for (int i = 0; i < 5; ++i) {
+        if (!sox.isEmpty()) {
             QProcess p;
-            QElapsedTimer t;
-            t.start();
+            t.restart();
             p.start(sox, {lang, QStringLiteral("-n"), QStringLiteral("stats")});
             p.waitForFinished(-1);
             ref.push_back(Ms(t));
             if (p.exitCode() != 0) {
-                std::printf("  sox failed: %s\n", p.readAllStandardError().constData());
+                std::printf("sox failed: %s\n", p.readAllStandardError().constData());
                 return 1;
             }
         }
-        std::printf("  sox FILE -n stats:                %8.1f ms\n", Median(ref));
-        std::printf("  ratio sagotron / sox:             %8.2f (goal: at most 1)\n",
-                    Median(wir) / Median(ref));
+        boden.push_back(Boden(langWerte, 44100, 2));
+    }
+    if (!m.Ok) {
+        std::printf("measurement failed: %s\n", qPrintable(m.Fehler));
+        return 1;
+    }
+    std::printf("sound check of 10 min, 44.1 kHz stereo (median of 5, range):\n");
+    std::printf("  sagotron (libebur128, true peak): %s  (%.1f LUFS, %.1f dBTP)\n",
+                Zeiten(wir).constData(), m.Lautheit, m.Spitze);
+    std::printf("  libebur128 alone, in memory:      %s\n", Zeiten(boden).constData());
+    if (sox.isEmpty()) {
+        std::printf("  sox: not installed (apt-get install sox), no comparison\n");
+    } else {
+        std::printf("  sox FILE -n stats:                %s\n", Zeiten(ref).constData());
+        std::printf("  ratio sagotron / sox:             %8.2f (goal: at most 1), "
+                    "libebur128 alone / sox: %.2f\n",
+                    Median(wir) / Median(ref), Median(boden) / Median(ref));
     }
 
-    std::vector<double> acht;
+    std::vector<double> acht, achtBoden;
     for (int i = 0; i < 21; ++i) {
         QElapsedTimer t;
         t.start();
         m = MissKlang(kurz);
         acht.push_back(Ms(t));
+        achtBoden.push_back(Boden(kurzWerte, 8000, 1));
     }
-    std::printf("sound check of 60 s, 8 kHz mono (median of 21): %.2f ms (goal: under 5 ms)\n",
-                Median(acht));
+    std::printf("sound check of 60 s, 8 kHz mono (median of 21, range): %s (goal: under 5 ms); "
+                "libebur128 alone %s\n",
+                Zeiten(acht).constData(), Zeiten(achtBoden).constData());
 
     // What "auf gleiche Lautheit bringen" adds to a conversion: a pass that
     // measures (and one more where the limiter works) before the one that

@@ -62,6 +62,8 @@ public:
     TResult<> Beginne(int Kanaele, int Rate);
     // Interleaved frames; they are bounded in place first (Begrenzt).
     void Fuege(float* Frames, std::size_t Anzahl);
+    // Interleaved 16-bit frames, each sample standing for v / 32768.
+    void Fuege(const short* Frames, std::size_t Anzahl);
     // What the frames so far give; Ok is set.
     TKlangMessung Ergebnis() const;
 

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <ebur128.h>
 #include <limits>
 #include <sys/stat.h>
 
@@ -117,6 +118,110 @@ private slots:
         QVERIFY2(std::fabs(m.StilleHinten - hinten) < 0.01,
                  qPrintable(QString::number(m.StilleHinten)));
         QCOMPARE(m.Dauer, dauer);
+    }
+
+    // Files libsndfile reads as 16-bit samples are measured as they are:
+    // exactly as their samples read as float, at the edges of silence
+    // (32 and 33 of 32768) and of full scale (32767) too. The peak between
+    // the samples is looked for from a sample of -6 dBFS on: the highest a
+    // sample just below can give (alternating samples with one repeated)
+    // stays under 0 dBTP, one a little above is found beyond it.
+    void ganzzahlig_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("kanaele");
+        QTest::addColumn<QString>("art");
+        const int wav = SF_FORMAT_WAV;
+        QTest::newRow("16-bit at the thresholds")
+            << (wav | SF_FORMAT_PCM_16) << 8000 << 1 << "rand";
+        QTest::newRow("16-bit stereo, one channel clipped")
+            << (wav | SF_FORMAT_PCM_16) << 44100 << 2 << "anschlag";
+        QTest::newRow("8-bit") << (wav | SF_FORMAT_PCM_U8) << 8000 << 1 << "ton";
+        QTest::newRow("A-law") << (wav | SF_FORMAT_ALAW) << 8000 << 1 << "ton";
+        QTest::newRow("µ-law") << (SF_FORMAT_AU | SF_FORMAT_ULAW) << 8000 << 2 << "ton";
+        QTest::newRow("peak between samples, sample just below -6 dBFS")
+            << (wav | SF_FORMAT_PCM_16) << 44100 << 1 << "darunter";
+        QTest::newRow("peak between samples, sample at -5.34 dBFS")
+            << (wav | SF_FORMAT_PCM_16) << 8000 << 1 << "darueber";
+    }
+    void ganzzahlig()
+    {
+        QFETCH(int, format);
+        QFETCH(int, rate);
+        QFETCH(int, kanaele);
+        QFETCH(QString, art);
+        // The worst case for the oversampling: the samples' signs are those
+        // of the filter's taps around a point halfway between two samples.
+        const int zwischen[12] = {-1, 1, -1, 1, -1, 1, 1, -1, 1, -1, 1, -1};
+        // Two at full scale, two just below.
+        const int rand[4] = {32767, -32768, 32766, -32766};
+        std::vector<short> w;
+        for (int i = 0; i < 3 * rate; ++i)
+            for (int c = 0; c < kanaele; ++c) {
+                const double ton = std::sin(2.0 * M_PI * 440.0 * i / rate);
+                int v = 0;
+                if (art == u"rand")
+                    v = i == rate                           ? 33
+                        : i >= 2 * rate && i < 2 * rate + 4 ? rand[i - 2 * rate]
+                        : i % 2                             ? -32
+                                                            : 32;
+                else if (art == u"anschlag")
+                    v = c == 1 && i % 1000 < 5 ? (i % 2 ? -32768 : 32767) : int(9000 * ton);
+                else if (art == u"ton")
+                    v = i > rate / 2 && i < 2 * rate ? int(12000 * ton) : 0;
+                else
+                    v = (art == u"darunter" ? 16383 : 17722) * zwischen[i % 12];
+                w.push_back(short(v));
+            }
+        const QString p = Pfad(art + QString::number(format, 16) + QStringLiteral(".snd"));
+        SF_INFO info{};
+        info.format = format;
+        info.samplerate = rate;
+        info.channels = kanaele;
+        SNDFILE* f = sf_open(QFile::encodeName(p).constData(), SFM_WRITE, &info);
+        QVERIFY(f);
+        QCOMPARE(sf_writef_short(f, w.data(), 3 * rate), sf_count_t(3 * rate));
+        QCOMPARE(sf_close(f), 0);
+
+        // The same file read as float, in the blocks of the check.
+        f = sf_open(QFile::encodeName(p).constData(), SFM_READ, &info);
+        QVERIFY(f);
+        TKlangMesser messer;
+        QVERIFY(messer.Beginne(kanaele, rate));
+        std::vector<float> block(size_t(16384 * kanaele));
+        for (sf_count_t n; (n = sf_readf_float(f, block.data(), 16384)) > 0;)
+            messer.Fuege(block.data(), size_t(n));
+        sf_close(f);
+        const TKlangMessung soll = messer.Ergebnis();
+
+        const TKlangMessung m = MissKlang(p);
+        QVERIFY2(m.Ok, qPrintable(m.Fehler));
+        QCOMPARE(m.Lautheit, soll.Lautheit);
+        QCOMPARE(m.Spitze, soll.Spitze);
+        QCOMPARE(m.Abtastspitze, soll.Abtastspitze);
+        QCOMPARE(m.AmAnschlag, soll.AmAnschlag);
+        QCOMPARE(m.StilleVorn, soll.StilleVorn);
+        QCOMPARE(m.StilleHinten, soll.StilleHinten);
+        QCOMPARE(m.Dauer, soll.Dauer);
+        if (art == u"rand") {
+            QCOMPARE(m.StilleVorn, 1.0);
+            QCOMPARE(m.StilleHinten, (rate - 4.0) / rate);
+            QCOMPARE(m.AmAnschlag, 2.0 / (3 * rate));
+        } else if (art == u"darunter" || art == u"darueber") {
+            // libebur128's own true peak of every sample.
+            ebur128_state* st =
+                ebur128_init(1, static_cast<unsigned long>(rate), EBUR128_MODE_TRUE_PEAK);
+            QVERIFY(st);
+            ebur128_add_frames_short(st, w.data(), w.size());
+            double tp = 0.0;
+            ebur128_true_peak(st, 0, &tp);
+            ebur128_destroy(&st);
+            const double dbtp = 20.0 * std::log10(tp);
+            QVERIFY2(art == u"darunter" ? dbtp < 0.0 && m.Spitze < 0.0
+                                        : dbtp > 0.0 && m.Spitze > 0.0,
+                     qPrintable(QStringLiteral("%1 %2").arg(dbtp).arg(m.Spitze)));
+        }
     }
 
     // What is no sound is not measured, and a FIFO does not block.
