@@ -36,6 +36,7 @@
 #include "schedule/Einstellungen.h"
 #include "schedule/Fehlerbericht.h"
 #include "schedule/Klangbefund.h"
+#include "schedule/Linienname.h"
 #include "schedule/ProfilStore.h"
 #include "schedule/Statustext.h"
 #include "schedule/Zielformat.h"
@@ -233,9 +234,7 @@ void TMainForm::FormCreate()
         AktProfil = IniEditor->ReadStr(System, AktProfilKey, QString());
         Ziel = IniEditor->ReadStr(System, ZielKey, QString());
         SetzeZielDatei(Ziel);
-        m_linie =
-            LinienBezeichnung(IniEditor->ReadStr(System, NameKey, QString()), AktuelleLinie());
-        m_melder->NenneLinie(m_linie);
+        BenenneLinie();
     });
     Guarded([this] {
         TBefunde befunde;
@@ -338,7 +337,36 @@ void TMainForm::FormClose()
 
 void TMainForm::ZeigeProfilTitel()
 {
-    setWindowTitle(QStringLiteral("Sagotron  -  Profil: ") + AktProfil);
+    QString titel = QStringLiteral("Sagotron  -  Profil: ") + AktProfil;
+    // Two windows of two lines are told apart; the default line's caption
+    // stays as it always was, named or not.
+    if (!AktuelleLinie().isEmpty())
+        titel += QStringLiteral("  -  ") + m_linie;
+    setWindowTitle(titel);
+}
+
+void TMainForm::BenenneLinie()
+{
+    m_linie = LinienBezeichnung(GespeicherterLinienName(*IniEditor), AktuelleLinie());
+    m_melder->NenneLinie(m_linie);
+}
+
+void TMainForm::LinienNameUebernehmen(const QString& eingabe)
+{
+    const QString vorher = m_linie;
+    SpeichereLinienName(*IniEditor, eingabe);
+    BenenneLinie();
+    if (m_linie == vorher)
+        return;
+    // The tray follows with the step that comes after.
+    ZeigeProfilTitel();
+    // A line's autostart entry carries its name; one switched on follows.
+    const QString programm = ExeFileName();
+    const QString linie = AktuelleLinie();
+    if (!linie.isEmpty() && AutostartAktiv(programm, linie) &&
+        !SchreibeAutostart(programm, linie, m_linie))
+        MessageDlg(QStringLiteral("Kann nicht nach %1 schreiben").arg(AutostartDatei(linie)),
+                   TMsgDlgType::Error);
 }
 
 void TMainForm::LadeProfil(const QString& Name)
@@ -660,6 +688,8 @@ void TMainForm::Profilladen1Click()
 void TMainForm::Einstellungen1Click()
 {
     TOptionsForm dlg(this, Ziel, LetzteDatei);
+    dlg.SetzeLinienName(GespeicherterLinienName(*IniEditor),
+                        LinienBezeichnung(QString(), AktuelleLinie()));
     if (dlg.ShowModal() == mrOk) {
         const bool neu = Ziel != dlg.EZiel();
         Ziel = dlg.EZiel();
@@ -672,6 +702,7 @@ void TMainForm::Einstellungen1Click()
         ZielInhalt.Vergessen();
         m_fehlkopie.clear();
         m_fehlgrund.clear();
+        LinienNameUebernehmen(dlg.EName());
         WechselnJetzt();
         return;
     }

@@ -132,8 +132,14 @@ public:
 
     // The grid row (1 = first entry) that commands act on.
     int AuswahlZeile() const;
-    // Caption "Sagotron  -  Profil: " + AktProfil.
+    // Caption "Sagotron  -  Profil: " + AktProfil, and for a line of its
+    // own "  -  " and the line's name.
     void ZeigeProfilTitel();
+    // The line's name from the settings, for the tray, the notifications,
+    // the caption and the autostart entry.
+    void BenenneLinie();
+    // The name typed in the options dialog: kept, and shown at once.
+    void LinienNameUebernehmen(const QString& eingabe);
     // Check mark of "Beim Anmelden starten" := whether the entry is active.
     void ZeigeAutostart();
     // After the switch-now state changed (set, ended, loaded).

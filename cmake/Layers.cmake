@@ -48,7 +48,8 @@ set(SAGOTRON_SEES_app platform_core settings_editor platform_widgets controls sc
 set(SAGOTRON_ORDER_schedule
   # settings keys, the timer and its state, bad values; plan entries, exceptions and
   # holidays; the week's arithmetic and minute tables
-  Einstellungen TickSteuerung Original Fehlerbericht Eintrag Ausnahme Feiertage Kalender Wochenrechnung
+  Einstellungen Linienname TickSteuerung Original Fehlerbericht Eintrag Ausnahme Feiertage Kalender
+  Wochenrechnung
   # the plan as the rule sees it, the rule (switch-now, exception of the
   # day, weekly plan), the switch-now's end, the tick's decision, the
   # forecast

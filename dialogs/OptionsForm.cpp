@@ -46,7 +46,7 @@ TOptionsForm::TOptionsForm(QWidget* parent, const QString& Ziel, QString& Letzte
 {
     ui->setupUi(this);
     setFont(ArialFont(13));
-    SetClientSize(270, 120);
+    SetClientSize(270, 170);
     SetPosition(poScreenCenter);
     ui->EZiel->setText(Ziel);
     OnClick(ui->BitBtn1, [this] { BitBtn1Click(); });
@@ -61,6 +61,17 @@ TOptionsForm::~TOptionsForm() = default;
 QString TOptionsForm::EZiel() const
 {
     return ui->EZiel->text();
+}
+
+void TOptionsForm::SetzeLinienName(const QString& name, const QString& vorgabe)
+{
+    ui->EName->setText(name);
+    ui->EName->setPlaceholderText(vorgabe);
+}
+
+QString TOptionsForm::EName() const
+{
+    return ui->EName->text();
 }
 
 void TOptionsForm::BitBtn1Click()

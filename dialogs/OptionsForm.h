@@ -1,5 +1,6 @@
 #pragma once
-// The target file dialog: which file the answering machine plays.
+// The options dialog: which file the answering machine plays, and the
+// line's own name.
 #include "platform/widgets/Form.h"
 
 #include <memory>
@@ -16,6 +17,10 @@ public:
     ~TOptionsForm() override;
 
     QString EZiel() const;
+    // The name field: the name the settings hold; the placeholder shows
+    // the one the line has without it (Linie.h), empty for none.
+    void SetzeLinienName(const QString& name, const QString& vorgabe);
+    QString EName() const;
     Ui::OptionsForm* Controls() const { return ui.get(); }
 
     void BitBtn1Click();

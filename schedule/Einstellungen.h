@@ -10,8 +10,8 @@ inline const QString System = QStringLiteral("System");
 inline const QString AktProfilKey = QStringLiteral("AktProfil");
 inline const QString ZielKey = QStringLiteral("Ziel");
 
-// The line's name in the tray and the autostart entry (Linie.h); written
-// only by the user: without it a line is named after its folder.
+// The line's name in the tray and the autostart entry (Linie.h); set only
+// by the user (Linienname.h): without it a line is named after its folder.
 inline const QString NameKey = QStringLiteral("Name");
 
 // 1 once the first start has happened.

@@ -5,11 +5,13 @@
 #include "platform/core/Linie.h"
 #include "support/AppOrdner.h"
 #include "support/Dateien.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -45,20 +47,23 @@ private slots:
         QTest::addColumn<bool>("linie");
         QTest::addColumn<QString>("name"); // the Name line, empty for none
         QTest::addColumn<QString>("vorne");
+        QTest::addColumn<QString>("titel");
+        const QString heute = QStringLiteral("Sagotron  -  Profil: Leer");
         QTest::newRow("Standard wie bisher") << false << ""
-                                             << "";
+                                             << "" << heute;
         QTest::newRow("Standard mit Namen") << false << "Name=Empfang\n"
-                                            << "Empfang – ";
+                                            << "Empfang – " << heute;
         QTest::newRow("Linie nach ihrem Ordner") << true << ""
-                                                 << "Praxis Süd – ";
+                                                 << "Praxis Süd – " << heute + "  -  Praxis Süd";
         QTest::newRow("Linie mit Namen") << true << "Name=\"Labor 2\"\n"
-                                         << "Labor 2 – ";
+                                         << "Labor 2 – " << heute + "  -  Labor 2";
     }
     void tooltip()
     {
         QFETCH(bool, linie);
         QFETCH(QString, name);
         QFETCH(QString, vorne);
+        QFETCH(QString, titel);
         QString ordner = m_ordner->Pfad(QString()) + u'/';
         if (linie) {
             ordner = Linie();
@@ -72,6 +77,81 @@ private slots:
         const QString status = f.findChild<QLabel*>(QStringLiteral("StatusText"))->text();
         QCOMPARE(status, QStringLiteral("Keine Zieldatei gewählt"));
         QCOMPARE(f.Tray()->Text(), vorne + status);
+        QCOMPARE(f.windowTitle(), titel);
+    }
+
+    // The name set, changed and cleared in the options dialog: in the file
+    // only while there is one, and at once in the tray, the caption and a
+    // switched-on autostart entry; a file the user did not touch stays.
+    void nameImDialog_data()
+    {
+        QTest::addColumn<bool>("linie");
+        QTest::newRow("Standard") << false;
+        QTest::newRow("Linie") << true;
+    }
+    void nameImDialog()
+    {
+        QFETCH(bool, linie);
+        if (linie) {
+            QVERIFY(LegeLinienOrdnerAn(Linie()));
+            SetzeLinie(Linie());
+        }
+        const QString ini = SettingsFileName();
+        const QByteArray heute = "[System]\nFirst=1\nAktProfil=Leer\n";
+        QVERIFY(SchreibeDatei(ini, heute));
+        TScriptedMessages msgs;
+        TMainForm f;
+        Autostart(f)->trigger();
+        QVERIFY(Haken(f));
+        const QByteArray eintrag = LiesDatei(AutostartDatei(AktuelleLinie()));
+        const QString ordnerName = linie ? QStringLiteral("Praxis Süd") : QString();
+        const QString status = QStringLiteral("Keine Zieldatei gewählt");
+
+        // Types into the dialog and leaves it by the button; what the field
+        // showed before.
+        const auto einstellen = [&](const QString& text, const char* knopf = "BitBtn2") {
+            QString vorher;
+            TModalDriver drv;
+            drv.Actions = {[&](QWidget* w) {
+                QLineEdit* e = Child<QLineEdit>(w, "EName");
+                vorher = e->text();
+                QCOMPARE(e->placeholderText(), ordnerName);
+                e->setText(text);
+                Child<QPushButton>(w, knopf)->click();
+            }};
+            f.Einstellungen1Click();
+            return vorher;
+        };
+        const auto zeigt = [&](const QString& name) {
+            const QString bezeichnung = name.isEmpty() ? ordnerName : name;
+            QCOMPARE(f.Tray()->Text(),
+                     bezeichnung.isEmpty() ? status : bezeichnung + " – " + status);
+            QCOMPARE(f.windowTitle(),
+                     "Sagotron  -  Profil: Leer" + (linie ? "  -  " + bezeichnung : QString()));
+            QCOMPARE(LiesDatei(AutostartDatei(AktuelleLinie())),
+                     linie ? AutostartEintrag(ExeFileName(), Linie(), bezeichnung) : eintrag);
+        };
+
+        QCOMPARE(einstellen(QString()), QString());
+        QCOMPARE(LiesDatei(ini), heute);
+        zeigt(QString());
+
+        QCOMPARE(einstellen(QStringLiteral(" Empfang ")), QString());
+        QCOMPARE(LiesDatei(ini), heute + "Name=\"Empfang\"\n");
+        zeigt(QStringLiteral("Empfang"));
+
+        QCOMPARE(einstellen(QStringLiteral("Labor 2"), "BitBtn3"), QStringLiteral("Empfang"));
+        QCOMPARE(LiesDatei(ini), heute + "Name=\"Empfang\"\n");
+        zeigt(QStringLiteral("Empfang"));
+
+        QCOMPARE(einstellen(QStringLiteral("Labor 2")), QStringLiteral("Empfang"));
+        QCOMPARE(LiesDatei(ini), heute + "Name=\"Labor 2\"\n");
+        zeigt(QStringLiteral("Labor 2"));
+
+        QCOMPARE(einstellen(QString()), QStringLiteral("Labor 2"));
+        QCOMPARE(LiesDatei(ini), heute);
+        zeigt(QString());
+        QCOMPARE(msgs.Texts().filter(QStringLiteral("Kann")), QStringList());
     }
 
     // Each line switches its own entry; the default line's stays as it is.

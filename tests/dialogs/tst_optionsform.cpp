@@ -242,6 +242,38 @@ private slots:
         QVERIFY(!QFileInfo::exists(ziel + ".Original"));
         QCOMPARE(LiesDatei(app.Ini()), QByteArray("[System]\nFirst=1\n"));
     }
+
+    // The name field by keyboard alone: Alt+N reaches it, Tab goes on to
+    // OK; the placeholder shows the name the line has without one.
+    void nameTastatur()
+    {
+        TScriptedMessages msgs;
+        TOptionsForm f(nullptr, QString(), m_letzte);
+        f.SetzeLinienName(QStringLiteral("Empfang"), QStringLiteral("Praxis Süd"));
+        QLineEdit* name = f.findChild<QLineEdit*>(QStringLiteral("EName"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Empfang"));
+        QCOMPARE(name->placeholderText(), QStringLiteral("Praxis Süd"));
+        QWidget* nachName = nullptr;
+        QTimer::singleShot(0, &f, [&] {
+            // A mnemonic works in the active window only.
+            if (QTest::qWaitForWindowActive(&f))
+                QTest::keyClick(&f, Qt::Key_N, Qt::AltModifier);
+            if (QApplication::focusWidget() == name) {
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Labor"));
+                QTest::keyClick(name, Qt::Key_Tab);
+                nachName = QApplication::focusWidget();
+            }
+            f.Controls()->BitBtn3->click();
+        });
+        f.ShowModal();
+        QCOMPARE(f.EName(), QStringLiteral("Labor"));
+        QCOMPARE(nachName, f.Controls()->BitBtn2);
+        // The one mnemonic of the dialog.
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("LName"))->text(),
+                 QStringLiteral("&Name dieser Leitung:"));
+    }
 };
 
 QTEST_MAIN(TstOptionsForm)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two lines on one PC: two programs started with "--ordner", each with its
-# own settings file, target, lock, bus name and tray item, side by side on a
-# private session bus under Xvfb. Each is switched by "--sofort --ordner"
+# own settings file, target, lock, bus name, tray item and caption, side by
+# side on a private session bus under Xvfb. Each is switched by "--sofort --ordner"
 # without touching the other; "--status --alle" lists both, and the one that
 # was killed is CRITICAL. A folder that is not there is made at the first
 # start; one that cannot be is refused with the reason.
@@ -78,6 +78,10 @@ both_named() {
 }
 wait_for both_named || fail "tooltips: $(tips)"
 echo "tray: each tooltip names its line"
+captions() { xdotool search --name '^Sagotron' getwindowname %@ 2>/dev/null || true; }
+find_window "^Sagotron  -  Profil: Werktag  -  linie a\$" || fail "caption of line a: $(captions)"
+find_window "^Sagotron  -  Profil: Werktag  -  Empfang\$" || fail "caption of line b: $(captions)"
+echo "windows: each caption names its line"
 
 # Switched line by line; the other keeps its announcement and its file.
 cp "$B/Sagotron.INI" "$WORK/b-vorher.ini"
