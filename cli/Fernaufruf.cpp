@@ -17,6 +17,10 @@ constexpr int Wartezeit = 10 * 60 * 1000;
 
 int Rufe(const QString& methode, const QVariantList& argumente, QTextStream& fehler)
 {
+    // Qt's table of registered types is made before the bus's thread, so
+    // that it is taken down after it: a message the thread still reads at
+    // the end then finds its types (else Qt warns onto the error output).
+    QMetaType::fromType<QDBusMessage>().id();
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString dienst = LinienDienst(AktuelleLinie());
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(dienst).value()) {
