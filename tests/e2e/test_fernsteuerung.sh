@@ -75,7 +75,8 @@ wait_for prop Status >/dev/null 2>&1 || fail "the interface does not answer"
 gdbus monitor --session --dest de.lumeno.Sagotron --object-path /de/lumeno/Sagotron \
     >"$WORK/monitor.log" 2>&1 &
 MON_PID=$!
-sleep 1
+# It names the owner once the bus has answered it, after its subscription.
+wait_for grep -q "is owned by" "$WORK/monitor.log" || fail "the monitor does not start"
 [ "$(prop ZielHaelt)" = "(<'$WORK/buero.wav'>,)" ] || fail "ZielHaelt: $(prop ZielHaelt)"
 
 # Switched at once, kept at once, told at once.
