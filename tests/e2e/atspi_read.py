@@ -16,8 +16,14 @@ mark:    the description of the grid's announcement cell in row ROW (from 0):
 Waits up to --timeout seconds for the application, the object and (with
 --expect) that text; prints the value read last. Exit status 0 when read (and
 as expected), 1 when not in time, 77 when pyatspi is missing.
+
+With --ready FILE it creates FILE once it has read the object a first time
+and goes on reading that object without looking for it again: a script
+starts it in the background, then acts, and it catches a text that stands
+only for a moment.
 """
 import argparse
+import os
 import sys
 import time
 
@@ -75,18 +81,39 @@ def text_of(acc):
     return acc.name
 
 
+_label = None
+
+
+def status_label(args):
+    """The status line's label, looked up once: the walk through the whole
+    window takes longer on a loaded machine than the text stands."""
+    global _label
+    if _label is None:
+        app = application(args.app)
+        win = app and main_window(app)
+        panel = win and find(win, lambda a: a.name == "Statuszeile")
+        _label = panel and find(panel, lambda a: a.getRole() == pyatspi.ROLE_LABEL)
+    return _label
+
+
+def forget_label():
+    global _label
+    _label = None
+
+
 def read(args):
     """The value, or None while the program or the object is not there."""
+    if args.what == "status":
+        label = status_label(args)
+        if not args.ready:
+            forget_label()
+        return text_of(label) if label else None
     app = application(args.app)
     win = app and main_window(app)
     if not win:
         return None
     if args.what == "window":
         return fresh(win).name
-    if args.what == "status":
-        panel = find(win, lambda a: a.name == "Statuszeile")
-        label = panel and find(panel, lambda a: a.getRole() == pyatspi.ROLE_LABEL)
-        return text_of(label) if label else None
     if args.what == "mark":
         table = find(win, lambda a: a.getRole() == pyatspi.ROLE_TABLE)
         if not table:
@@ -106,6 +133,7 @@ def main():
     p.add_argument("--app", default="Sagotron")
     p.add_argument("--timeout", type=float, default=60)
     p.add_argument("--expect")
+    p.add_argument("--ready")
     p.add_argument("what", choices=["window", "status", "checked", "mark"])
     p.add_argument("item", nargs="?")
     args = p.parse_args()
@@ -121,12 +149,15 @@ def main():
             error = None
         except Exception as e:  # the program starting or ending under us
             value, error = None, e
+            forget_label()
+        if value is not None and args.ready and not os.path.exists(args.ready):
+            open(args.ready, "w").close()
         if value is not None and (args.expect is None or value == args.expect):
             print(value)
             return 0
         if time.monotonic() >= deadline:
             break
-        time.sleep(0.2)
+        time.sleep(0.1 if args.ready else 0.2)
     if value is not None:
         print(value)
         print(f"atspi_read: {args.what} ist {value!r}, erwartet {args.expect!r}",

@@ -11,7 +11,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
 [ -n "${A11Y_SESSION:-}" ] || { run_in_a11y_session "$0" "$@"; exit $?; }
 
-make_work
+make_work APP_PID LESER_PID
 
 cp "$BIN" "$WORK/sagotron"
 printf 'IMMER' >"$WORK/immer.wav"
@@ -40,10 +40,17 @@ run() {
     WAIT_MAX=60 wait_for holds "$ansage" || fail "$ansage: deleted target not put back"
     echo "$ansage: deleted target put back"
 
+    # The note stands for one tick (10 s here): the reader is on the label
+    # before the rewrite and reads it over and over until the note is there.
+    rm -f "$WORK/bereit"
+    WAIT_MAX=60 A11Y_EXPECT="Zieldatei war von einem anderen Programm geändert · $3" \
+        atspi_read --ready "$WORK/bereit" status >"$WORK/status.txt" 2>&1 &
+    LESER_PID=$!
+    WAIT_MAX=60 wait_for test -e "$WORK/bereit" || fail "$ansage: status line not read"
     printf 'EIGENE' >"$WORK/ziel.wav"
     WAIT_MAX=60 wait_for holds "$ansage" || fail "$ansage: rewritten target not put back"
-    WAIT_MAX=30 A11Y_EXPECT="Zieldatei war von einem anderen Programm geändert · $3" \
-        atspi_read status >/dev/null || fail "$ansage: status line: '$(atspi_read status)'"
+    wait "$LESER_PID" || fail "$ansage: status line: $(cat "$WORK/status.txt")"
+    LESER_PID=
     echo "$ansage: rewritten target put back, status line says so"
     # Closed as a user does (faketime's child would outlive a signal to it).
     WAIT_MAX=30 wait_for close_by_menu || fail "did not close"
