@@ -363,10 +363,8 @@ void TMainForm::LinienNameUebernehmen(const QString& eingabe)
     // A line's autostart entry carries its name; one switched on follows.
     const QString programm = ExeFileName();
     const QString linie = AktuelleLinie();
-    if (!linie.isEmpty() && AutostartAktiv(programm, linie) &&
-        !SchreibeAutostart(programm, linie, m_linie))
-        MessageDlg(QStringLiteral("Kann nicht nach %1 schreiben").arg(AutostartDatei(linie)),
-                   TMsgDlgType::Error);
+    if (!linie.isEmpty() && AutostartAktiv(programm, linie))
+        SchreibeAutostartDerLinie(programm, linie);
 }
 
 void TMainForm::LadeProfil(const QString& Name)
@@ -748,11 +746,17 @@ void TMainForm::BeimAnmeldenstarten1Click()
                        TMsgDlgType::Error);
     } else if (!hindernis.isEmpty()) {
         MessageDlg(hindernis, TMsgDlgType::Error);
-    } else if (!SchreibeAutostart(programm, linie, m_linie)) {
-        MessageDlg(QStringLiteral("Kann nicht nach %1 schreiben").arg(AutostartDatei(linie)),
-                   TMsgDlgType::Error);
+    } else {
+        SchreibeAutostartDerLinie(programm, linie);
     }
     ZeigeAutostart();
+}
+
+void TMainForm::SchreibeAutostartDerLinie(const QString& programm, const QString& linie)
+{
+    if (!SchreibeAutostart(programm, linie, m_linie))
+        MessageDlg(QStringLiteral("Kann nicht nach %1 schreiben").arg(AutostartDatei(linie)),
+                   TMsgDlgType::Error);
 }
 
 void TMainForm::Beenden1Click()

@@ -142,6 +142,8 @@ public:
     void LinienNameUebernehmen(const QString& eingabe);
     // Check mark of "Beim Anmelden starten" := whether the entry is active.
     void ZeigeAutostart();
+    // The line's entry with its name; a box when it cannot be written.
+    void SchreibeAutostartDerLinie(const QString& programm, const QString& linie);
     // After the switch-now state changed (set, ended, loaded).
     void SofortansageGeaendert();
     // The local date and time that exceptions and switch-now go by, from
