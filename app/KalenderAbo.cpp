@@ -57,7 +57,6 @@ QString ZuGross(qint64 max)
 
 TKalenderAbo::TKalenderAbo(QObject* owner) : QObject(owner)
 {
-    m_netz = new QNetworkAccessManager(this);
     m_waechter = new QFileSystemWatcher(this);
     m_ruhe = new QTimer(this);
     m_ruhe->setSingleShot(true);
@@ -211,7 +210,11 @@ void TKalenderAbo::Abrufen()
     r.setTransferTimeout(ZeitlimitMs);
     r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     r.setRawHeader("Accept", "text/calendar, */*;q=0.5");
-    r.setSslConfiguration(Ssl);
+    r.setSslConfiguration(Ssl ? *Ssl : QSslConfiguration::defaultConfiguration());
+    // Made by the first fetch: a plan without an address loads no network
+    // or TLS library at the start.
+    if (!m_netz)
+        m_netz = new QNetworkAccessManager(this);
     QNetworkReply* antwort = m_netz->get(r);
     m_antwort = antwort;
     m_gesamt->start(GesamtlimitMs);

@@ -17,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -60,9 +61,11 @@ public:
     // After the file changed, so long without a further change before it
     // is read: an editor or a sync client writes in several steps.
     int RuheMs = 1000;
-    // What a fetch over https trusts: the system's certificates. Tests
-    // add their own authority here; the check itself stays.
-    QSslConfiguration Ssl = QSslConfiguration::defaultConfiguration();
+    // What a fetch over https trusts: unset, the system's certificates.
+    // Tests add their own authority here; the check itself stays. The
+    // system's configuration loads the TLS library, so it is asked for
+    // only by a fetch.
+    std::optional<QSslConfiguration> Ssl;
 
 private:
     void Abbrechen();
