@@ -307,6 +307,9 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpu
                 fehler << m.Text << '\n';
     };
     try {
+        // Nobody else writes the copy: it is read once, not again for each
+        // key while its time stamps are too fresh to tell a change.
+        TProfileBatch einmal;
         TIniEditor ini;
         ini.SetFileLocation(TIniEditor::PathInFileName);
         ini.SetFileName(kopie.fileName());

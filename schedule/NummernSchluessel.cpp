@@ -34,7 +34,7 @@ TNummernSchluessel::TTreffer TNummernSchluessel::Finde(QStringView Schluessel)
         const QString& name = m_namen[j];
         // Most keys are told apart by their first letter.
         if (Schluessel.size() <= name.size() || Schluessel.front() != name.front() ||
-            !Schluessel.startsWith(name))
+            !std::equal(name.cbegin(), name.cend(), Schluessel.cbegin()))
             continue;
         const int i = Nummer(Schluessel.sliced(name.size()), m_anzahl);
         if (i < 0)
