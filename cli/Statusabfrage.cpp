@@ -292,12 +292,23 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpu
         return Zeile(aus, Unbekannt,
                      QStringLiteral("Einstellungsdatei %1 nicht vorhanden").arg(datei));
     QTemporaryDir kopieOrdner;
-    QFile kopie(kopieOrdner.filePath(SettingsIniName));
-    if (gelesen != TProfileFileRead::Read || !kopieOrdner.isValid() ||
-        !kopie.open(QIODevice::WriteOnly) || kopie.write(inhalt) < 0 || !kopie.flush())
+    const QString kopie = kopieOrdner.filePath(SettingsIniName);
+    const auto unlesbar = [&] {
         return Zeile(aus, Unbekannt,
                      QStringLiteral("Einstellungsdatei %1 nicht lesbar").arg(datei));
-    kopie.close();
+    };
+    if (gelesen != TProfileFileRead::Read || !kopieOrdner.isValid())
+        return unlesbar();
+    // The copy reads as the settings file itself until loading writes to it,
+    // so a large file is not written out for a look; the batch below makes
+    // that one reading. One that stands in for a missing file is copied.
+    if (FileExists(datei)) {
+        SetProfileSeed(kopie, datei);
+    } else {
+        QFile f(kopie);
+        if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) < 0 || !f.flush())
+            return unlesbar();
+    }
 
     // The bad values that the window would show in boxes go to the error
     // output; its notes do not.
@@ -307,12 +318,12 @@ int Statusabfrage(QTextStream& aus, QTextStream& fehler, const QDateTime& zeitpu
                 fehler << m.Text << '\n';
     };
     try {
-        // Nobody else writes the copy: it is read once, not again for each
-        // key while its time stamps are too fresh to tell a change.
+        // One reading for the whole check, not one for each key: the file
+        // may change meanwhile, and a fresh copy's time stamps cannot tell.
         TProfileBatch einmal;
         TIniEditor ini;
         ini.SetFileLocation(TIniEditor::PathInFileName);
-        ini.SetFileName(kopie.fileName());
+        ini.SetFileName(kopie);
         const QString profil = ini.ReadStr(System, AktProfilKey, QString());
         const QString ziel = ini.ReadStr(System, ZielKey, QString());
         if (ziel.isEmpty())
