@@ -453,7 +453,8 @@ void TMainForm::ZeigeStatus(const TPlanSicht& plan)
     lage.FremdErsetzt = m_fremdErsetzt;
     TStatus s = Statustext(plan, lage);
     const bool haeltFalsch = MarkiereFormate(s, plan, lage, ZielFormat, m_tick.FormatHinweis);
-    if (m_abo.Aktiv())
+    // The address is parsed for its host only when there is a failure to name.
+    if (m_abo.Aktiv() && m_aboStand.Fehlerhaft())
         MarkiereAbo(s, m_aboStand, AboOrt());
     ui->StatusText->setText(m_hinweis.isEmpty() ? s.Text : m_hinweis);
     ui->StatusText->setToolTip(m_hinweis.isEmpty() ? s.Tooltip
