@@ -183,8 +183,7 @@ void TAufnahmeForm::BSpeichernClick()
     if (ziel.isEmpty()) {
         MessageDlg(QStringLiteral("Die Aufnahme kann nicht gespeichert werden: Weder der Ordner "
                                   "der Zieldatei noch %1 ist beschreibbar.")
-                       .arg(QDir::toNativeSeparators(UserApplicationDirectory() +
-                                                     QStringLiteral("Ansagen"))),
+                       .arg(QDir::toNativeSeparators(EigenerAnsagenOrdner().chopped(1))),
                    TMsgDlgType::Error);
         CancelClose();
         return;

@@ -695,11 +695,16 @@ TResult<> WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat&
     }
 }
 
+QString EigenerAnsagenOrdner()
+{
+    return UserApplicationDirectory() + QStringLiteral("Ansagen/");
+}
+
 QString AnsagenOrdner(const QString& Ordner)
 {
     if (!Ordner.isEmpty() && CanCreateFilesIn(Ordner))
         return Ordner;
-    const QString eigener = UserApplicationDirectory() + QStringLiteral("Ansagen/");
+    const QString eigener = EigenerAnsagenOrdner();
     if (!QDir().mkpath(eigener) || !CanCreateFilesIn(eigener))
         return QString();
     return eigener;

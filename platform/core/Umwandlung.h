@@ -92,6 +92,8 @@ QString UmwandlungsZiel(const QString& Quelle, const TTonformat& Format);
 // there, else the per-user folder's "Ansagen" folder (made when missing).
 // Empty when neither can be written.
 QString AnsagenOrdner(const QString& Ordner);
+// That per-user folder, ending in '/' (not made here).
+QString EigenerAnsagenOrdner();
 
 // Stamm + Endung, or with " 2", " 3", ... after the stem when that name is
 // taken (by anything, a folder or a dangling link too): never an existing
