@@ -228,8 +228,7 @@ void TAusnahmenForm::BEigeneClick()
     bool geaendert = false;
     for (int i : gewaehlt)
         if (Ausnahmen[size_t(i)].Abo) {
-            Ausnahmen[size_t(i)].Abo = false;
-            Ausnahmen[size_t(i)].Uid.clear();
+            AboAlsEigene(Ausnahmen[size_t(i)]);
             geaendert = true;
         }
     if (!geaendert)

@@ -160,9 +160,14 @@ void AboBearbeitet(TAbo& Abo, const TAusnahme& vorher, TAusnahme& nachher, TAusn
                 a.Ansage = nachher.Ansage;
         return;
     }
-    nachher.Abo = false;
-    nachher.Uid.clear();
+    AboAlsEigene(nachher);
     Abo.Weg.insert(AboWegSchluessel(vorher));
+}
+
+void AboAlsEigene(TAusnahme& a)
+{
+    a.Abo = false;
+    a.Uid.clear();
 }
 
 int AboAusnahmenUebernehmen(TAusnahmeListe& Liste)
@@ -170,8 +175,7 @@ int AboAusnahmenUebernehmen(TAusnahmeListe& Liste)
     int n = 0;
     for (TAusnahme& a : Liste)
         if (a.Abo) {
-            a.Abo = false;
-            a.Uid.clear();
+            AboAlsEigene(a);
             ++n;
         }
     return n;

@@ -102,6 +102,8 @@ bool AboGeloescht(TAbo& Abo, const TAusnahme& a);
 // the calendar's occurrence is left out so it does not come back beside
 // it.
 void AboBearbeitet(TAbo& Abo, const TAusnahme& vorher, TAusnahme& nachher, TAusnahmeListe& Liste);
+// a becomes hand-made: no read of the calendar replaces it any more.
+void AboAlsEigene(TAusnahme& a);
 // The subscription's exceptions become hand-made ones; how many did.
 int AboAusnahmenUebernehmen(TAusnahmeListe& Liste);
 // Removes the subscription's exceptions; how many went.
