@@ -65,13 +65,12 @@ QString AutostartOrdner()
 
 QString AutostartDatei()
 {
-    return AutostartOrdner() + QStringLiteral("de.lumeno.Sagotron.desktop");
+    return AutostartDatei(QString());
 }
 
 QString AutostartDatei(const QString& linie)
 {
-    if (linie.isEmpty())
-        return AutostartDatei();
+    // The desktop id is the line's bus name, the default line's included.
     return AutostartOrdner() + LinienDienst(linie) + QStringLiteral(".desktop");
 }
 
