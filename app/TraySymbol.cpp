@@ -122,6 +122,10 @@ TTraySymbol::TTraySymbol(QObject* owner, TBefehle befehle)
 TTraySymbol::~TTraySymbol()
 {
     delete m_symbol;
+    // The menu's entries on the bus are freed only when their commands
+    // leave the menu, not with the menu itself.
+    if (m_menue)
+        m_menue->clear();
     delete m_menue;
 }
 
