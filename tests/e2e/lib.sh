@@ -2,9 +2,9 @@
 
 # Makes the script's temporary folder $WORK and, on exit, ends the processes
 # whose ids stand in the variables named (APP_PID when none) with signal
-# $KILL_SIGNAL (default TERM), runs the script's cleanup_more when it has one,
-# ends the accessibility bus of a script run in its own session, ends Xvfb
-# and removes the folder.
+# $KILL_SIGNAL (default TERM) and waits up to 10 s for them to end, runs the
+# script's cleanup_more when it has one, ends the accessibility bus of a
+# script run in its own session, ends Xvfb and removes the folder.
 make_work() {
     clear_stale_faketime
     WORK=$(mktemp -d)
@@ -16,12 +16,19 @@ work_cleanup() {
     for v in $WORK_PIDS; do
         [ -n "${!v:-}" ] && kill "-${KILL_SIGNAL:-TERM}" "${!v}" 2>/dev/null || true
     done
+    # A program that is still ending writes into $WORK (its settings, its
+    # lock): the folder goes once it has ended.
+    for v in $WORK_PIDS; do
+        [ -n "${!v:-}" ] && WAIT_MAX=10 wait_for gone "${!v}" || true
+    done
     if declare -F cleanup_more >/dev/null; then cleanup_more || true; fi
     [ -n "${A11Y_SESSION:-}" ] && stop_a11y
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$WORK"
     clear_stale_faketime
 }
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # Ends the script with its reason and what the program printed; a script
 # with more to show defines its own.
