@@ -30,10 +30,9 @@ enum TFeld
     Ansage
 };
 
-// Days, times and announcements are spelled alike in many entries: each
-// spelling is kept, and later decoded, once, and an entry keeps its number
-// (-1: the key is missing, which reads as the empty text). Entries that name
-// the same announcement share its text.
+// Days and times are spelled alike in many entries: each spelling is kept,
+// and later decoded, once, and an entry keeps its number (-1: the key is
+// missing, which reads as the empty text).
 class TSchreibweisen
 {
 public:
@@ -64,7 +63,7 @@ private:
         int Nummer = -1;
         QByteArrayView Bytes;
     };
-    std::array<TLetzte, 4> m_letzte; // Tag, Start, Ende, Ansage
+    std::array<TLetzte, 3> m_letzte; // Tag, Start, Ende
     QHash<QByteArray, int> m_nummer;
     std::vector<QString> m_texte;
 };
@@ -107,7 +106,8 @@ TBefunde LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QStri
     // at the file instead of a read per key.
     struct TRoh
     {
-        std::array<int, 4> Feld{-1, -1, -1, -1}; // spellings of Tag, Start, Ende, Ansage
+        std::array<int, 3> Feld{-1, -1, -1}; // spellings of Tag, Start, Ende
+        QString Ansage;
     };
     std::vector<TRoh> roh(size_t(std::max<int16_t>(n, 0)));
     TSchreibweisen schreibweisen;
@@ -123,8 +123,11 @@ TBefunde LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QStri
                     ausnahmen.Nimm(key, bytes);
                 return;
             }
-            roh[size_t(treffer.Nummer)].Feld[size_t(treffer.Name)] =
-                schreibweisen.Nummer(TFeld(treffer.Name), bytes);
+            TRoh& r = roh[size_t(treffer.Nummer)];
+            if (treffer.Name == Ansage)
+                r.Ansage = ProfileText(bytes);
+            else
+                r.Feld[size_t(treffer.Name)] = schreibweisen.Nummer(TFeld(treffer.Name), bytes);
         });
         batch.End();
     }
@@ -145,7 +148,7 @@ TBefunde LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QStri
         return z->first;
     };
     Eintraege.reserve(roh.size());
-    for (const TRoh& r : roh) {
+    for (TRoh& r : roh) {
         auto e = std::make_unique<TEintrag>();
         auto& t = tage[size_t(r.Feld[Tag] + 1)];
         if (!t)
@@ -153,7 +156,7 @@ TBefunde LadeProfil(TEintragListe& Eintraege, const TIniEditor& Ini, const QStri
         e->Tage = *t;
         e->Start = zeit(r.Feld[Start]);
         e->Ende = zeit(r.Feld[Ende]);
-        e->Ansage = schreibweisen.Text(r.Feld[Ansage]);
+        e->Ansage = std::move(r.Ansage);
         Eintraege.push_back(std::move(e));
     }
     // The entries' findings first, as the plan comes before its exceptions.
