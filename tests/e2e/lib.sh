@@ -30,6 +30,14 @@ work_cleanup() {
 
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# Ends the script as skipped unless every command named is installed.
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool fehlt" >&2; exit 77; }
+    done
+}
+
 # Ends the script with its reason and what the program printed; a script
 # with more to show defines its own.
 fail() {
@@ -280,6 +288,16 @@ with wave.open(path, "wb") as w:
         frames += struct.pack("<h", v) * channels
     w.writeframes(bytes(frames))
 PY
+}
+
+# Puts the program BIN into $WORK, gives the target $WORK/ziel.wav the
+# machine's own announcement (8 kHz mono) as its original and writes a plan
+# that plays that all week.
+week_of_original() {
+    cp "$1" "$WORK/sagotron"
+    wav_tone 8000 1 "$WORK/ziel.wav.Original"
+    write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Woche \
+        1111111 00:00 23:59 "$WORK/ziel.wav.Original"
 }
 
 # In the entry dialog $DLG of the program $APP_PID, types FILE into the file

@@ -9,15 +9,10 @@ set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
-command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
-command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
+need faketime python3
 
 make_work
-
-cp "$BIN" "$WORK/sagotron"
-wav_tone 8000 1 "$WORK/ziel.wav.Original"
-write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Woche \
-    1111111 00:00 23:59 "$WORK/ziel.wav.Original"
+week_of_original "$BIN"
 # The microphone: 16-bit mono at 48 kHz, a second of silence, two seconds
 # of a 440 Hz tone, a second of silence (then the driver gives silence).
 python3 - "$WORK/mikrofon.raw" <<'PY'

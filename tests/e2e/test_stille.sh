@@ -7,17 +7,12 @@ set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
-command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
-command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
+need faketime python3
 
 make_work
-
-cp "$BIN" "$WORK/sagotron"
-# 8 kHz mono: a tone of 0.5 s, and 3 s of silence.
-wav_tone 8000 1 "$WORK/ziel.wav.Original"
+week_of_original "$BIN"
+# 3 s of silence in the machine's format, 8 kHz mono.
 wav_tone 8000 1 "$WORK/still.wav" 3 0
-write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Woche \
-    1111111 00:00 23:59 "$WORK/ziel.wav.Original"
 
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"

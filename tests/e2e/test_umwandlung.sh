@@ -8,18 +8,13 @@ set -euo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
-command -v faketime >/dev/null || { echo "SKIP: faketime fehlt" >&2; exit 77; }
-command -v python3 >/dev/null || { echo "SKIP: python3 fehlt" >&2; exit 77; }
+need faketime python3
 
 make_work
-
-cp "$BIN" "$WORK/sagotron"
-wav_tone 8000 1 "$WORK/ziel.wav.Original"
-wav_tone 44100 2 "$WORK/gross.wav"
 # The plan plays the machine's own announcement all week; the entry dialog
 # then takes the new one for it.
-write_plan_ini "$WORK/Sagotron.INI" "$WORK/ziel.wav" Woche \
-    1111111 00:00 23:59 "$WORK/ziel.wav.Original"
+week_of_original "$BIN"
+wav_tone 44100 2 "$WORK/gross.wav"
 
 start_xvfb
 export XDG_CONFIG_HOME="$WORK/config"
