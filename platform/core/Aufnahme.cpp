@@ -8,15 +8,6 @@
 #include <algorithm>
 #include <sndfile.h>
 
-namespace {
-
-double Db(double v)
-{
-    return v > 0.0 ? 20.0 * std::log10(v) : -HUGE_VAL;
-}
-
-} // namespace
-
 int TPegel::Anteil() const
 {
     if (!(Spitze > PegelBoden))

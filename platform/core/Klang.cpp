@@ -70,11 +70,6 @@ bool Kurz(int format)
     }
 }
 
-double Db(double v)
-{
-    return v > 0.0 ? 20.0 * std::log10(v) : -HUGE_VAL;
-}
-
 } // namespace
 
 struct TKlangMesser::TDaten

@@ -46,6 +46,12 @@ inline float Begrenzt(float v)
     return v < -1.0f ? -1.0f : 0.0f;
 }
 
+// A linear amplitude in dB (full scale 0); silence is -Inf.
+inline double Db(double v)
+{
+    return v > 0.0 ? 20.0 * std::log10(v) : -HUGE_VAL;
+}
+
 // Measures interleaved frames as they come (the conversion feeds it what it
 // writes or would write).
 class TKlangMesser
