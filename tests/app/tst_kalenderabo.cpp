@@ -90,6 +90,15 @@ class TstKalenderAbo : public QObject
             .arg(Pfad("ziel.wav"), system, Pfad("buero.wav"));
     }
 
+    // The calendar file and a settings file that subscribes to it.
+    bool Abonniert(const QString& pfad, const QByteArray& ics)
+    {
+        return SchreibeDatei(pfad, ics) &&
+               SchreibeDatei(
+                   m_ordner->Ini(),
+                   Basis(QStringLiteral("Abo=\"%1\"\nAboAnsage=\"/zu.wav\"\n").arg(pfad)).toUtf8());
+    }
+
 private slots:
     void initTestCase() { FormatSettings().TimeSeparator = u':'; }
     void init()
@@ -177,10 +186,7 @@ private slots:
     void imHauptfenster()
     {
         const QString pfad = Pfad("team.ics");
-        QVERIFY(SchreibeDatei(pfad, Ics({{"Ausflug", "20270612"}, {"Messe", "20270301"}})));
-        QVERIFY(SchreibeDatei(
-            m_ordner->Ini(),
-            Basis(QStringLiteral("Abo=\"%1\"\nAboAnsage=\"/zu.wav\"\n").arg(pfad)).toUtf8()));
+        QVERIFY(Abonniert(pfad, Ics({{"Ausflug", "20270612"}, {"Messe", "20270301"}})));
         TScriptedMessages msgs;
         auto f = std::make_unique<TMainForm>();
         f->KalenderAbo()->RuheMs = 20;
@@ -232,10 +238,7 @@ private slots:
     void leseWartetAufDenDialog()
     {
         const QString pfad = Pfad("team.ics");
-        QVERIFY(SchreibeDatei(pfad, Ics({{"Ausflug", "20270612"}})));
-        QVERIFY(SchreibeDatei(
-            m_ordner->Ini(),
-            Basis(QStringLiteral("Abo=\"%1\"\nAboAnsage=\"/zu.wav\"\n").arg(pfad)).toUtf8()));
+        QVERIFY(Abonniert(pfad, Ics({{"Ausflug", "20270612"}})));
         TScriptedMessages msgs;
         TMainForm f;
         f.KalenderAbo()->RuheMs = 20;
@@ -263,10 +266,7 @@ private slots:
     void wahlImFenster()
     {
         const QString pfad = Pfad("team.ics");
-        QVERIFY(SchreibeDatei(pfad, Ics({{"Messe", "20270301"}, {"Ausflug", "20270612"}})));
-        QVERIFY(SchreibeDatei(
-            m_ordner->Ini(),
-            Basis(QStringLiteral("Abo=\"%1\"\nAboAnsage=\"/zu.wav\"\n").arg(pfad)).toUtf8()));
+        QVERIFY(Abonniert(pfad, Ics({{"Messe", "20270301"}, {"Ausflug", "20270612"}})));
         TScriptedMessages msgs;
         auto f = std::make_unique<TMainForm>();
         f->KalenderAbo()->RuheMs = 20;
