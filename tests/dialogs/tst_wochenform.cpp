@@ -89,6 +89,15 @@ class TstWochenForm : public QObject
     TEintragListe m_plan;
 
     QString Pfad(const QString& name) const { return m_dir.filePath(name); }
+    // An exception of one day playing `datei`.
+    TAusnahme Tag(QDate tag, const QString& datei, const QString& name) const
+    {
+        TAusnahme a;
+        a.Von = a.Bis = tag;
+        a.Ansage = Pfad(datei);
+        a.Name = name;
+        return a;
+    }
     void Neu(const char* tage, const char* von, const char* bis, const QString& ansage)
     {
         auto e = std::make_unique<TEintrag>();
@@ -195,10 +204,7 @@ private slots:
     // the line below says what plays then; Escape changes nothing.
     void gehezudatum()
     {
-        TAusnahme heiligabend;
-        heiligabend.Von = heiligabend.Bis = QDate(2026, 12, 24);
-        heiligabend.Ansage = Pfad("heiligabend.wav");
-        heiligabend.Name = "Heiligabend";
+        const TAusnahme heiligabend = Tag(QDate(2026, 12, 24), "heiligabend.wav", "Heiligabend");
         const TAusnahmeListe ausnahmen = {heiligabend};
         // Monday 02.11.2026 09:00.
         const TClockSample jetzt{9 / 24.0, 2, QDate(2026, 11, 2)};
@@ -269,14 +275,8 @@ private slots:
     }
     void kalenderwoche()
     {
-        TAusnahme heiligabend;
-        heiligabend.Von = heiligabend.Bis = QDate(2026, 12, 24);
-        heiligabend.Ansage = Pfad("heiligabend.wav");
-        heiligabend.Name = "Heiligabend";
-        TAusnahme silvester = heiligabend;
-        silvester.Von = silvester.Bis = QDate(2026, 12, 31);
-        silvester.Ansage = Pfad("buero.wav");
-        silvester.Name = "Silvester";
+        const TAusnahme heiligabend = Tag(QDate(2026, 12, 24), "heiligabend.wav", "Heiligabend");
+        const TAusnahme silvester = Tag(QDate(2026, 12, 31), "buero.wav", "Silvester");
         const TAusnahmeListe ausnahmen = {heiligabend, silvester};
         TSofortansage sofort;
         sofort.Ansage = Pfad("urlaub.wav");
@@ -429,10 +429,7 @@ private slots:
     // or an exception comes first in the week shown.
     void farbenBleiben()
     {
-        TAusnahme fest;
-        fest.Von = fest.Bis = QDate(2026, 12, 28);
-        fest.Ansage = Pfad("fest.wav");
-        fest.Name = "Fest";
+        const TAusnahme fest = Tag(QDate(2026, 12, 28), "fest.wav", "Fest");
         const TAusnahmeListe ausnahmen = {fest};
         TSofortansage sofort;
         sofort.Ansage = Pfad("urlaub.wav");
@@ -625,10 +622,7 @@ private slots:
     // Painting wakes no thread of Qt's pool, however large the picture.
     void keineThreads()
     {
-        TAusnahme fest;
-        fest.Von = fest.Bis = QDate(2026, 12, 24);
-        fest.Ansage = Pfad("fest.wav");
-        fest.Name = "Fest";
+        const TAusnahme fest = Tag(QDate(2026, 12, 24), "fest.wav", "Fest");
         const TAusnahmeListe ausnahmen = {fest};
         TWochenForm f(nullptr, m_ini);
         f.Zeige(TPlanSicht(m_plan, Pfad("ziel.wav"), &ausnahmen),
@@ -655,10 +649,7 @@ private slots:
         QFETCH(QDate, heute);
         QFETCH(double, zeit);
         QCOMPARE(QDateTime(QDate(2026, 10, 25), QTime(12, 0)).offsetFromUtc(), 3600);
-        TAusnahme fest;
-        fest.Von = fest.Bis = QDate(2026, 10, 27);
-        fest.Ansage = Pfad("fest.wav");
-        fest.Name = "Fest";
+        const TAusnahme fest = Tag(QDate(2026, 10, 27), "fest.wav", "Fest");
         const TAusnahmeListe ausnahmen = {fest};
         TWochenForm f(nullptr, m_ini);
         f.resize(900, 600);
@@ -861,10 +852,9 @@ private slots:
     // goes below the picture.
     void breiteLegende()
     {
-        TAusnahme a;
-        a.Von = a.Bis = QDate(2026, 12, 22);
-        a.Ansage = Pfad("betriebsversammlung_der_gesamten_belegschaft.wav");
-        a.Name = "Betriebsversammlung der gesamten Belegschaft im Saal";
+        const TAusnahme a =
+            Tag(QDate(2026, 12, 22), "betriebsversammlung_der_gesamten_belegschaft.wav",
+                "Betriebsversammlung der gesamten Belegschaft im Saal");
         const TAusnahmeListe ausnahmen = {a};
         TWochenForm f(nullptr, m_ini);
         f.resize(560, 520);
