@@ -296,6 +296,12 @@ void TWochenForm::ZeigeLegende()
     // Minutes no entry covers, as the plan writes them: the target keeps
     // what it holds, which a new user does not expect.
     const std::vector<TLuecke> luecken = Luecken(b->Planminuten());
+    auto lueckenZeile = [l](const QString& text) {
+        auto* item = new QListWidgetItem(Muster(Qt::white), text, l);
+        item->setData(Qt::UserRole, text);
+        item->setData(Umbruch, true);
+        return item;
+    };
     for (size_t i = 0; i < luecken.size() && i < MehrLuecken; ++i) {
         const TLuecke& g = luecken[i];
         const TMoment von{g.Von, 0.0, QDate()}, bis{g.Bis, 0.0, QDate()};
@@ -303,18 +309,13 @@ void TWochenForm::ZeigeLegende()
             g.Von / 1440 == g.Bis / 1440 ? ZeitAlsText(Zeitpunkt(bis).Time) : MomentAlsText(bis);
         const QString text = QStringLiteral("L\u00fccke ") + MomentAlsText(von) + u'\u2013' + ende +
                              QStringLiteral(": die letzte Ansage bleibt");
-        auto* item = new QListWidgetItem(Muster(Qt::white), text, l);
-        item->setData(Qt::UserRole, text);
-        item->setData(Umbruch, true);
-        item->setToolTip(
+        lueckenZeile(text)->setToolTip(
             QStringLiteral("Kein Eintrag gilt: die Zieldatei beh\u00e4lt die letzte Ansage"));
     }
     if (luecken.size() > MehrLuecken) {
         const QString text =
             QStringLiteral("\u2026 und %1 weitere L\u00fccken").arg(luecken.size() - MehrLuecken);
-        auto* item = new QListWidgetItem(Muster(Qt::white), text, l);
-        item->setData(Qt::UserRole, text);
-        item->setData(Umbruch, true);
+        lueckenZeile(text);
     }
     // Wide enough for the names, up to a quarter of the screen; beyond that
     // they are shortened in the middle (the full path is the tooltip).
