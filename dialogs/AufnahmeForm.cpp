@@ -198,17 +198,12 @@ void TAufnahmeForm::BSpeichernClick()
     TAngleichung a = Angleichung();
     a.An = true;
     const TSchnitt s = m_geraet->Schnitt();
-    TUmwandlung u;
-    TUmwandlung::TStand stand = TUmwandlung::Fehler;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (u.Beginne(m_geraet->Datei(), ziel, format, a, {s.Anfang, s.Ende}))
-        do
-            stand = u.WandleBlock();
-        while (stand == TUmwandlung::Weiter);
+    const TResult<> r = WandleUm(m_geraet->Datei(), ziel, format, {}, a, {s.Anfang, s.Ende});
     QApplication::restoreOverrideCursor();
-    if (stand != TUmwandlung::Fertig) {
+    if (!r) {
         MessageDlg(
-            QStringLiteral("Die Aufnahme kann nicht gespeichert werden:\n%1").arg(u.Fehlertext()),
+            QStringLiteral("Die Aufnahme kann nicht gespeichert werden:\n%1").arg(r.Failure().Text),
             TMsgDlgType::Error);
         CancelClose();
         return;

@@ -677,10 +677,11 @@ const QByteArray& TUmwandlung::Speicher() const
 }
 
 TResult<> WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
-                   std::function<bool(double)> Fortschritt, const TAngleichung& Angleichung)
+                   std::function<bool(double)> Fortschritt, const TAngleichung& Angleichung,
+                   const TAusschnitt& Ausschnitt)
 {
     TUmwandlung u;
-    if (!u.Beginne(Quelle, Ziel, Format, Angleichung))
+    if (!u.Beginne(Quelle, Ziel, Format, Angleichung, Ausschnitt))
         return TFailure{0, u.Fehlertext()};
     for (;;) {
         const TUmwandlung::TStand s = u.WandleBlock();

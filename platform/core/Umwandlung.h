@@ -78,7 +78,7 @@ private:
 // failure says why (nothing when cancelled).
 TResult<> WandleUm(const QString& Quelle, const QString& Ziel, const TTonformat& Format,
                    std::function<bool(double)> Fortschritt = {},
-                   const TAngleichung& Angleichung = {});
+                   const TAngleichung& Angleichung = {}, const TAusschnitt& Ausschnitt = {});
 
 // Where the converted copy of Quelle goes: beside it when its folder is
 // writable, else in the per-user folder's "Ansagen" folder; named
