@@ -22,12 +22,14 @@ enum class TOwner
 
 // The lines QLockFile writes: pid, application, host name, machine id, boot
 // id (the last two since Qt 5.10).
-TOwner Owner(const QString& lockFile, QString& host)
+TOwner Owner(const QString& lockFile, QString& host, QList<QByteArray>* read = nullptr)
 {
     QFile f(lockFile);
     if (!f.open(QIODevice::ReadOnly))
         return TOwner::Unknown;
     const QList<QByteArray> lines = f.read(4096).split('\n');
+    if (read)
+        *read = lines;
     bool ok = false;
     const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
     host = QString::fromUtf8(lines.value(2).trimmed());
@@ -50,12 +52,9 @@ qint64 LockOwnerPid(const QString& settingsFile)
 {
     const QString lockFile = settingsFile + QStringLiteral(".lock");
     QString host;
-    if (Owner(lockFile, host) != TOwner::Local)
+    QList<QByteArray> lines;
+    if (Owner(lockFile, host, &lines) != TOwner::Local)
         return 0;
-    QFile f(lockFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> lines = f.read(4096).split('\n');
     const qint64 pid = lines.value(0).trimmed().toLongLong();
     // A process of the same number after a restart is another program.
     const QByteArray boot = lines.value(4).trimmed();
